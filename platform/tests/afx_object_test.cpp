@@ -4,7 +4,7 @@
 
 #include "platform/afx.h"
 
-namespace {
+namespace afx_object_test {
 class Animal : public CObject {
   DECLARE_DYNCREATE(Animal)
  public:
@@ -19,7 +19,8 @@ class Stone : public CObject {
 IMPLEMENT_DYNCREATE(Animal, CObject)
 IMPLEMENT_DYNCREATE(Bird, Animal)
 IMPLEMENT_DYNAMIC(Stone, CObject)
-}  // namespace
+}  // namespace afx_object_test
+using namespace afx_object_test;
 
 TEST(RuntimeClass, KindOfFollowsTheBaseChain) {
   Bird b;
