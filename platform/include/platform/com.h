@@ -59,12 +59,25 @@ BSTR SysAllocStringByteLen(const char* psz, UINT len);
 void SysFreeString(BSTR bstr);
 UINT SysStringLen(BSTR bstr);
 UINT SysStringByteLen(BSTR bstr);
+// Replaces *pbstr by a copy of psz (psz may point into *pbstr). A null psz
+// leaves *pbstr null. Answers FALSE (and changes nothing) when pbstr is null
+// or memory runs out.
 int SysReAllocString(BSTR* pbstr, const OLECHAR* psz);
+int SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT len);
 
-// Conversions between UTF-8 and UTF-16 for the layers above.
+// Conversions between UTF-8 and UTF-16 for the layers above. Malformed input
+// (bad or truncated UTF-8 sequences, overlong forms, encoded surrogates,
+// unpaired UTF-16 surrogates) becomes U+FFFD, one per maximal bad subpart.
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);
 BSTR SysAllocStringUtf8(std::string_view s);
+// The text of a BSTR (null gives an empty text), embedded nulls kept.
+std::u16string_view BstrView(BSTR bstr);
+
+// Task memory, as interfaces hand it across.
+LPVOID CoTaskMemAlloc(SIZE_T cb);
+LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb);
+void CoTaskMemFree(LPVOID pv);
 
 // ---------------------------------------------------------------- VARIANT
 enum VARENUM : VARTYPE {
@@ -96,7 +109,13 @@ enum VARENUM : VARTYPE {
   VT_BYREF = 0x4000,
 };
 
+// IDispatch derives from IUnknown alone, so a VT_DISPATCH value is released
+// through its IUnknown slots.
 struct IDispatch;
+// Safe arrays are passed through interfaces only as pointers here.
+struct tagSAFEARRAY;
+using SAFEARRAY = tagSAFEARRAY;
+using LPSAFEARRAY = SAFEARRAY*;
 
 struct VARIANT {
   VARTYPE vt;
@@ -139,7 +158,16 @@ void VariantInit(VARIANT* pvarg);
 HRESULT VariantClear(VARIANT* pvarg);
 // Deep copy: a BSTR is duplicated, an interface gets a reference.
 HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc);
-// Converts to the wanted type among the numeric types, VT_BOOL and VT_BSTR.
+// Converts to the wanted type among the numeric types, VT_BOOL and VT_BSTR
+// (pvargDest may be pvarSrc). Floating values are rounded to the nearest
+// integer, halves to even; values out of the target's range give
+// DISP_E_OVERFLOW, text that is no number DISP_E_TYPEMISMATCH. Numbers are
+// written and read with '.' as the decimal separator. VARIANT_ALPHABOOL makes
+// a VT_BOOL into "True"/"False" instead of "-1"/"0".
+constexpr USHORT VARIANT_NOVALUEPROP = 0x01;
+constexpr USHORT VARIANT_ALPHABOOL = 0x02;
+constexpr USHORT VARIANT_NOUSEROVERRIDE = 0x04;
+constexpr USHORT VARIANT_LOCALBOOL = 0x10;
 HRESULT VariantChangeType(VARIANT* pvargDest, const VARIANT* pvarSrc, USHORT wFlags, VARTYPE vt);
 
 // ---------------------------------------------------------------- apartments
@@ -148,8 +176,15 @@ constexpr DWORD CLSCTX_INPROC_HANDLER = 0x2;
 constexpr DWORD CLSCTX_LOCAL_SERVER = 0x4;
 constexpr DWORD CLSCTX_ALL = 0x17;
 
+constexpr DWORD COINIT_MULTITHREADED = 0x0;
+constexpr DWORD COINIT_APARTMENTTHREADED = 0x2;
+
+constexpr HRESULT CO_E_OBJISREG = MAKE_HR(0x800401FBu);
+
 // Counted per thread: each successful CoInitialize must be matched by one
-// CoUninitialize. The first call answers S_OK, later ones S_FALSE.
+// CoUninitialize. The first call answers S_OK, later ones S_FALSE. Asking for
+// the other threading model while initialised gives RPC_E_CHANGED_MODE and
+// does not count. CoInitialize is CoInitializeEx with the apartment model.
 HRESULT CoInitialize(LPVOID pvReserved);
 HRESULT CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit);
 void CoUninitialize();
@@ -159,9 +194,13 @@ int CoGetInitializeCount();
 // ---------------------------------------------------------------- class table
 // A process-wide table of class factories by class id. A library registers
 // its classes when it loads; tests register fakes. The table holds one
-// reference on each registered factory.
+// reference on each registered factory. Registering a class id twice gives
+// CO_E_OBJISREG; revoking one that is not registered REGDB_E_CLASSNOTREG.
 HRESULT CoRegisterClassFactory(REFCLSID clsid, IClassFactory* factory);
 HRESULT CoRevokeClassFactory(REFCLSID clsid);
 
+// Both need an initialised thread (else CO_E_NOTINITIALIZED) and an
+// in-process context bit; an unknown class gives REGDB_E_CLASSNOTREG.
+// CoCreateInstance refuses an outer unknown with CLASS_E_NOAGGREGATION.
 HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv);
 HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
