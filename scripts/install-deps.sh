@@ -7,6 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
+  libcairo2-dev libuemf-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   wine64-tools
 )
 

@@ -1,0 +1,603 @@
+// Writes a recording as an enhanced metafile and as a Windows metafile with
+// libuemf. State changes are written before the primitive that needs them;
+// pens, brushes and fonts are created once per distinct value and deleted at
+// the end, so SAVEDC/RESTOREDC in the file restore valid objects.
+#include <uemf.h>
+#include <uwmf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <tuple>
+
+#include "gdi_internal.h"
+
+namespace ovo::gdi::detail {
+namespace {
+
+U_COLORREF Color(COLORREF c) { return colorref3_set(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+int16_t S16(std::int64_t v) { return static_cast<int16_t>(std::clamp<std::int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+// What the playing DC holds after the records written so far.
+struct Emitted {
+  std::optional<PenState> pen;
+  std::optional<BrushState> brush;
+  std::optional<std::string> font;  // key of the LOGFONT
+  std::optional<COLORREF> textColor, bkColor;
+  std::optional<int> bkMode;
+  std::optional<UINT> textAlign;
+  std::optional<int> mapMode;
+  std::optional<std::pair<LONG, LONG>> windowOrg, windowExt, viewportOrg, viewportExt;
+};
+
+std::string FontKey(const LOGFONTA& lf) { return std::string(reinterpret_cast<const char*>(&lf), sizeof lf); }
+
+struct Box {
+  bool any = false;
+  std::int64_t l = 0, t = 0, r = 0, b = 0;
+  void Add(std::int64_t x, std::int64_t y) {
+    if (!any) {
+      l = r = x;
+      t = b = y;
+      any = true;
+    } else {
+      l = std::min(l, x);
+      r = std::max(r, x);
+      t = std::min(t, y);
+      b = std::max(b, y);
+    }
+  }
+};
+
+// Device bounds of everything the recording draws.
+Box DeviceBox(const Recording& rec) {
+  Box box;
+  POINT cur{0, 0};
+  for (const Record& r : rec) {
+    const DrawState& s = r.state;
+    auto add = [&](POINT p) { box.Add(MapX(s, p.x), MapY(s, p.y)); };
+    switch (r.op) {
+      case Op::MoveTo: cur = r.points[0]; break;
+      case Op::LineTo:
+        add(cur);
+        add(r.points[0]);
+        cur = r.points[0];
+        break;
+      case Op::Polyline:
+        for (POINT p : r.points) add(p);
+        break;
+      case Op::Rectangle:
+      case Op::Ellipse:
+      case Op::FillRect:
+      case Op::BitBlt:
+        add({r.rect.left, r.rect.top});
+        add({r.rect.right, r.rect.bottom});
+        break;
+      case Op::Text: {
+        std::int64_t w = 0;
+        for (INT d : r.dx) w += d;
+        const POINT p = r.points[0];
+        const std::int64_t h = std::llabs(s.font.lfHeight);
+        add(p);
+        box.Add(MapX(s, p.x + w), MapY(s, p.y + h));
+        box.Add(MapX(s, p.x - w), MapY(s, p.y - h));
+        break;
+      }
+      case Op::SaveDC:
+      case Op::RestoreDC: break;
+    }
+  }
+  return box;
+}
+
+std::u16string FaceW(const LOGFONTA& lf) {
+  char name[LF_FACESIZE + 1] = {};
+  std::memcpy(name, lf.lfFaceName, LF_FACESIZE);
+  std::u16string w = AnsiToUtf16(name, static_cast<int>(std::strlen(name)));
+  w.resize(U_LF_FACESIZE, u'\0');
+  return w;
+}
+
+std::string ToAnsi(const Record& r) {
+  if (!r.text.empty() || r.wtext.empty()) return r.text;
+  std::string out;
+  for (char16_t c : r.wtext) out.push_back(c < 0x100 ? static_cast<char>(c) : '?');
+  return out;
+}
+
+class EmfWriter {
+ public:
+  EmfWriter(EMFTRACK* et, EMFHANDLES* eht) : et_(et), eht_(eht) {}
+
+  bool Put(char* rec) { return rec && emf_append(reinterpret_cast<PU_ENHMETARECORD>(rec), et_, 1) == 0; }
+
+  bool Sync(const DrawState& s, bool pen, bool brush, bool text) {
+    bool ok = true;
+    if (e_.mapMode != s.mapMode) {
+      ok &= Put(U_EMRSETMAPMODE_set(static_cast<uint32_t>(s.mapMode)));
+      e_.mapMode = s.mapMode;
+      e_.windowExt.reset();
+      e_.viewportExt.reset();
+    }
+    if (s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) {
+      const std::pair<LONG, LONG> we{s.windowExt.cx, s.windowExt.cy}, ve{s.viewportExt.cx, s.viewportExt.cy};
+      if (e_.windowExt != we) {
+        ok &= Put(U_EMRSETWINDOWEXTEX_set(sizel_set(we.first, we.second)));
+        e_.windowExt = we;
+      }
+      if (e_.viewportExt != ve) {
+        ok &= Put(U_EMRSETVIEWPORTEXTEX_set(sizel_set(ve.first, ve.second)));
+        e_.viewportExt = ve;
+      }
+    }
+    const std::pair<LONG, LONG> wo{s.windowOrg.x, s.windowOrg.y}, vo{s.viewportOrg.x, s.viewportOrg.y};
+    if (e_.windowOrg.value_or(std::make_pair(0, 0)) != wo) {
+      ok &= Put(U_EMRSETWINDOWORGEX_set(point32_set(wo.first, wo.second)));
+      e_.windowOrg = wo;
+    }
+    if (e_.viewportOrg.value_or(std::make_pair(0, 0)) != vo) {
+      ok &= Put(U_EMRSETVIEWPORTORGEX_set(point32_set(vo.first, vo.second)));
+      e_.viewportOrg = vo;
+    }
+    if (pen && e_.pen != s.pen) ok &= SelectPen(s.pen);
+    if (brush && e_.brush != s.brush) ok &= SelectBrush(s.brush);
+    if (text) {
+      const std::string fk = FontKey(s.font);
+      if (e_.font != fk) ok &= SelectFont(s.font, fk);
+      if (e_.textColor != s.textColor) {
+        ok &= Put(U_EMRSETTEXTCOLOR_set(Color(s.textColor)));
+        e_.textColor = s.textColor;
+      }
+      if (e_.bkColor != s.bkColor) {
+        ok &= Put(U_EMRSETBKCOLOR_set(Color(s.bkColor)));
+        e_.bkColor = s.bkColor;
+      }
+      if (e_.bkMode != s.bkMode) {
+        ok &= Put(U_EMRSETBKMODE_set(static_cast<uint32_t>(s.bkMode)));
+        e_.bkMode = s.bkMode;
+      }
+      if (e_.textAlign != s.textAlign) {
+        ok &= Put(U_EMRSETTEXTALIGN_set(s.textAlign));
+        e_.textAlign = s.textAlign;
+      }
+    }
+    return ok;
+  }
+
+  bool SelectPen(const PenState& p) {
+    auto key = std::make_tuple(p.style, p.width, p.color);
+    auto it = pens_.find(key);
+    if (it == pens_.end()) {
+      uint32_t ih = 0;
+      if (!Put(createpen_set(&ih, eht_, logpen_set(static_cast<uint32_t>(p.style), point32_set(p.width, 0),
+                                                   Color(p.color)))))
+        return false;
+      it = pens_.emplace(key, ih).first;
+    }
+    e_.pen = p;
+    return Put(selectobject_set(it->second, eht_));
+  }
+
+  std::optional<uint32_t> BrushHandle(const BrushState& b) {
+    auto key = std::make_pair(b.style, b.color);
+    auto it = brushes_.find(key);
+    if (it == brushes_.end()) {
+      uint32_t ih = 0;
+      if (!Put(createbrushindirect_set(&ih, eht_, logbrush_set(b.style == BS_NULL ? U_BS_NULL : U_BS_SOLID,
+                                                               Color(b.color), 0))))
+        return std::nullopt;
+      it = brushes_.emplace(key, ih).first;
+    }
+    return it->second;
+  }
+
+  bool SelectBrush(const BrushState& b) {
+    auto ih = BrushHandle(b);
+    if (!ih) return false;
+    e_.brush = b;
+    return Put(selectobject_set(*ih, eht_));
+  }
+
+  bool SelectFont(const LOGFONTA& lf, const std::string& key) {
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+      std::u16string face = FaceW(lf);
+      U_LOGFONT ulf = logfont_set(lf.lfHeight, lf.lfWidth, lf.lfEscapement, lf.lfOrientation, lf.lfWeight,
+                                  lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision,
+                                  lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily,
+                                  reinterpret_cast<uint16_t*>(face.data()));
+      std::u16string full = face, style(U_LF_FULLFACESIZE, u'\0');
+      full.resize(U_LF_FULLFACESIZE, u'\0');
+      U_LOGFONT_PANOSE elfp = logfont_panose_set(ulf, reinterpret_cast<uint16_t*>(full.data()),
+                                                 reinterpret_cast<uint16_t*>(style.data()), 0,
+                                                 panose_set(0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+      uint32_t ih = 0;
+      if (!Put(extcreatefontindirectw_set(&ih, eht_, nullptr, reinterpret_cast<const char*>(&elfp)))) return false;
+      it = fonts_.emplace(key, ih).first;
+    }
+    e_.font = key;
+    return Put(selectobject_set(it->second, eht_));
+  }
+
+  bool Fill(const Record& r) {
+    // The fill brush is passed by handle; the selected brush stays.
+    auto ih = BrushHandle(r.fill);
+    if (!ih) return false;
+    if (r.fill.style == BS_NULL) return true;
+    const U_RECTL rc = rectl_set(point32_set(r.rect.left, r.rect.top), point32_set(r.rect.right, r.rect.bottom));
+    U_RGNDATAHEADER hdr = rgndataheader_set(1, rc);
+    U_RECTL rects[1] = {rc};
+    PU_RGNDATA rgn = rgndata_set(hdr, rects);
+    if (!rgn) return false;
+    const bool ok = Put(U_EMRFILLRGN_set(rc, *ih, rgn));
+    std::free(rgn);
+    return ok;
+  }
+
+  void Save() { stack_.push_back(e_); }
+  void Restore(int level) {
+    const auto n = static_cast<std::int64_t>(stack_.size());
+    const std::int64_t target = level < 0 ? n + level : static_cast<std::int64_t>(level) - 1;
+    if (target < 0 || target >= n) return;
+    e_ = stack_[static_cast<size_t>(target)];
+    stack_.resize(static_cast<size_t>(target));
+  }
+
+  bool DeleteAll() {
+    bool ok = Put(selectobject_set(U_STOCK_OBJECT | U_BLACK_PEN, eht_));
+    ok &= Put(selectobject_set(U_STOCK_OBJECT | U_WHITE_BRUSH, eht_));
+    ok &= Put(selectobject_set(U_STOCK_OBJECT | U_SYSTEM_FONT, eht_));
+    for (auto& [k, ih] : pens_) ok &= Put(deleteobject_set(&ih, eht_));
+    for (auto& [k, ih] : brushes_) ok &= Put(deleteobject_set(&ih, eht_));
+    for (auto& [k, ih] : fonts_) ok &= Put(deleteobject_set(&ih, eht_));
+    return ok;
+  }
+
+ private:
+  EMFTRACK* et_;
+  EMFHANDLES* eht_;
+  Emitted e_;
+  std::vector<Emitted> stack_;
+  std::map<std::tuple<int, int, COLORREF>, uint32_t> pens_;
+  std::map<std::pair<UINT, COLORREF>, uint32_t> brushes_;
+  std::map<std::string, uint32_t> fonts_;
+};
+
+}  // namespace
+
+bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const std::u16string& description,
+              const std::string& path) {
+  EMFTRACK* et = nullptr;
+  EMFHANDLES* eht = nullptr;
+  if (emf_start(path.c_str(), 1 << 16, 1 << 16, &et) != 0) return false;
+  if (emf_htable_create(128, 128, &eht) != 0) {
+    emf_free(&et);
+    return false;
+  }
+  const Box box = DeviceBox(rec);
+  auto c32 = [](std::int64_t v) { return static_cast<int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+  const U_RECTL bounds = box.any ? rectl_set(point32_set(c32(box.l), c32(box.t)), point32_set(c32(box.r), c32(box.b)))
+                                 : rectl_set(point32_set(0, 0), point32_set(0, 0));
+  U_RECTL fr{};
+  if (frame) {
+    fr = rectl_set(point32_set(frame->left, frame->top), point32_set(frame->right, frame->bottom));
+  } else {
+    auto hx = [&](std::int64_t v) { return c32(v * 2540 / std::max(1, caps.dpiX)); };
+    auto hy = [&](std::int64_t v) { return c32(v * 2540 / std::max(1, caps.dpiY)); };
+    fr = rectl_set(point32_set(hx(box.l), hy(box.t)), point32_set(hx(box.r + 1), hy(box.b + 1)));
+  }
+  std::u16string desc = description;
+  EmfWriter w(et, eht);
+  bool ok = w.Put(U_EMRHEADER_set(bounds, fr, nullptr, static_cast<U_CBSTR>(desc.size()),
+                                  desc.empty() ? nullptr : reinterpret_cast<uint16_t*>(desc.data()),
+                                  sizel_set(caps.horzRes, caps.vertRes), sizel_set(caps.horzSizeMm, caps.vertSizeMm),
+                                  0));
+  for (const Record& r : rec) {
+    if (!ok) break;
+    const DrawState& s = r.state;
+    switch (r.op) {
+      case Op::MoveTo:
+        ok &= w.Sync(s, false, false, false);
+        ok &= w.Put(U_EMRMOVETOEX_set(point32_set(r.points[0].x, r.points[0].y)));
+        break;
+      case Op::LineTo:
+        ok &= w.Sync(s, true, false, false);
+        ok &= w.Put(U_EMRLINETO_set(point32_set(r.points[0].x, r.points[0].y)));
+        break;
+      case Op::Polyline: {
+        ok &= w.Sync(s, true, false, false);
+        std::vector<U_POINTL> pts;
+        Box pb;
+        for (POINT p : r.points) {
+          pts.push_back(point32_set(p.x, p.y));
+          pb.Add(MapX(s, p.x), MapY(s, p.y));
+        }
+        ok &= w.Put(U_EMRPOLYLINE_set(rectl_set(point32_set(c32(pb.l), c32(pb.t)), point32_set(c32(pb.r), c32(pb.b))),
+                                      static_cast<uint32_t>(pts.size()), pts.data()));
+        break;
+      }
+      case Op::Rectangle:
+      case Op::Ellipse: {
+        ok &= w.Sync(s, true, true, false);
+        const U_RECTL rc =
+            rectl_set(point32_set(r.rect.left, r.rect.top), point32_set(r.rect.right, r.rect.bottom));
+        ok &= w.Put(r.op == Op::Rectangle ? U_EMRRECTANGLE_set(rc) : U_EMRELLIPSE_set(rc));
+        break;
+      }
+      case Op::FillRect:
+        ok &= w.Sync(s, false, false, false);
+        ok &= w.Fill(r);
+        break;
+      case Op::Text: {
+        ok &= w.Sync(s, false, false, true);
+        std::u16string text = r.wtext;
+        std::vector<uint32_t> dx;
+        std::int64_t width = 0;
+        for (INT d : r.dx) {
+          dx.push_back(static_cast<uint32_t>(d));
+          width += d;
+        }
+        dx.resize(text.size(), 0);
+        const POINT p = r.points[0];
+        const U_RECTL tb = rectl_set(point32_set(c32(MapX(s, p.x)), c32(MapY(s, p.y))),
+                                     point32_set(c32(MapX(s, p.x + width)), c32(MapY(s, p.y))));
+        const double perLogical = std::fabs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
+        const auto scale = static_cast<U_FLOAT>(2540.0 / std::max(1, caps.dpiX) * perLogical);
+        const U_RECTL none = rectl_set(point32_set(0, 0), point32_set(-1, -1));
+        char* et2 = emrtext_set(point32_set(p.x, p.y), static_cast<U_NUM_STR>(text.size()), 2,
+                                text.empty() ? nullptr : text.data(), 0, none, dx.empty() ? nullptr : dx.data());
+        if (!et2) {
+          ok = false;
+          break;
+        }
+        ok &= w.Put(U_EMREXTTEXTOUTW_set(tb, U_GM_COMPATIBLE, scale, scale, reinterpret_cast<PU_EMRTEXT>(et2)));
+        std::free(et2);
+        break;
+      }
+      case Op::SaveDC:
+        ok &= w.Put(U_EMRSAVEDC_set());
+        w.Save();
+        break;
+      case Op::RestoreDC:
+        ok &= w.Put(U_EMRRESTOREDC_set(r.level));
+        w.Restore(r.level);
+        break;
+      case Op::BitBlt: break;  // pixels are not carried into metafiles
+    }
+  }
+  ok = ok && w.DeleteAll();
+  ok = ok && w.Put(U_EMREOF_set(0, nullptr, et));
+  ok = ok && emf_finish(et, eht) == 0;
+  emf_free(&et);
+  emf_htable_free(&eht);
+  return ok;
+}
+
+namespace {
+
+class WmfWriter {
+ public:
+  WmfWriter(WMFTRACK* wt, WMFHANDLES* wht) : wt_(wt), wht_(wht) {}
+
+  bool Put(char* rec) { return rec && wmf_append(reinterpret_cast<U_METARECORD*>(rec), wt_, 1) == 0; }
+
+  bool Sync(const DrawState& s, bool pen, bool brush, bool text) {
+    bool ok = true;
+    if (e_.mapMode != s.mapMode) {
+      ok &= Put(U_WMRSETMAPMODE_set(static_cast<uint16_t>(s.mapMode)));
+      e_.mapMode = s.mapMode;
+      e_.windowExt.reset();
+      e_.viewportExt.reset();
+    }
+    if (s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) {
+      const std::pair<LONG, LONG> we{s.windowExt.cx, s.windowExt.cy}, ve{s.viewportExt.cx, s.viewportExt.cy};
+      if (e_.windowExt != we) {
+        ok &= Put(U_WMRSETWINDOWEXT_set(point16_set(S16(we.first), S16(we.second))));
+        e_.windowExt = we;
+      }
+      if (e_.viewportExt != ve) {
+        ok &= Put(U_WMRSETVIEWPORTEXT_set(point16_set(S16(ve.first), S16(ve.second))));
+        e_.viewportExt = ve;
+      }
+    }
+    const std::pair<LONG, LONG> wo{s.windowOrg.x, s.windowOrg.y}, vo{s.viewportOrg.x, s.viewportOrg.y};
+    if (e_.windowOrg.value_or(std::make_pair(0, 0)) != wo) {
+      ok &= Put(U_WMRSETWINDOWORG_set(point16_set(S16(wo.first), S16(wo.second))));
+      e_.windowOrg = wo;
+    }
+    if (e_.viewportOrg.value_or(std::make_pair(0, 0)) != vo) {
+      ok &= Put(U_WMRSETVIEWPORTORG_set(point16_set(S16(vo.first), S16(vo.second))));
+      e_.viewportOrg = vo;
+    }
+    if (pen && e_.pen != s.pen) ok &= SelectPen(s.pen);
+    if (brush && e_.brush != s.brush) ok &= SelectBrush(s.brush);
+    if (text) {
+      const std::string fk = FontKey(s.font);
+      if (e_.font != fk) ok &= SelectFont(s.font, fk);
+      if (e_.textColor != s.textColor) {
+        ok &= Put(U_WMRSETTEXTCOLOR_set(Color(s.textColor)));
+        e_.textColor = s.textColor;
+      }
+      if (e_.bkColor != s.bkColor) {
+        ok &= Put(U_WMRSETBKCOLOR_set(Color(s.bkColor)));
+        e_.bkColor = s.bkColor;
+      }
+      if (e_.bkMode != s.bkMode) {
+        ok &= Put(U_WMRSETBKMODE_set(static_cast<uint16_t>(s.bkMode)));
+        e_.bkMode = s.bkMode;
+      }
+      if (e_.textAlign != s.textAlign) {
+        ok &= Put(U_WMRSETTEXTALIGN_set(static_cast<uint16_t>(s.textAlign)));
+        e_.textAlign = s.textAlign;
+      }
+    }
+    return ok;
+  }
+
+  // WMF object slots are few and reused: an object is deleted as soon as
+  // another of its kind replaces it, except while a SaveDC level may need it.
+  bool SelectPen(const PenState& p) {
+    uint32_t ih = 0;
+    if (!Put(wcreatepenindirect_set(&ih, wht_, U_PEN_set(static_cast<uint16_t>(p.style), S16(p.width),
+                                                         Color(p.color)))))
+      return false;
+    e_.pen = p;
+    return Swap(pen_, ih);
+  }
+
+  bool SelectBrush(const BrushState& b) {
+    uint32_t ih = 0;
+    if (!Put(wcreatebrushindirect_set(&ih, wht_, U_WLOGBRUSH_set(b.style == BS_NULL ? U_BS_NULL : U_BS_SOLID,
+                                                                 Color(b.color), 0))))
+      return false;
+    e_.brush = b;
+    return Swap(brush_, ih);
+  }
+
+  bool SelectFont(const LOGFONTA& lf, const std::string& key) {
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    U_FONT* uf = U_FONT_set(S16(lf.lfHeight), S16(lf.lfWidth), S16(lf.lfEscapement), S16(lf.lfOrientation),
+                            S16(lf.lfWeight), lf.lfItalic, lf.lfUnderline, lf.lfStrikeOut, lf.lfCharSet,
+                            lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality, lf.lfPitchAndFamily, face);
+    if (!uf) return false;
+    uint32_t ih = 0;
+    const bool ok = Put(wcreatefontindirect_set(&ih, wht_, uf));
+    std::free(uf);
+    if (!ok) return false;
+    e_.font = key;
+    return Swap(font_, ih);
+  }
+
+  bool Swap(std::optional<uint32_t>& slot, uint32_t ih) {
+    bool ok = Put(wselectobject_set(ih, wht_));
+    if (slot && saves_ == 0) {
+      uint32_t old = *slot;
+      ok &= Put(wdeleteobject_set(&old, wht_));
+    }
+    slot = ih;
+    return ok;
+  }
+
+  bool Fill(const Record& r) {
+    if (r.fill.style == BS_NULL) return true;
+    bool ok = SelectBrush(r.fill);
+    ok &= Put(U_WMRPATBLT_set(point16_set(S16(r.rect.left), S16(r.rect.top)),
+                              point16_set(S16(static_cast<std::int64_t>(r.rect.right) - r.rect.left),
+                                          S16(static_cast<std::int64_t>(r.rect.bottom) - r.rect.top)),
+                              U_PATCOPY));
+    return ok;
+  }
+
+  void Save() {
+    stack_.push_back(e_);
+    ++saves_;
+  }
+  void Restore(int level) {
+    const auto n = static_cast<std::int64_t>(stack_.size());
+    const std::int64_t target = level < 0 ? n + level : static_cast<std::int64_t>(level) - 1;
+    if (target < 0 || target >= n) return;
+    e_ = stack_[static_cast<size_t>(target)];
+    stack_.resize(static_cast<size_t>(target));
+    saves_ = static_cast<int>(stack_.size());
+    // The objects selected by the restored level are unknown here; select
+    // afresh before the next use.
+    e_.pen.reset();
+    e_.brush.reset();
+    e_.font.reset();
+  }
+
+ private:
+  WMFTRACK* wt_;
+  WMFHANDLES* wht_;
+  Emitted e_;
+  std::vector<Emitted> stack_;
+  int saves_ = 0;
+  std::optional<uint32_t> pen_, brush_, font_;
+};
+
+}  // namespace
+
+bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path) {
+  WMFTRACK* wt = nullptr;
+  WMFHANDLES* wht = nullptr;
+  if (wmf_start(path.c_str(), 1 << 16, 1 << 16, &wt) != 0) return false;
+  if (wmf_htable_create(128, 128, &wht) != 0) {
+    wmf_free(&wt);
+    return false;
+  }
+  const Box box = DeviceBox(rec);
+  const double dpi = std::max(1, caps.dpiX);
+  const double wIn = box.any ? static_cast<double>(std::max<std::int64_t>(box.r + 1, 1)) / dpi : 1.0;
+  const double hIn = box.any ? static_cast<double>(std::max<std::int64_t>(box.b + 1, 1)) / dpi : 1.0;
+  U_PAIRF* size = U_PAIRF_set(static_cast<float>(std::min(wIn, 300.0)), static_cast<float>(std::min(hIn, 300.0)));
+  bool ok = size && wmf_header_append(reinterpret_cast<U_METARECORD*>(U_WMRHEADER_set(size, static_cast<unsigned>(dpi))),
+                                      wt, 1) == 0;
+  std::free(size);
+  WmfWriter w(wt, wht);
+  for (const Record& r : rec) {
+    if (!ok) break;
+    const DrawState& s = r.state;
+    switch (r.op) {
+      case Op::MoveTo:
+        ok &= w.Sync(s, false, false, false);
+        ok &= w.Put(U_WMRMOVETO_set(point16_set(S16(r.points[0].x), S16(r.points[0].y))));
+        break;
+      case Op::LineTo:
+        ok &= w.Sync(s, true, false, false);
+        ok &= w.Put(U_WMRLINETO_set(point16_set(S16(r.points[0].x), S16(r.points[0].y))));
+        break;
+      case Op::Polyline: {
+        ok &= w.Sync(s, true, false, false);
+        std::vector<U_POINT16> pts;
+        for (POINT p : r.points) pts.push_back(point16_set(S16(p.x), S16(p.y)));
+        ok &= w.Put(U_WMRPOLYLINE_set(static_cast<uint16_t>(std::min<size_t>(pts.size(), 0x7FFF)), pts.data()));
+        break;
+      }
+      case Op::Rectangle:
+      case Op::Ellipse: {
+        ok &= w.Sync(s, true, true, false);
+        const U_RECT16 rc = U_RECT16_set(point16_set(S16(r.rect.left), S16(r.rect.top)),
+                                         point16_set(S16(r.rect.right), S16(r.rect.bottom)));
+        ok &= w.Put(r.op == Op::Rectangle ? U_WMRRECTANGLE_set(rc) : U_WMRELLIPSE_set(rc));
+        break;
+      }
+      case Op::FillRect:
+        ok &= w.Sync(s, false, false, false);
+        ok &= w.Fill(r);
+        break;
+      case Op::Text: {
+        ok &= w.Sync(s, false, false, true);
+        std::string text = ToAnsi(r);
+        if (text.size() > 0x7FFF) text.resize(0x7FFF);
+        std::vector<int16_t> dx;
+        for (INT d : r.dx) dx.push_back(S16(d));
+        dx.resize(text.size(), 0);
+        const U_RECT16 none = U_RECT16_set(point16_set(0, 0), point16_set(0, 0));
+        ok &= w.Put(U_WMREXTTEXTOUT_set(point16_set(S16(r.points[0].x), S16(r.points[0].y)),
+                                        static_cast<int16_t>(text.size()), 0, text.c_str(),
+                                        dx.empty() ? nullptr : dx.data(), none));
+        break;
+      }
+      case Op::SaveDC:
+        ok &= w.Put(U_WMRSAVEDC_set());
+        w.Save();
+        break;
+      case Op::RestoreDC:
+        ok &= w.Put(U_WMRRESTOREDC_set(static_cast<int16_t>(r.level)));
+        w.Restore(r.level);
+        break;
+      case Op::BitBlt: break;
+    }
+  }
+  ok = ok && w.Put(U_WMREOF_set());
+  ok = ok && wmf_finish(wt) == 0;
+  wmf_free(&wt);
+  wmf_htable_free(&wht);
+  return ok;
+}
+
+}  // namespace ovo::gdi::detail
