@@ -1,0 +1,305 @@
+// The raster backend probed pixel by pixel, text measurement against drawing,
+// fonts per resolution, far coordinates, and the PDF print backend.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/gdi.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+struct Raster {
+  HDC dc;
+  Raster(int w, int h, int dpi = 96) : dc(OvoCreateRasterDC(w, h, dpi)) {}
+  ~Raster() { DeleteDC(dc); }
+  COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
+};
+
+HFONT Arial(LONG height) { return CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial"); }
+
+bool SameImage(HDC a, HDC b, int w, int h) {
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (GetPixel(a, x, y) != GetPixel(b, x, y)) return false;
+  return true;
+}
+
+int InkPixels(HDC dc, int w, int h) {
+  int n = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) n += GetPixel(dc, x, y) != kWhite;
+  return n;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string TmpFile(const char* name) {
+  return std::string(::testing::TempDir()) + name;
+}
+
+TEST(Raster, LineToLeavesOutItsLastPixel) {
+  Raster r(20, 20);
+  ASSERT_NE(r.dc, nullptr);
+  EXPECT_EQ(r.at(3, 3), kWhite);
+  MoveToEx(r.dc, 2, 5, nullptr);
+  LineTo(r.dc, 8, 5);  // horizontal
+  MoveToEx(r.dc, 12, 2, nullptr);
+  LineTo(r.dc, 12, 9);  // vertical
+  MoveToEx(r.dc, 0, 10, nullptr);
+  LineTo(r.dc, 5, 15);  // diagonal
+  for (int x = 2; x < 8; ++x) EXPECT_EQ(r.at(x, 5), kBlack) << x;
+  EXPECT_EQ(r.at(8, 5), kWhite);
+  EXPECT_EQ(r.at(1, 5), kWhite);
+  EXPECT_EQ(r.at(2, 4), kWhite);  // width 0 draws one pixel
+  EXPECT_EQ(r.at(2, 6), kWhite);
+  EXPECT_EQ(r.at(12, 8), kBlack);
+  EXPECT_EQ(r.at(12, 9), kWhite);
+  EXPECT_EQ(r.at(4, 14), kBlack);
+  EXPECT_EQ(r.at(5, 15), kWhite);
+  EXPECT_EQ(r.at(-1, 0), CLR_INVALID);
+}
+
+TEST(Raster, DashedOnlyWhenThinAndRoundCapsWhenWide) {
+  Raster r(40, 30);
+  HPEN dot = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+  HGDIOBJ old = SelectObject(r.dc, dot);
+  MoveToEx(r.dc, 0, 2, nullptr);
+  LineTo(r.dc, 20, 2);
+  const bool expected[] = {true, true, true, false, false, false, true, true, true, false};
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(r.at(x, 2) == RGB(255, 0, 0), expected[x]) << x;
+
+  HPEN wideDot = CreatePen(PS_DOT, 3, RGB(0, 0, 255));
+  SelectObject(r.dc, wideDot);
+  MoveToEx(r.dc, 0, 10, nullptr);
+  LineTo(r.dc, 20, 10);
+  for (int x = 1; x < 19; ++x) EXPECT_EQ(r.at(x, 10), RGB(0, 0, 255)) << "wide dashed pens are solid at " << x;
+
+  HPEN wide = CreatePen(PS_SOLID, 5, kBlack);
+  SelectObject(r.dc, wide);
+  MoveToEx(r.dc, 10, 20, nullptr);
+  LineTo(r.dc, 20, 20);
+  EXPECT_EQ(r.at(8, 20), kBlack);   // inside the round cap before the start
+  EXPECT_EQ(r.at(22, 20), kBlack);  // and after the end
+  EXPECT_EQ(r.at(7, 17), kWhite);   // outside the cap's circle
+  SelectObject(r.dc, old);
+  DeleteObject(dot);
+  DeleteObject(wideDot);
+  DeleteObject(wide);
+}
+
+TEST(Raster, OpaqueModeFillsTheTextCell) {
+  Raster r(120, 40);
+  HFONT f = Arial(-20);
+  SelectObject(r.dc, f);
+  SetBkColor(r.dc, RGB(255, 0, 0));
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(r.dc, &tm));
+  SIZE ext{};
+  ASSERT_TRUE(GetTextExtentPoint32A(r.dc, "  ", 2, &ext));
+  ASSERT_GT(ext.cx, 4);
+  EXPECT_EQ(ext.cy, tm.tmHeight);
+  EXPECT_EQ(GetBkMode(r.dc), OPAQUE);  // the default
+  TextOutA(r.dc, 10, 5, "  ", 2);
+  EXPECT_EQ(r.at(10, 5), RGB(255, 0, 0));
+  EXPECT_EQ(r.at(10 + ext.cx - 1, 5 + tm.tmHeight - 1), RGB(255, 0, 0));
+  EXPECT_EQ(r.at(10 + ext.cx, 5), kWhite);
+  EXPECT_EQ(r.at(10, 5 + tm.tmHeight), kWhite);
+  EXPECT_EQ(r.at(9, 5), kWhite);
+
+  SetBkMode(r.dc, TRANSPARENT);
+  TextOutA(r.dc, 60, 5, "  ", 2);
+  EXPECT_EQ(r.at(61, 6), kWhite);
+  SelectObject(r.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(Raster, TextReferencePointIsTopLeftByDefault) {
+  Raster top(60, 40), base(60, 40), right(60, 40);
+  HFONT f = Arial(-24);
+  for (HDC dc : {top.dc, base.dc, right.dc}) {
+    SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+  }
+  TEXTMETRICA tm{};
+  GetTextMetricsA(top.dc, &tm);
+  SIZE ext{};
+  GetTextExtentPoint32A(top.dc, "HWg", 3, &ext);
+  TextOutA(top.dc, 5, 0, "HWg", 3);
+  SetTextAlign(base.dc, TA_BASELINE);
+  TextOutA(base.dc, 5, tm.tmAscent, "HWg", 3);
+  SetTextAlign(right.dc, TA_RIGHT | TA_BOTTOM);
+  TextOutA(right.dc, 5 + ext.cx, tm.tmHeight, "HWg", 3);
+  ASSERT_GT(InkPixels(top.dc, 60, 40), 30);
+  EXPECT_TRUE(SameImage(top.dc, base.dc, 60, 40));
+  EXPECT_TRUE(SameImage(top.dc, right.dc, 60, 40));
+  // All ink lies in the text cell below and right of the reference point.
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x)
+      if (GetPixel(top.dc, x, y) != kWhite) {
+        EXPECT_LT(y, tm.tmHeight);
+        EXPECT_GE(x, 5);
+      }
+  for (HDC dc : {top.dc, base.dc, right.dc}) SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(Raster, MeasuredAndDrawnWidthsAgree) {
+  Raster whole(200, 30), pieces(200, 30);
+  HFONT f = Arial(-18);
+  SelectObject(whole.dc, f);
+  SelectObject(pieces.dc, f);
+  const char* text = "AVAWaylT.,";
+  SIZE all{};
+  GetTextExtentPoint32A(whole.dc, text, 10, &all);
+  int sum = 0;
+  int x = 3;
+  for (int i = 0; i < 10; ++i) {
+    SIZE one{};
+    GetTextExtentPoint32A(pieces.dc, text + i, 1, &one);
+    TextOutA(pieces.dc, x, 2, text + i, 1);
+    x += one.cx;
+    sum += one.cx;
+  }
+  EXPECT_EQ(all.cx, sum);  // no kerning, whole-pixel advances
+  TextOutA(whole.dc, 3, 2, text, 10);
+  EXPECT_TRUE(SameImage(whole.dc, pieces.dc, 200, 30));
+  // The cell background ends exactly at the measured width.
+  SetBkColor(whole.dc, RGB(0, 255, 0));
+  TextOutA(whole.dc, 0, 0, text, 10);
+  EXPECT_EQ(whole.at(all.cx - 1, 0), RGB(0, 255, 0));
+  EXPECT_EQ(whole.at(all.cx, 0), kWhite);
+  SelectObject(whole.dc, GetStockObject(SYSTEM_FONT));
+  SelectObject(pieces.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(Fonts, RealisedPerResolution) {
+  Raster screen(10, 10, 96), page(10, 10, 600);
+  // The same 10-point font: lfHeight from each device's resolution.
+  HFONT f96 = Arial(-(10 * 96 + 36) / 72);
+  HFONT f600 = Arial(-(10 * 600 + 36) / 72);
+  SelectObject(screen.dc, f96);
+  SelectObject(page.dc, f600);
+  TEXTMETRICA a{}, b{};
+  GetTextMetricsA(screen.dc, &a);
+  GetTextMetricsA(page.dc, &b);
+  EXPECT_GT(b.tmHeight, a.tmHeight * 6);
+  EXPECT_LT(b.tmHeight, a.tmHeight * 7);
+  // Arial's Windows cell: ascent 1854 and descent 434 of 2048 units.
+  EXPECT_EQ(a.tmAscent, 12);
+  EXPECT_EQ(a.tmDescent, 3);
+  EXPECT_EQ(b.tmAscent, 75);
+  EXPECT_EQ(b.tmDescent, 18);
+
+  // One logical font in MM_LOMETRIC is realised at each device's pixel size.
+  HFONT metric = Arial(-254);  // a one-inch em
+  SetMapMode(screen.dc, MM_LOMETRIC);
+  SetMapMode(page.dc, MM_LOMETRIC);
+  SelectObject(screen.dc, metric);
+  SelectObject(page.dc, metric);
+  GetTextMetricsA(screen.dc, &a);
+  GetTextMetricsA(page.dc, &b);
+  EXPECT_EQ(a.tmHeight - a.tmInternalLeading, 254);
+  EXPECT_EQ(b.tmHeight - b.tmInternalLeading, 254);
+  SIZE sa{}, sb{};
+  GetTextExtentPoint32A(screen.dc, "Hello", 5, &sa);
+  GetTextExtentPoint32A(page.dc, "Hello", 5, &sb);
+  EXPECT_NEAR(sa.cx, sb.cx, sb.cx / 50);
+  for (HDC dc : {screen.dc, page.dc}) SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f96);
+  DeleteObject(f600);
+  DeleteObject(metric);
+}
+
+TEST(Raster, FarCoordinatesAreClippedNotWrapped) {
+  Raster r(20, 10);
+  MoveToEx(r.dc, -2000000000, 5, nullptr);
+  LineTo(r.dc, 2000000000, 5);
+  for (int x = 0; x < 20; ++x) EXPECT_EQ(r.at(x, 5), kBlack) << x;
+  EXPECT_EQ(r.at(0, 4), kWhite);
+  HPEN wide = CreatePen(PS_SOLID, 3, RGB(0, 0, 255));
+  SelectObject(r.dc, wide);
+  MoveToEx(r.dc, 10, -2147483647, nullptr);
+  LineTo(r.dc, 10, 2147483647);
+  EXPECT_EQ(r.at(10, 0), RGB(0, 0, 255));
+  EXPECT_EQ(r.at(10, 9), RGB(0, 0, 255));
+  // Far diagonals, shapes and texts neither crash nor paint garbage.
+  MoveToEx(r.dc, -2147483647 - 1, -2147483647 - 1, nullptr);
+  LineTo(r.dc, 2147483647, 2147483647);
+  SetMapMode(r.dc, MM_ANISOTROPIC);
+  SetViewportExtEx(r.dc, 1000000, 1000000, nullptr);
+  Ellipse(r.dc, -2000000000, -2000000000, 2000000000, 2000000000);
+  Rectangle(r.dc, -2000000000, -2000000000, 2000000000, 2000000000);
+  TextOutA(r.dc, 2000000000, 0, "far", 3);
+  SelectObject(r.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(wide);
+}
+
+TEST(Raster, BitBltCopiesAndPngIsWritten) {
+  Raster src(16, 16);
+  RECT rc{4, 4, 8, 8};
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  EXPECT_NE(FillRect(src.dc, &rc, blue), 0);
+  HDC mem = CreateCompatibleDC(src.dc);
+  HBITMAP bm = CreateCompatibleBitmap(src.dc, 16, 16);
+  HGDIOBJ oldBm = SelectObject(mem, bm);
+  ASSERT_NE(oldBm, nullptr);
+  ASSERT_TRUE(BitBlt(mem, 2, 0, 16, 16, src.dc, 0, 0, SRCCOPY));
+  EXPECT_EQ(GetPixel(mem, 6, 4), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(mem, 9, 7), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(mem, 10, 7), kWhite);
+  EXPECT_EQ(GetPixel(mem, 0, 0), kBlack);  // not covered by the copy
+  SelectObject(mem, oldBm);
+  DeleteObject(bm);
+  DeleteDC(mem);
+  DeleteObject(blue);
+
+  const std::string path = TmpFile("ovogdi_raster.png");
+  ASSERT_TRUE(OvoSaveRasterPNG(src.dc, path.c_str()));
+  EXPECT_EQ(Slurp(path).substr(0, 4), "\x89PNG");
+  std::remove(path.c_str());
+}
+
+TEST(Print, OnePagePdf) {
+  const std::string path = TmpFile("ovogdi_print.pdf");
+  HDC dc = OvoCreatePrintDC(path.c_str(), 210, 297, 600);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 600);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 4961);
+  EXPECT_EQ(GetDeviceCaps(dc, VERTSIZE), 297);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 7016);
+  EXPECT_EQ(StartPage(dc), -1);  // no document yet
+  DOCINFOA di{sizeof(DOCINFOA), "Ovo Print To File", nullptr, nullptr, 0};
+  EXPECT_EQ(sizeof(DOCINFOA), 40u);
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  MoveToEx(dc, 600, 600, nullptr);
+  LineTo(dc, 3000, 3000);
+  HFONT f = Arial(-100);
+  SelectObject(dc, f);
+  TextOutA(dc, 600, 4000, "Page", 4);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  DeleteDC(dc);
+  const std::string pdf = Slurp(path);
+  EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+  int pages = 0;
+  for (size_t pos = pdf.find("/Type /Page"); pos != std::string::npos; pos = pdf.find("/Type /Page", pos + 1))
+    if (pdf.compare(pos, 12, "/Type /Pages") != 0) ++pages;
+  EXPECT_EQ(pages, 1);
+  std::remove(path.c_str());
+}
+
+}  // namespace
