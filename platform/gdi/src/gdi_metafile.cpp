@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -521,6 +523,39 @@ class WmfWriter {
 
 }  // namespace
 
+namespace {
+
+// The writer counts the placeable header into the metafile size and does not
+// keep the largest record; both are set here from the records themselves.
+bool FixWmfHeader(const std::string& path) {
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  if (!f) return false;
+  std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  constexpr size_t kPlaceable = 22, kHeader = 18;
+  if (b.size() < kPlaceable + kHeader) return false;
+  std::uint32_t maxWords = 0;
+  size_t off = kPlaceable + kHeader;
+  while (off + 6 <= b.size()) {
+    std::uint32_t words = 0;
+    std::uint16_t func = 0;
+    std::memcpy(&words, b.data() + off, 4);
+    std::memcpy(&func, b.data() + off + 4, 2);
+    if (words < 3 || off + size_t{words} * 2 > b.size()) return false;
+    maxWords = std::max(maxWords, words);
+    off += size_t{words} * 2;
+    if (func == 0) break;
+  }
+  const auto sizeWords = static_cast<std::uint32_t>((b.size() - kPlaceable) / 2);
+  f.clear();
+  f.seekp(static_cast<std::streamoff>(kPlaceable + 6));
+  f.write(reinterpret_cast<const char*>(&sizeWords), 4);
+  f.seekp(static_cast<std::streamoff>(kPlaceable + 12));
+  f.write(reinterpret_cast<const char*>(&maxWords), 4);
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
 bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path) {
   WMFTRACK* wt = nullptr;
   WMFHANDLES* wht = nullptr;
@@ -597,7 +632,7 @@ bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path) {
   ok = ok && wmf_finish(wt) == 0;
   wmf_free(&wt);
   wmf_htable_free(&wht);
-  return ok;
+  return ok && FixWmfHeader(path);
 }
 
 }  // namespace ovo::gdi::detail
