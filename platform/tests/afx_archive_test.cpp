@@ -13,8 +13,12 @@ namespace afx_archive_test {
 class TstPoint : public CObject {
   DECLARE_SERIAL(TstPoint)
  public:
-  TstPoint() = default;
-  TstPoint(double x, double y) : m_x(x), m_y(y) {}
+  TstPoint() { ++s_nLive; }
+  TstPoint(double x, double y) : m_x(x), m_y(y) { ++s_nLive; }
+  TstPoint(const TstPoint&) = delete;
+  TstPoint& operator=(const TstPoint&) = delete;
+  ~TstPoint() override { --s_nLive; }
+  static inline int s_nLive = 0;
   void Serialize(CArchive& ar) override {
     if (ar.IsStoring()) {
       ar << m_x << m_y << m_cMark;
@@ -33,10 +37,15 @@ class TstPoint : public CObject {
 class TstLine : public CObject {
   DECLARE_SERIAL(TstLine)
  public:
+  TstLine() { ++s_nLive; }
+  TstLine(const TstLine&) = delete;
+  TstLine& operator=(const TstLine&) = delete;
   ~TstLine() override {
     if (m_q != m_p) delete m_q;
     delete m_p;
+    --s_nLive;
   }
+  static inline int s_nLive = 0;
   void Serialize(CArchive& ar) override {
     if (ar.IsStoring()) {
       ar << m_cFlag;
@@ -215,6 +224,9 @@ TEST(Archive, EveryTruncationRaisesEndOfFileWithoutLeaks) {
         });
       });
       EXPECT_EQ(cause, CArchiveException::endOfFile) << "cut at " << n;
+      // Whatever the failed load created has been deleted again.
+      EXPECT_EQ(TstLine::s_nLive, 0) << "cut at " << n;
+      EXPECT_EQ(TstPoint::s_nLive, 0) << "cut at " << n;
     }
   }
 }
