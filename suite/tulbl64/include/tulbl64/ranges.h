@@ -221,6 +221,9 @@ class Range : public RangeR1 {
 // (m_min) to the end angle (m_max). The ends are kept as given. A sweep whose
 // raw length end - start is at least 2PI - 1e-10, or the full flag, is the
 // whole turn. With the external flag the range stands for the other arc.
+// The numeric operations inherited from RangeR1 (IsEmpty, Unite, Intersect,
+// GetPointLocation ...) see the raw ends; a sweep across the seam has start >
+// end and looks empty to them, so angular code uses the operations below.
 class RangeS1 : public RangeR1 {
  public:
   RangeS1() = default;
