@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/afx.h"
+#include "platform/afxwin.h"
 
 namespace afx_archive_test {
 
@@ -490,4 +490,37 @@ TEST(Archive, LargeBlocksAndAFileOnDisk) {
     EXPECT_EQ(s, "end");
   }
   std::remove(path.c_str());
+}
+
+TEST(Archive, ObjectListRoundTripAndOversizedCount) {
+  TstPoint a(1, 1), b(2, 2);
+  CObList list;
+  list.AddTail(&a);
+  list.AddTail(&b);
+  list.AddTail(&a);
+  list.AddTail(static_cast<CObject*>(nullptr));
+  const Bytes bytes = Store([&](CArchive& ar) { list.Serialize(ar); });
+  EXPECT_EQ(bytes[0], 4);  // the count as a WORD
+  EXPECT_EQ(bytes[1], 0);
+  Load(bytes, [](CArchive& ar) {
+    CObList back;
+    back.Serialize(ar);
+    ASSERT_EQ(back.GetCount(), 4);
+    POSITION p = back.GetHeadPosition();
+    CObject* first = back.GetNext(p);
+    CObject* second = back.GetNext(p);
+    EXPECT_EQ(back.GetNext(p), first);
+    EXPECT_EQ(back.GetNext(p), nullptr);
+    EXPECT_EQ(static_cast<TstPoint*>(second)->m_x, 2);
+    delete first;
+    delete second;
+  });
+  // A count of 0x10000 elements in a file of a few bytes.
+  const int cause = ArchiveCause([] {
+    Load(Bytes{0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}, [](CArchive& ar) {
+      CObList back;
+      back.Serialize(ar);
+    });
+  });
+  EXPECT_EQ(cause, CArchiveException::endOfFile);
 }
