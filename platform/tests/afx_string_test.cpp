@@ -161,7 +161,7 @@ TEST(Exceptions, MessageIsCutToTheBuffer) {
   e.m_bAutoDelete = FALSE;
   char buf[5];
   EXPECT_TRUE(e.GetErrorMessage(buf, sizeof buf));
-  EXPECT_STREQ(buf, "An u");
+  EXPECT_STREQ(buf, "mode");
   char full[200];
   e.GetErrorMessage(full, sizeof full);
   EXPECT_NE(std::strstr(full, "model.mvx"), nullptr);

@@ -39,7 +39,7 @@ class CSimpleException : public CException {
   BOOL GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const override;
 
  protected:
-  virtual LPCSTR GetDefaultMessage() const { return "An unknown error has occurred."; }
+  virtual LPCSTR GetDefaultMessage() const { return "unknown error"; }
 };
 
 class CMemoryException : public CSimpleException {
@@ -48,7 +48,7 @@ class CMemoryException : public CSimpleException {
   using CSimpleException::CSimpleException;
 
  protected:
-  LPCSTR GetDefaultMessage() const override { return "Out of memory."; }
+  LPCSTR GetDefaultMessage() const override { return "out of memory"; }
 };
 
 class CNotSupportedException : public CSimpleException {
@@ -57,7 +57,7 @@ class CNotSupportedException : public CSimpleException {
   using CSimpleException::CSimpleException;
 
  protected:
-  LPCSTR GetDefaultMessage() const override { return "An unsupported operation was attempted."; }
+  LPCSTR GetDefaultMessage() const override { return "operation not supported"; }
 };
 
 class CInvalidArgException : public CSimpleException {
@@ -66,7 +66,7 @@ class CInvalidArgException : public CSimpleException {
   using CSimpleException::CSimpleException;
 
  protected:
-  LPCSTR GetDefaultMessage() const override { return "Encountered an improper argument."; }
+  LPCSTR GetDefaultMessage() const override { return "invalid argument"; }
 };
 
 class CFileException : public CException {

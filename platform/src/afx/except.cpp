@@ -75,21 +75,21 @@ int CFileException::ErrnoToCause(int err) {
 
 BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
   static const char* const kTexts[] = {
-      "No error occurred.",
-      "An unspecified error occurred",
-      "was not found.",
-      "contains an incorrect path.",
-      "could not be opened because there are too many open files.",
-      "Access to the file was denied.",
-      "An incorrect file handle was used.",
-      "could not be removed because it is the current directory.",
-      "could not be created because the directory is full.",
-      "Seek failed on",
-      "A hardware I/O error was reported while accessing",
-      "A sharing violation occurred while accessing",
-      "A locking violation occurred while accessing",
-      "Disk full while accessing",
-      "An attempt was made to access beyond the end of",
+      "no file error",
+      "file error",
+      "file not found",
+      "bad path",
+      "too many open files",
+      "access denied",
+      "invalid file handle",
+      "cannot remove the current directory",
+      "directory full",
+      "seek error",
+      "input/output error",
+      "sharing violation",
+      "lock violation",
+      "disk full",
+      "read beyond the end of the file",
   };
   const char* text = (m_cause >= 0 && m_cause < static_cast<int>(std::size(kTexts))) ? kTexts[m_cause] : kTexts[1];
   CString msg;
@@ -102,22 +102,22 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
 
 BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
   static const char* const kTexts[] = {
-      "No error occurred.",
-      "An unexpected error occurred while reading",
-      "An attempt was made to write to the read-only archive",
-      "An unexpected end of file was found while reading",
-      "An attempt was made to read from the write-only archive",
-      "The archive has an invalid format:",
-      "The archive contains an unexpected object:",
-      "The archive contains an incorrect schema:",
-      "The archive buffer is full:",
+      "no archive error",
+      "archive error",
+      "archive is open for loading, not storing",
+      "archive ends too early",
+      "archive is open for storing, not loading",
+      "archive holds a bad object index",
+      "archive holds an unexpected class",
+      "archive holds an unsupported schema",
+      "archive buffer full",
   };
   const char* text = (m_cause >= 0 && m_cause < static_cast<int>(std::size(kTexts))) ? kTexts[m_cause] : kTexts[1];
   CString msg;
   if (m_strFileName.IsEmpty())
     msg = text;
   else
-    msg.Format("%s %s", text, m_strFileName.GetString());
+    msg.Format("%s: %s", m_strFileName.GetString(), text);
   return CopyMessage(msg, lpszError, nMaxError, pnHelpContext);
 }
 
