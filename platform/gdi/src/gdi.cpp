@@ -248,10 +248,14 @@ struct WinMeta {
 };
 
 bool ReadFile(const std::string& path, std::vector<BYTE>& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  const std::streamoff n = in.tellg();
+  if (n < 0) return false;
+  out.resize(static_cast<size_t>(n));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(out.data()), n);
+  return static_cast<bool>(in);
 }
 
 bool WriteFile(const std::string& path, const std::vector<BYTE>& bytes) {

@@ -528,9 +528,13 @@ namespace {
 // The writer counts the placeable header into the metafile size and does not
 // keep the largest record; both are set here from the records themselves.
 bool FixWmfHeader(const std::string& path) {
-  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+  std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::ate);
   if (!f) return false;
-  std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::streamoff n = f.tellg();
+  if (n < 0) return false;
+  std::vector<char> b(static_cast<size_t>(n));
+  f.seekg(0);
+  if (!f.read(b.data(), n)) return false;
   constexpr size_t kPlaceable = 22, kHeader = 18;
   if (b.size() < kPlaceable + kHeader) return false;
   std::uint32_t maxWords = 0;
