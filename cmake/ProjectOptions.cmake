@@ -1,7 +1,9 @@
 # Warnings for the project's own code; outside headers come in through -isystem.
+# COM interfaces have no virtual destructors by design, so -Wnon-virtual-dtor
+# is left out; -Wdelete-non-virtual-dtor (in -Wall) catches the real fault.
 function(ovo_warnings target)
   target_compile_options(${target} PRIVATE
-    -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
+    -Wall -Wextra -Wpedantic -Wshadow=local -Wcast-align
     -Wunused -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion
     -Wformat=2 -Wimplicit-fallthrough)
 endfunction()

@@ -6,12 +6,14 @@
 
 namespace {
 std::mutex& ChainMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
+// Never destroyed: link objects that static destructors free later still
+// leave it.
 std::vector<CDynLinkLibrary*>& Chain() {
-  static std::vector<CDynLinkLibrary*> chain;
-  return chain;
+  static auto* chain = new std::vector<CDynLinkLibrary*>;
+  return *chain;
 }
 }  // namespace
 

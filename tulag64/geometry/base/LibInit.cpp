@@ -1,0 +1,50 @@
+// Start-up of the 2D library. The objects of this translation unit are
+// built in the order they are defined when the library is loaded, and
+// destroyed in the reverse order when it is unloaded; the serial classes
+// join the class registry here, in this order, for archive loading.
+#include <memory>
+
+#include "geometry/base/Elemt.h"
+#include "geometry/base/LibState.h"
+#include "platform/kernel.h"
+
+OVO_NAMESPACE_BEGIN
+
+AFX_EXTENSION_MODULE anGeoExtensionModule = {false, nullptr, nullptr, "tulag64"};
+
+namespace {
+// Process attach and detach of the library.
+struct ExtensionModuleInit {
+  ExtensionModuleInit() {
+    static int anchor = 0;
+    if (!AfxInitExtensionModule(anGeoExtensionModule, &anchor))
+      OutputDebugStringA("tulag64: the extension module record is already initialised\n");
+  }
+  ~ExtensionModuleInit() { AfxTermExtensionModule(anGeoExtensionModule); }
+};
+const ExtensionModuleInit extensionModuleInit;
+
+std::unique_ptr<CDynLinkLibrary>& LinkLibrary() {
+  static std::unique_ptr<CDynLinkLibrary> link;
+  return link;
+}
+}  // namespace
+
+RefManager theRefManager;
+AnGeoState theStateAnGeo;
+DynaModule dynaModuleAnGeo(&DMID_ANGEO, DynaModule::eConfigRouting);
+
+namespace {
+const AFX_CLASSINIT initElemt(RUNTIME_CLASS(Elemt));
+}  // namespace
+
+void InitAnGeoDll() {
+  auto& link = LinkLibrary();
+  if (link != nullptr) return;
+  link = std::make_unique<CDynLinkLibrary>(anGeoExtensionModule);
+  InitBaseLibDll();
+}
+
+CDynLinkLibrary* GetAnGeoLinkLibrary() { return LinkLibrary().get(); }
+
+OVO_NAMESPACE_END

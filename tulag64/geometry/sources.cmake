@@ -1,0 +1,17 @@
+# Sources of the geometric layer, by folder. Paths are relative to tulag64/.
+list(APPEND TULAG64_SOURCES
+  geometry/base/GeometryException.cpp
+  geometry/base/RefManager.cpp
+  geometry/base/Elemt.cpp
+  geometry/base/ObjectData.cpp
+  geometry/base/Color.cpp
+  geometry/base/LibState.cpp
+  geometry/base/LibInit.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/geometry_exception_test.cpp
+  tests/elemt_test.cpp
+  tests/color_test.cpp
+  tests/libstate_test.cpp
+  tests/persistence_test.cpp
+  tests/support/FakeControl.cpp)
