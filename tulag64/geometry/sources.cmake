@@ -6,6 +6,7 @@ list(APPEND TULAG64_SOURCES
   geometry/base/ObjectData.cpp
   geometry/base/Color.cpp
   geometry/base/LibState.cpp
+  geometry/base/DumpSection.cpp
   geometry/base/LibInit.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "geometry/base/DumpSection.h"
 #include "geometry/base/Elemt.h"
 #include "geometry/base/LibState.h"
 #include "platform/kernel.h"
@@ -249,4 +250,42 @@ TEST(LibraryStartUp, InitTwiceMakesOneLinkObject) {
   EXPECT_EQ(CRuntimeClass::FromName("Elemt"), RUNTIME_CLASS(Elemt));
   EXPECT_EQ(dynaModuleAnGeo.GetConfiguration(), 2);
   EXPECT_FALSE(dynaModuleAnGeo.IsStarted());
+}
+
+TEST(DumpSection, FillsAPointSetThroughTheGenerator) {
+  const int before = FakeControl::LiveObjects();
+  {
+    FakeControl control;
+    theStateAnGeo = AnGeoState();  // a fresh global state for this test
+    {
+      DumpSection d(eObjTypeLineStrip);
+      ASSERT_TRUE(d.IsValid());
+      EXPECT_TRUE(d.SetPoints({{1, 2, 0}, {3, 4, 0}}));
+      EXPECT_TRUE(d.SetPointSize(4));
+      EXPECT_TRUE(d.SetColorRow(0, 1, 0, 0));
+      EXPECT_TRUE(d.SetMaterialColor(0, 0, 1, 0));
+      EXPECT_TRUE(d.AppendIndices({0, 1}));
+      EXPECT_TRUE(d.SetName("Test 0x10"));
+      ISection* s = d.Detach();
+      ASSERT_NE(s, nullptr);
+      theStateAnGeo.ShowSection(s, s, -1);
+      s->Release();
+    }
+    ASSERT_EQ(control.generator.sections.size(), 1u);
+    const fakes::FakeSection* sec = control.generator.sections[0];
+    ASSERT_EQ(sec->points->rows.size(), 2u);
+    EXPECT_EQ(sec->points->rows[1][1], 4.0);
+    EXPECT_EQ(sec->pointSize, 4.0);
+    EXPECT_EQ(sec->colors->rows[0][0], 1.0);
+    EXPECT_EQ(sec->index->values, (std::vector<int>{0, 1}));
+    ASSERT_EQ(control.debugger.shown.size(), 1u);
+    EXPECT_EQ(control.debugger.shown[0].name, "Test 0x10");
+    theStateAnGeo = AnGeoState();  // gives the fakes back before they go
+  }
+  EXPECT_EQ(FakeControl::LiveObjects(), before);
+  // Without a generator every step fails and nothing is handed out.
+  DumpSection none(eObjTypePointSet);
+  EXPECT_FALSE(none.IsValid());
+  EXPECT_FALSE(none.SetPoints({{0, 0, 0}}));
+  EXPECT_EQ(none.Detach(), nullptr);
 }
