@@ -256,7 +256,6 @@ TEST(DumpSection, FillsAPointSetThroughTheGenerator) {
   const int before = FakeControl::LiveObjects();
   {
     FakeControl control;
-    theStateAnGeo = AnGeoState();  // a fresh global state for this test
     {
       DumpSection d(eObjTypeLineStrip);
       ASSERT_TRUE(d.IsValid());
@@ -280,7 +279,6 @@ TEST(DumpSection, FillsAPointSetThroughTheGenerator) {
     EXPECT_EQ(sec->index->values, (std::vector<int>{0, 1}));
     ASSERT_EQ(control.debugger.shown.size(), 1u);
     EXPECT_EQ(control.debugger.shown[0].name, "Test 0x10");
-    theStateAnGeo = AnGeoState();  // gives the fakes back before they go
   }
   EXPECT_EQ(FakeControl::LiveObjects(), before);
   // Without a generator every step fails and nothing is handed out.

@@ -1,5 +1,7 @@
 #include "tests/support/FakeControl.h"
 
+#include "geometry/base/LibState.h"
+
 namespace fakes {
 
 namespace {
@@ -361,6 +363,9 @@ HRESULT FakeFactory::LockServer(BOOL lock) {
 // ------------------------------------------------------------------ FakeControl
 
 FakeControl::FakeControl(const Options& o) {
+  // The library's module state looks the fakes up afresh, and gives them
+  // back when they go (below).
+  Ovo::theStateAnGeo = Ovo::AnGeoState();
   modelStats.failCreate = o.failModelCreate;
   generatorStats.failCreate = o.failGeneratorCreate;
   if (o.registerModel) {
@@ -374,6 +379,7 @@ FakeControl::FakeControl(const Options& o) {
 }
 
 FakeControl::~FakeControl() {
+  Ovo::theStateAnGeo = Ovo::AnGeoState();
   if (m_modelFactory != nullptr) {
     CoRevokeClassFactory(CLSID_model);
     m_modelFactory->Release();

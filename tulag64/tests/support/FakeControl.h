@@ -261,7 +261,9 @@ class FakeFactory : public RefCounted, public IClassFactory {
   bool m_modelHasDebugger;
 };
 
-// Registers fake model and generator classes while it lives.
+// Registers fake model and generator classes while it lives. The library's
+// module state theStateAnGeo is reset when it is built and when it goes, so
+// dumps made in between reach these fakes and nothing outlives them.
 class FakeControl {
  public:
   struct Options {
