@@ -7,7 +7,8 @@ list(APPEND TULAG64_SOURCES
   geometry/base/Color.cpp
   geometry/base/LibState.cpp
   geometry/base/DumpSection.cpp
-  geometry/base/LibInit.cpp)
+  geometry/base/LibInit.cpp
+  geometry/base/Ovo2d.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/geometry_exception_test.cpp
@@ -15,4 +16,5 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/color_test.cpp
   tests/libstate_test.cpp
   tests/persistence_test.cpp
-  tests/support/FakeControl.cpp)
+  tests/support/FakeControl.cpp
+  tests/vectors_test.cpp)

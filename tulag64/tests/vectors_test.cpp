@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geometry/base/Ovo2d.h"
+#include "tests/support/FakeControl.h"
+
+using namespace Ovo;
+
+namespace {
+constexpr double kPi = 3.14159265358979;
+constexpr double kHalfPi = 1.570796326794895;
+constexpr double kUndef = 9.42477796076937;
+}  // namespace
+
+// ---------------------------------------------------------------- Ovo2d
+
+TEST(Ovo2d, ConstructionAndCopyKeepAllFields) {
+  const double xy[2] = {3.0, -4.0};
+  Ovo2d a(xy);
+  EXPECT_EQ(a.m_x, 3.0);
+  EXPECT_EQ(a.m_y, -4.0);
+  EXPECT_FALSE(a.m_bInfinite);
+  Ovo2d n(static_cast<const double*>(nullptr));
+  EXPECT_EQ(n.m_x, 0.0);
+  EXPECT_EQ(n.m_y, 0.0);
+
+  Ovo2d inf(1.0, 2.0, true);
+  Ovo2d c;
+  c.Copy(&inf);
+  EXPECT_TRUE(c.m_bInfinite);
+  EXPECT_EQ(c.m_y, 2.0);
+  c.Copy(nullptr);  // nothing happens
+  EXPECT_EQ(c.m_x, 1.0);
+  c.Set(5.0, 6.0);
+  EXPECT_TRUE(c.m_bInfinite) << "Set (x, y) keeps the flag";
+  c.Set(5.0, 6.0, false);
+  EXPECT_FALSE(c.m_bInfinite);
+  c *= 2.0;
+  c -= Ovo2d(1.0, 1.0);
+  EXPECT_EQ(c[0], 9.0);
+  EXPECT_EQ(c[1], 11.0);
+}
+
+TEST(Ovo2d, NormSaturatesBeyondValidCoordinates) {
+  EXPECT_EQ(Ovo2d(3.0, 4.0).Norm(), 5.0);
+  EXPECT_EQ(Ovo2d(2e306, 0.0).Norm(), 1e307);
+  EXPECT_EQ(Ovo2d(0.0, -2e306).Norm(), 1e307);
+  Ovo2d a(1.0, 1.0);
+  EXPECT_EQ(a.Dist(nullptr), 1e307);
+  Ovo2d b(4.0, 5.0);
+  EXPECT_EQ(a.Dist(&b), 5.0);
+}
+
+TEST(Ovo2d, NormaliseRefusesShortVectors) {
+  Ovo2d z(5e-11, 0.0);
+  EXPECT_FALSE(z.Normalise());
+  EXPECT_EQ(z.m_x, 5e-11);
+  EXPECT_FALSE(z.SetLength(3.0));
+  Ovo2d v(0.0, 2.0);
+  EXPECT_TRUE(v.SetLength(3.0));
+  EXPECT_DOUBLE_EQ(v.m_y, 3.0);
+  EXPECT_FALSE(v.IsUnitary());
+  v.Normalise();
+  EXPECT_TRUE(v.IsUnitary());
+}
+
+TEST(Ovo2d, Rotate90degreesBothWays) {
+  Ovo2d l(1.0, 0.0);
+  l.Rotate90degrees(true);
+  EXPECT_EQ(l.m_x, 0.0);
+  EXPECT_EQ(l.m_y, 1.0);
+  Ovo2d r(1.0, 0.0);
+  r.Rotate90degrees(false);
+  EXPECT_EQ(r.m_x, 0.0);
+  EXPECT_EQ(r.m_y, -1.0);
+}
+
+TEST(Ovo2d, CombineReportsChange) {
+  Ovo2d p(1.0, 1.0);
+  EXPECT_FALSE(p.Combine(Ovo2d(0.0, 0.0), Ovo2d(2.0, 2.0), 0.5));
+  EXPECT_TRUE(p.Combine(Ovo2d(0.0, 0.0), Ovo2d(2.0, 2.0), 0.25));
+  EXPECT_EQ(p.m_x, 0.5);
+}
+
+TEST(Ovo2d, AngleTable) {
+  struct Case {
+    Ovo2d a, b;
+    double expected;
+  };
+  const Case cases[] = {
+      {{1, 0}, {2, 0}, kUndef},    // parallel: no acos
+      {{1, 0}, {-3, 0}, kUndef},   // opposite
+      {{1, 0}, {0, 1}, kHalfPi},   // acos branch
+      {{1, 0}, {-1, 1}, 3 * kPi / 4},
+      {{0, 0}, {0, 1}, kUndef},    // zero vector
+      {{1, 0}, {1, 1e-11}, kUndef},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(c.a.Angle(c.b), c.expected, 1e-14) << c.a.m_x << "," << c.a.m_y << " " << c.b.m_x << "," << c.b.m_y;
+}
+
+TEST(Ovo2d, GetAngleOrientedTable) {
+  struct Case {
+    Ovo2d a, b;
+    double expected;
+  };
+  const Case cases[] = {
+      {{1, 0}, {0, -1}, -kHalfPi},
+      {{1, 0}, {0, 1}, kHalfPi},
+      {{1, 0}, {-1, 0}, kPi},            // opposite: positive
+      {{1, 0}, {1, 1}, kPi / 4},
+      {{1, 0}, {-1, -1}, -3 * kPi / 4},
+      {{1, 0}, {0, 0}, kUndef},          // zero vector
+      {{0, 0}, {1, 0}, kUndef},
+      // directions to infinity
+      {{1, 0}, {2, 0, true}, kHalfPi},   // this finite, other infinite: sign of other.x
+      {{1, 0}, {-2, 0, true}, -kHalfPi},
+      {{1, 0, true}, {3, 0, true}, 0.0}, // both infinite, same side
+      {{1, 0, true}, {-3, 0, true}, kPi},
+      {{1, 0, true}, {0, 5}, kHalfPi},   // this infinite, other finite: sign of this.x
+      {{-1, 0, true}, {0, 5}, -kHalfPi},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(c.a.GetAngleOriented(c.b), c.expected, 1e-14)
+        << c.a.m_x << "," << c.a.m_y << (c.a.m_bInfinite ? "inf" : "") << " -> " << c.b.m_x << "," << c.b.m_y
+        << (c.b.m_bInfinite ? "inf" : "");
+}
+
+TEST(Ovo2d, SetDirectionFromTable) {
+  struct Case {
+    Ovo2d self, other;
+    Ovo2d expected;
+  };
+  const Case cases[] = {
+      {{3, 4}, {0, 0}, {0.6, 0.8, false}},             // both finite: unit direction
+      {{3, 4}, {0, 1, true}, {0, -1, false}},          // from a point at infinity
+      {{0, 1, true}, {7, 7}, {0, 1, false}},           // towards a point at infinity
+      {{0.5, 2, true}, {7, 7, true}, {1.0, 2, true}},  // both infinite
+  };
+  for (const Case& c : cases) {
+    Ovo2d v = c.self;
+    v.SetDirectionFrom(c.other);
+    EXPECT_NEAR(v.m_x, c.expected.m_x, 1e-15);
+    EXPECT_NEAR(v.m_y, c.expected.m_y, 1e-15);
+    EXPECT_EQ(v.m_bInfinite, c.expected.m_bInfinite);
+  }
+}
+
+TEST(Ovo2d, PolarAngleAndTolerances) {
+  EXPECT_EQ(Ovo2d(0.0, 0.0).GetPolarAngle(), 1e307);
+  EXPECT_NEAR(Ovo2d(0.0, 2.0).GetPolarAngle(), kHalfPi, 1e-14);
+  Ovo2d a(1.0, 2.0);
+  Ovo2d b(1.0 + 1e-11, 2.0);
+  EXPECT_TRUE(a.IsSameGeom(&b));
+  EXPECT_FALSE(a.IsSameGeom(nullptr));
+  EXPECT_FALSE(a.IsSameGeom(&b, 1e-12));
+  EXPECT_TRUE(Ovo2d(1.0, 0.0).IsCollinear(Ovo2d(-5.0, 1e-11)));
+  EXPECT_FALSE(Ovo2d(1.0, 0.0).IsCollinear(Ovo2d(-5.0, 1e-9)));
+  EXPECT_TRUE(Ovo2d(1e-10, -1e-10).IsZero());
+  EXPECT_FALSE(Ovo2d(2e-10, 0.0).IsZero());
+}
+
+TEST(Ovo2d, DumpReachesTheViewer) {
+  fakes::FakeControl control;
+  Ovo2d v(2.5, -1.0);
+  v.Dp();
+  ASSERT_EQ(control.debugger.shown.size(), 1u);
+  EXPECT_EQ(control.debugger.shown[0].name.rfind("Point2D 0x", 0), 0u) << control.debugger.shown[0].name;
+  ASSERT_EQ(control.generator.sections.size(), 1u);
+  const auto* s = control.generator.sections[0];
+  EXPECT_EQ(s->type, eObjTypePointSet);
+  ASSERT_EQ(s->points->rows.size(), 1u);
+  EXPECT_EQ(s->points->rows[0][0], 2.5);
+  EXPECT_EQ(s->points->rows[0][1], -1.0);
+  EXPECT_EQ(s->pointSize, 4.0);
+  ASSERT_FALSE(s->colors->rows.empty());
+  EXPECT_EQ(s->colors->rows[0][0], 1.0);
+}
+
+TEST(Ovo2d, DumpWithoutViewerDoesNothing) {
+  fakes::FakeControl::Options o;
+  o.registerGenerator = false;
+  o.registerModel = false;
+  fakes::FakeControl control(o);
+  Ovo2d v(1.0, 1.0);
+  EXPECT_EQ(v.CreateDump(), nullptr);
+  v.Dp();
+  EXPECT_TRUE(control.debugger.shown.empty());
+}
