@@ -18,3 +18,10 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/persistence_test.cpp
   tests/support/FakeControl.cpp
   tests/vectors_test.cpp)
+
+# grids/
+list(APPEND TULAG64_SOURCES
+  geometry/grids/MeshBufferedBase.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/mesh_test.cpp)
