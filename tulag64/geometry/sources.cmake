@@ -7,6 +7,7 @@ list(APPEND TULAG64_SOURCES
   geometry/base/Color.cpp
   geometry/base/LibState.cpp
   geometry/base/DumpSection.cpp
+  geometry/base/VynPtrList.cpp
   geometry/base/LibInit.cpp
   geometry/base/Ovo2d.cpp)
 
@@ -16,6 +17,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/color_test.cpp
   tests/libstate_test.cpp
   tests/persistence_test.cpp
+  tests/ptrlist_test.cpp
   tests/support/FakeControl.cpp
   tests/vectors_test.cpp)
 

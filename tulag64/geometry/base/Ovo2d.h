@@ -106,7 +106,8 @@ class Ovo2d {
 
   // The point-set section of a point with these coordinates, or null.
   ISection* CreateDump() const;
-  void Dp(LONG option = 0) const;
+  // Shown with the display option of points and vectors, 1.
+  void Dp(LONG option = 1) const;
 
   double m_x = 0.0;
   double m_y = 0.0;
