@@ -27,3 +27,10 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/mesh_test.cpp)
+
+# base/: points
+list(APPEND TULAG64_SOURCES
+  geometry/base/Point2D.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/point2d_test.cpp)

@@ -6,6 +6,7 @@
 
 #include "geometry/base/Elemt.h"
 #include "geometry/base/LibState.h"
+#include "geometry/base/Point2D.h"
 #include "platform/kernel.h"
 
 OVO_NAMESPACE_BEGIN
@@ -28,6 +29,11 @@ std::unique_ptr<CDynLinkLibrary>& LinkLibrary() {
   static std::unique_ptr<CDynLinkLibrary> link;
   return link;
 }
+}  // namespace
+
+// Points join the class registry before the library-wide objects are built.
+namespace {
+const AFX_CLASSINIT initPoint2D(RUNTIME_CLASS(Point2D));
 }  // namespace
 
 RefManager theRefManager;

@@ -87,7 +87,11 @@ class StateStack {
     if (m < 0) m = 0;
     T* fresh = m > 0 ? new T[static_cast<std::size_t>(m)] : nullptr;
     const int keep = std::min(m, std::max(m_nCapacity, 0));
-    for (int i = 0; i < keep; ++i) fresh[i] = m_pStates[i];
+    // Assignment may stamp the entry: keep each saved state's own time.
+    for (int i = 0; i < keep; ++i) {
+      fresh[i] = m_pStates[i];
+      fresh[i].SetModifiedTime(m_pStates[i].GetTimeModified());
+    }
     delete[] m_pStates;
     m_pStates = fresh;
     m_nCapacity = m;
