@@ -8,6 +8,7 @@ list(APPEND TULAG64_SOURCES
   geometry/base/LibState.cpp
   geometry/base/DumpSection.cpp
   geometry/base/VynPtrList.cpp
+  geometry/base/PointList.cpp
   geometry/base/LibInit.cpp
   geometry/base/Ovo2d.cpp)
 
@@ -18,6 +19,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/libstate_test.cpp
   tests/persistence_test.cpp
   tests/ptrlist_test.cpp
+  tests/pointlist_test.cpp
   tests/support/FakeControl.cpp
   tests/vectors_test.cpp)
 
