@@ -36,3 +36,12 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/point2d_test.cpp)
+
+# base/: frames and affine maps; lines/: infinite lines and light segments
+list(APPEND TULAG64_SOURCES
+  geometry/base/Frame2D.cpp
+  geometry/lines/Lineal2D.cpp
+  geometry/lines/Point2DInfo.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/lineal_test.cpp)

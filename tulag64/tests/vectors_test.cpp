@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "geometry/base/Frame2D.h"
 #include "geometry/base/Ovo2d.h"
 #include "tests/support/FakeControl.h"
 
@@ -166,6 +168,7 @@ TEST(Ovo2d, DumpReachesTheViewer) {
   Ovo2d v(2.5, -1.0);
   v.Dp();
   ASSERT_EQ(control.debugger.shown.size(), 1u);
+  EXPECT_EQ(control.debugger.shown[0].option, 1);
   EXPECT_EQ(control.debugger.shown[0].name.rfind("Point2D 0x", 0), 0u) << control.debugger.shown[0].name;
   ASSERT_EQ(control.generator.sections.size(), 1u);
   const auto* s = control.generator.sections[0];
@@ -187,4 +190,135 @@ TEST(Ovo2d, DumpWithoutViewerDoesNothing) {
   EXPECT_EQ(v.CreateDump(), nullptr);
   v.Dp();
   EXPECT_TRUE(control.debugger.shown.empty());
+}
+
+// ---------------------------------------------------------------- Frame2D
+
+namespace {
+
+Frame2D MakeFrame(double ox, double oy, double angle) {
+  Frame2D f;
+  f.m_origin.Set(ox, oy);
+  f.Rotate(angle);
+  return f;
+}
+
+}  // namespace
+
+TEST(Frame2D, IdentityAndAxes) {
+  Frame2D f;
+  EXPECT_TRUE(f.IsIdentity());
+  EXPECT_TRUE(f.IsValid());
+  Point2D y;
+  f.GetYAxis(y);
+  EXPECT_EQ(y.m_x, 0.0);
+  EXPECT_EQ(y.m_y, 1.0);
+  f.Rotate(kHalfPi);
+  EXPECT_FALSE(f.IsIdentity());
+  EXPECT_NEAR(f.m_dir.m_x, 0.0, 1e-14);
+  EXPECT_NEAR(f.m_dir.m_y, 1.0, 1e-14);
+  f.GetYAxis(y);
+  EXPECT_NEAR(y.m_x, -1.0, 1e-14);
+  EXPECT_NEAR(y.m_y, 0.0, 1e-14);
+
+  Frame2D g;
+  g.m_origin.Set(5e-11, 0.0);
+  EXPECT_TRUE(g.IsIdentity());
+  EXPECT_FALSE(g.IsIdentity(1e-12));
+  Frame2D h(g);
+  EXPECT_TRUE(h.IsSame(g));
+}
+
+TEST(Frame2D, TranslateInFrameCoordinates) {
+  Frame2D f;
+  f.m_origin.Set(5, 5);
+  f.m_dir.Set(0, 1);
+  f.Translate(Point2D(1, 0));
+  EXPECT_NEAR(f.m_origin.m_x, 5.0, 1e-15);
+  EXPECT_NEAR(f.m_origin.m_y, 6.0, 1e-15);
+  f.Translate(Point2D(0, 2));  // along the frame's y axis, that is -x
+  EXPECT_NEAR(f.m_origin.m_x, 3.0, 1e-15);
+  EXPECT_NEAR(f.m_origin.m_y, 6.0, 1e-15);
+}
+
+TEST(Frame2D, KnownConversions) {
+  // Origin (2, 1), x axis along +y: the local point (1, 0) is (2, 2), the
+  // local point (0, 1) is (1, 1).
+  const Frame2D f = MakeFrame(2, 1, kHalfPi);
+  Point2D p(1, 0);
+  f.ToGlobal(p);
+  EXPECT_NEAR(p.m_x, 2.0, 1e-14);
+  EXPECT_NEAR(p.m_y, 2.0, 1e-14);
+  Point2D q(0, 1);
+  f.ToGlobal(q);
+  EXPECT_NEAR(q.m_x, 1.0, 1e-14);
+  EXPECT_NEAR(q.m_y, 1.0, 1e-14);
+  // Vectors turn but do not move.
+  Point2D v(0, 1);
+  f.ToGlobalVector(v);
+  EXPECT_NEAR(v.m_x, -1.0, 1e-14);
+  EXPECT_NEAR(v.m_y, 0.0, 1e-14);
+  f.ToLocalVector(v);
+  EXPECT_NEAR(v.m_x, 0.0, 1e-14);
+  EXPECT_NEAR(v.m_y, 1.0, 1e-14);
+  // An Ovo2d is converted as a point; its flag stays.
+  Ovo2d o(2, 2, true);
+  f.ToLocal(o);
+  EXPECT_NEAR(o.m_x, 1.0, 1e-14);
+  EXPECT_NEAR(o.m_y, 0.0, 1e-14);
+  EXPECT_TRUE(o.m_bInfinite);
+}
+
+// Global -> local -> global for frames of several origins and turns.
+TEST(Frame2D, RoundTripTable) {
+  struct FrameCase {
+    double ox, oy, angle;
+  };
+  const FrameCase frames[] = {
+      {0, 0, 0}, {5, -3, 0.3}, {-100, 250, 2.5}, {1e5, 1e5, -1.9}, {0.5, 0.5, kPi},
+  };
+  const Point2D points[] = {{0, 0}, {1, 0}, {-7.5, 3.25}, {1e4, -2e4}, {5, -3}};
+  for (const FrameCase& fc : frames) {
+    const Frame2D f = MakeFrame(fc.ox, fc.oy, fc.angle);
+    for (const Point2D& g : points) {
+      Point2D p(g);
+      f.ToLocal(p);
+      Point2D l(p);
+      f.ToGlobal(p);
+      const double tol = 1e-10 * std::max(1.0, g.Norm() + f.m_origin.Norm());
+      EXPECT_NEAR(p.m_x, g.m_x, tol) << fc.ox << " " << fc.oy << " " << fc.angle;
+      EXPECT_NEAR(p.m_y, g.m_y, tol);
+      // The local coordinates keep the distance from the origin.
+      EXPECT_NEAR(l.Norm(), g.Dist(&f.m_origin), tol);
+    }
+  }
+}
+
+TEST(Frame2D, LinesAndFramesRoundTrip) {
+  const Frame2D f = MakeFrame(3, -2, 0.7);
+  Lineal2D line(Point2D(1, 1), Point2D(4, 5));
+  const Lineal2D original(line);
+  f.ToLocal(line);
+  EXPECT_TRUE(line.IsValid()) << "the direction stays a unit vector";
+  EXPECT_FALSE(line.IsSame(original));
+  f.ToGlobal(line);
+  EXPECT_TRUE(line.IsSame(original, 1e-12));
+
+  // A frame in local coordinates of itself is the identity.
+  Frame2D g(f);
+  f.ToLocal(g);
+  EXPECT_TRUE(g.IsIdentity(1e-12));
+  f.ToGlobal(g);
+  EXPECT_TRUE(g.IsSame(f, 1e-12));
+}
+
+TEST(Frame2D, ToLocalLeavesAnUnchangedPointUnstamped) {
+  // The identity leaves a point as it is: Copy sees no change and stamps
+  // nothing.
+  Frame2D f;
+  Point2D p(3, 4);
+  const DWORD before = p.GetTimeModified();
+  f.ToLocal(p);
+  EXPECT_EQ(p.GetTimeModified(), before);
+  EXPECT_EQ(p.m_x, 3.0);
 }
