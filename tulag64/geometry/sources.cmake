@@ -25,10 +25,12 @@ list(APPEND TULAG64_TEST_SOURCES
 
 # grids/
 list(APPEND TULAG64_SOURCES
-  geometry/grids/MeshBufferedBase.cpp)
+  geometry/grids/MeshBufferedBase.cpp
+  geometry/grids/UniQuad.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES
-  tests/mesh_test.cpp)
+  tests/mesh_test.cpp
+  tests/uniquad_test.cpp)
 
 # base/: points
 list(APPEND TULAG64_SOURCES
