@@ -4,6 +4,9 @@
 #include <atomic>
 #include <mutex>
 
+#include "tulbl64/nativeobject.h"
+#include "tulbl64/vynstring.h"
+
 OVO_NAMESPACE_BEGIN
 
 // Fixed ids of the suite's modules.
@@ -40,13 +43,215 @@ Registry& TheRegistry() {
 }  // namespace
 
 // ---------------------------------------------------------------- Dictionary
+void Dictionary::SetInterface(const char* key, IUnknown* v) {
+  if (key) m_items[key] = DictInterface(v);
+}
+void Dictionary::SetVariant(const char* key, const VARIANT& v) {
+  if (key) m_items[key] = DictVariant(&v);
+}
+
+IUnknown* Dictionary::GetInterface(const char* key) const {
+  const Value* p = Find(key);
+  const DictInterface* i = p ? std::get_if<DictInterface>(p) : nullptr;
+  return i ? i->Get() : nullptr;
+}
+
+bool Dictionary::GetVariant(const char* key, VARIANT& v) const {
+  const Value* p = Find(key);
+  const DictVariant* d = p ? std::get_if<DictVariant>(p) : nullptr;
+  if (!d) return false;
+  VariantClear(&v);
+  return SUCCEEDED(VariantCopy(&v, &d->Get()));
+}
+
+HRESULT Dictionary::QueryInterface(REFIID iid, void** ppv) {
+  if (!ppv) return DISP_E_PARAMNOTOPTIONAL;
+  *ppv = nullptr;
+  if (IsEqualIID(iid, IID_IDictionary_Ovo) || IsEqualIID(iid, IID_IUnknown)) {
+    *ppv = static_cast<IDictionary_Ovo*>(&m_xDictionary_Ovo);
+    AddRef();
+    return S_OK;
+  }
+  if (IsEqualIID(iid, IID_NativeObject)) {
+    *ppv = this;
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+Dictionary* Dictionary::GetInverse(IDictionary_Ovo* dictionary) {
+  auto* part = dynamic_cast<XDictionary_Ovo*>(dictionary);
+  return part ? part->m_pOwner : nullptr;
+}
+
+namespace {
+constexpr HRESULT kDictBadArg = DISP_E_PARAMNOTOPTIONAL;
+}  // namespace
+
+HRESULT Dictionary::XDictionary_Ovo::QueryInterface(REFIID riid, void** ppv) {
+  return m_pOwner->QueryInterface(riid, ppv);
+}
+ULONG Dictionary::XDictionary_Ovo::AddRef() { return m_pOwner->AddRef(); }
+ULONG Dictionary::XDictionary_Ovo::Release() { return m_pOwner->Release(); }
+
+HRESULT Dictionary::XDictionary_Ovo::Clear() {
+  m_pOwner->RemoveAll();
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::GetCount(int* count) {
+  if (!count) return kDictBadArg;
+  *count = m_pOwner->GetCount();
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::IsIn(char* key, EDictionaryType_Ovo type, VARIANT_BOOL* present) {
+  if (!key || !present) return kDictBadArg;
+  const int t = m_pOwner->GetType(key);
+  bool in = false;
+  switch (type) {
+    case eDictTypeUnknown: in = t != 0; break;
+    case eDictTypeInt: in = t == eDictInt; break;
+    case eDictTypeDouble: in = t == eDictDouble; break;
+    case eDictTypeBool: in = t == eDictBool; break;
+    case eDictType3State: {
+      int v = 0;
+      in = t == eDictBool || (t == eDictInt && m_pOwner->GetInt(key, v) && v >= -1 && v <= 1);
+      break;
+    }
+    case eDictTypeString: in = t == eDictString; break;
+    case eDictTypeVariant: in = t == eDictVariant; break;
+    case eDictTypeInterface: in = t == eDictInterface; break;
+    case eDictTypePointer: in = t == eDictPointer; break;
+  }
+  *present = in ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::Remove(char* key) {
+  if (!key) return kDictBadArg;
+  return m_pOwner->Remove(key) ? S_OK : S_FALSE;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::SetInt(char* key, int value) {
+  if (!key) return kDictBadArg;
+  m_pOwner->SetInt(key, value);
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::GetInt(char* key, int* value) {
+  if (!key || !value) return kDictBadArg;
+  return m_pOwner->GetInt(key, *value) ? S_OK : S_FALSE;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::SetDouble(char* key, double value) {
+  if (!key) return kDictBadArg;
+  m_pOwner->SetDouble(key, value);
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::GetDouble(char* key, double* value) {
+  if (!key || !value) return kDictBadArg;
+  return m_pOwner->GetDouble(key, *value) ? S_OK : S_FALSE;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::SetBool(char* key, VARIANT_BOOL value) {
+  if (!key) return kDictBadArg;
+  m_pOwner->SetBool(key, value != VARIANT_FALSE);
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::GetBool(char* key, VARIANT_BOOL* value) {
+  if (!key || !value) return kDictBadArg;
+  if (m_pOwner->GetType(key) != eDictBool) return S_FALSE;
+  *value = m_pOwner->GetBool2(key) == eTriYes ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::Set3State(char* key, ThreeState_Ovo value) {
+  if (!key) return kDictBadArg;
+  if (static_cast<int>(value) < -1 || static_cast<int>(value) > 1) return kDictBadArg;
+  m_pOwner->SetInt(key, static_cast<int>(value));
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::Get3State(char* key, ThreeState_Ovo* value) {
+  if (!key || !value) return kDictBadArg;
+  VARIANT_BOOL in = VARIANT_FALSE;
+  IsIn(key, eDictType3State, &in);
+  if (!in) return S_FALSE;
+  int v = 0;
+  if (m_pOwner->GetType(key) == eDictBool)
+    v = m_pOwner->GetBool2(key);
+  else
+    m_pOwner->GetInt(key, v);
+  *value = static_cast<ThreeState_Ovo>(v);
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::SetString(char* key, BSTR value) {
+  if (!key) return kDictBadArg;
+  m_pOwner->SetString(key, VynString::BSTRToCString(value).GetString());
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::GetString(char* key, BSTR* value) {
+  if (!key || !value) return kDictBadArg;
+  if (m_pOwner->GetType(key) != eDictString) return S_FALSE;
+  const std::string s = m_pOwner->GetString(key);
+  *value = VynString::CStringToBSTR(CString(s));
+  return *value ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::SetVariant(char* key, VARIANT* value) {
+  if (!key || !value) return kDictBadArg;
+  m_pOwner->SetVariant(key, *value);
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::GetVariant(char* key, VARIANT* value) {
+  if (!key || !value) return kDictBadArg;
+  if (m_pOwner->GetType(key) != eDictVariant) return S_FALSE;
+  VariantInit(value);
+  return m_pOwner->GetVariant(key, *value) ? S_OK : E_FAIL;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::SetInterface(char* key, IUnknown* value) {
+  if (!key) return kDictBadArg;
+  m_pOwner->SetInterface(key, value);
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::GetInterface(char* key, IUnknown** value) {
+  if (!key || !value) return kDictBadArg;
+  if (m_pOwner->GetType(key) != eDictInterface) return S_FALSE;
+  *value = m_pOwner->GetInterface(key);
+  if (*value) (*value)->AddRef();
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::SetPointer(char* key, LONG_PTR value) {
+  if (!key) return kDictBadArg;
+  m_pOwner->SetPointer(key, reinterpret_cast<void*>(value));
+  return S_OK;
+}
+
+HRESULT Dictionary::XDictionary_Ovo::GetPointer(char* key, LONG_PTR* value) {
+  if (!key || !value) return kDictBadArg;
+  if (m_pOwner->GetType(key) != eDictPointer) return S_FALSE;
+  *value = reinterpret_cast<LONG_PTR>(m_pOwner->GetPointer(key));
+  return S_OK;
+}
+
 int Dictionary::TypeOf(const Value& v) {
   switch (v.index()) {
     case 0: return eDictInt;
     case 1: return eDictDouble;
     case 2: return eDictString;
     case 3: return eDictPointer;
-    default: return eDictBool;
+    case 4: return eDictBool;
+    case 5: return eDictInterface;
+    default: return eDictVariant;
   }
 }
 

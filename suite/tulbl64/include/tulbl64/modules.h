@@ -5,11 +5,14 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "platform/com.h"
 #include "platform/guid.h"
 #include "platform/wintypes.h"
+#include "talvane.h"
 #include "tulbl64/numeric.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
@@ -40,14 +43,71 @@ enum EDictType : int {
   eDictString = 3,
   eDictPointer = 4,
   eDictBool = 5,
+  eDictInterface = 6,  // an interface reference, held by the dictionary
+  eDictVariant = 7,    // a VARIANT, copied in and out
 };
 
+// An interface reference kept as a dictionary value: copies add a
+// reference, destruction releases it.
+class DictInterface {
+ public:
+  explicit DictInterface(IUnknown* p = nullptr) : m_p(p) {
+    if (m_p) m_p->AddRef();
+  }
+  DictInterface(const DictInterface& o) : DictInterface(o.m_p) {}
+  DictInterface& operator=(const DictInterface& o) {
+    DictInterface copy(o);
+    std::swap(m_p, copy.m_p);
+    return *this;
+  }
+  ~DictInterface() {
+    if (m_p) m_p->Release();
+  }
+  IUnknown* Get() const { return m_p; }
+
+ private:
+  IUnknown* m_p;
+};
+
+// A VARIANT kept as a dictionary value (deep copies).
+class DictVariant {
+ public:
+  explicit DictVariant(const VARIANT* v = nullptr) {
+    VariantInit(&m_v);
+    if (v) VariantCopy(&m_v, v);
+  }
+  DictVariant(const DictVariant& o) : DictVariant(&o.m_v) {}
+  DictVariant& operator=(const DictVariant& o) {
+    if (this != &o) VariantCopy(&m_v, &o.m_v);
+    return *this;
+  }
+  ~DictVariant() { VariantClear(&m_v); }
+  const VARIANT& Get() const { return m_v; }
+
+ private:
+  VARIANT m_v;
+};
+
+// Also a COM object answering IDictionary_Ovo (and IID_NativeObject with
+// itself), under RefObj's counting: a dictionary on the stack or embedded
+// that hands out its interface must be marked SetByVal first.
 class Dictionary : public RefObj {
  public:
   Dictionary() = default;
-  Dictionary(const Dictionary&) = default;
-  Dictionary& operator=(const Dictionary&) = default;
+  // Copies take the items; the count and the by-value mark are the copy's own.
+  Dictionary(const Dictionary& o) : RefObj(o), m_items(o.m_items) {}
+  Dictionary& operator=(const Dictionary& o) {
+    m_items = o.m_items;
+    return *this;
+  }
   ~Dictionary() override = default;
+
+  // IDictionary_Ovo and IUnknown: the part after AddRef; IID_NativeObject:
+  // this dictionary without a reference; null out pointer 0x8002000F.
+  HRESULT QueryInterface(REFIID iid, void** ppv) override;
+  // The dictionary behind an IDictionary_Ovo of this class; null for null
+  // or another implementation.
+  static Dictionary* GetInverse(IDictionary_Ovo* dictionary);
 
   // The key is present (with that type unless type is eDictAny).
   bool IsIn(const char* key, int type = eDictAny) const;
@@ -62,6 +122,8 @@ class Dictionary : public RefObj {
   void SetString(const char* key, const std::string& v);
   void SetPointer(const char* key, void* v);
   void SetBool(const char* key, bool v);
+  void SetInterface(const char* key, IUnknown* v);
+  void SetVariant(const char* key, const VARIANT& v);
 
   // False (v unchanged) when absent or of another type; GetInt also takes a
   // bool (0 or 1), GetDouble an int.
@@ -75,9 +137,52 @@ class Dictionary : public RefObj {
   void* GetPointer(const char* key) const;
   // eTriUndef when absent; a bool or an int (non-zero yes).
   int GetBool2(const char* key) const;
+  // Null when absent or not an interface; no reference is added.
+  IUnknown* GetInterface(const char* key) const;
+  // False (v unchanged) when absent or not a VARIANT; else v is cleared and
+  // receives a copy.
+  bool GetVariant(const char* key, VARIANT& v) const;
+
+  // IDictionary_Ovo over the items. Null keys and null out pointers give
+  // 0x8002000F; a Get of an absent key or of another kind S_FALSE with the
+  // output unchanged. Kinds: int, double, bool, string (BSTRs converted
+  // through the ANSI code page), pointer, interface, variant; a three-state
+  // value is kept as an int (-1, 0, 1) and read from an int in that range
+  // or a bool.
+  class XDictionary_Ovo : public IDictionary_Ovo {
+   public:
+    explicit XDictionary_Ovo(Dictionary* owner) : m_pOwner(owner) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE Clear() override;
+    HRESULT STDMETHODCALLTYPE GetCount(int* count) override;
+    HRESULT STDMETHODCALLTYPE IsIn(char* key, EDictionaryType_Ovo type, VARIANT_BOOL* present) override;
+    HRESULT STDMETHODCALLTYPE Remove(char* key) override;
+    HRESULT STDMETHODCALLTYPE SetInt(char* key, int value) override;
+    HRESULT STDMETHODCALLTYPE GetInt(char* key, int* value) override;
+    HRESULT STDMETHODCALLTYPE SetDouble(char* key, double value) override;
+    HRESULT STDMETHODCALLTYPE GetDouble(char* key, double* value) override;
+    HRESULT STDMETHODCALLTYPE SetBool(char* key, VARIANT_BOOL value) override;
+    HRESULT STDMETHODCALLTYPE GetBool(char* key, VARIANT_BOOL* value) override;
+    HRESULT STDMETHODCALLTYPE Set3State(char* key, ThreeState_Ovo value) override;
+    HRESULT STDMETHODCALLTYPE Get3State(char* key, ThreeState_Ovo* value) override;
+    HRESULT STDMETHODCALLTYPE SetString(char* key, BSTR value) override;
+    HRESULT STDMETHODCALLTYPE GetString(char* key, BSTR* value) override;
+    HRESULT STDMETHODCALLTYPE SetVariant(char* key, VARIANT* value) override;
+    HRESULT STDMETHODCALLTYPE GetVariant(char* key, VARIANT* value) override;
+    HRESULT STDMETHODCALLTYPE SetInterface(char* key, IUnknown* value) override;
+    HRESULT STDMETHODCALLTYPE GetInterface(char* key, IUnknown** value) override;
+    HRESULT STDMETHODCALLTYPE SetPointer(char* key, LONG_PTR value) override;
+    HRESULT STDMETHODCALLTYPE GetPointer(char* key, LONG_PTR* value) override;
+
+   private:
+    friend class Dictionary;
+    Dictionary* m_pOwner;
+  } m_xDictionary_Ovo{this};
 
  private:
-  using Value = std::variant<int, double, std::string, void*, bool>;
+  using Value = std::variant<int, double, std::string, void*, bool, DictInterface, DictVariant>;
   static int TypeOf(const Value& v);
   const Value* Find(const char* key) const;
   std::map<std::string, Value> m_items;
