@@ -333,6 +333,89 @@ bool Range::In(double v, double tol) const {
   return s.In(v, tol);
 }
 
+bool Range::IsEmpty() const {
+  if (!IsAngle()) return RangeR1::IsEmpty();
+  if (m_nFlags & eFlagFull) return false;
+  return !(DoubleTul::IsValid(m_min) && DoubleTul::IsValid(m_max));
+}
+
+void Range::SetEmpty() {
+  RangeR1::SetEmpty();
+  m_nFlags = static_cast<BYTE>(m_nFlags & ~eFlagFull);
+}
+
+bool Range::GetArc(double& start, double& sweep) const {
+  if (IsEmpty()) return false;
+  if (IsFull()) {
+    start = m_min;
+    sweep = TUL_2PI;
+    return true;
+  }
+  RangeS1 s(m_min, m_max);
+  s.SetFlags(m_nFlags);
+  sweep = s.GetLength();
+  start = IsExternal() ? m_max : m_min;
+  return true;
+}
+
+void Range::SetArc(double start, double sweep) {
+  if (sweep >= TUL_2PI - TUL_TOL) {
+    SetFull();
+    return;
+  }
+  const double s = S1::Factorize(start);
+  m_min = s;
+  m_max = s + sweep;
+  m_nFlags = static_cast<BYTE>(m_nFlags & ~(eFlagFull | eFlagExternal));
+}
+
+bool Range::Include(double v) {
+  if (!IsAngle()) return RangeR1::Include(v);
+  if (std::isnan(v)) return false;
+  if (IsEmpty()) {
+    const double a = S1::Factorize(v);
+    m_min = m_max = a;
+    m_nFlags = static_cast<BYTE>(m_nFlags & ~(eFlagFull | eFlagExternal));
+    return true;
+  }
+  if (IsFull() || In(v)) return false;
+  double start = 0.0, sweep = 0.0;
+  GetArc(start, sweep);
+  // Past the end counter-clockwise, or before the start clockwise.
+  const double ahead = S1::diff(v, start + sweep, true);
+  const double behind = S1::diff(start, v, true);
+  if (ahead <= behind) SetArc(start, sweep + ahead);
+  else SetArc(v, sweep + behind);
+  return true;
+}
+
+Range& Range::operator+=(const Range& o) {
+  if (!IsAngle()) {
+    RangeR1::Unite(o);
+    return *this;
+  }
+  if (o.IsEmpty() || IsFull()) return *this;
+  if (IsEmpty()) {
+    double s = 0.0, len = 0.0;
+    o.GetArc(s, len);
+    SetArc(s, len);
+    return *this;
+  }
+  if (o.IsFull()) {
+    SetFull();
+    return *this;
+  }
+  double s1 = 0.0, l1 = 0.0, s2 = 0.0, l2 = 0.0;
+  GetArc(s1, l1);
+  o.GetArc(s2, l2);
+  // Covering arc starting at this range's start, or at the other's.
+  const double fromThis = std::max(l1, S1::diff(s2, s1, true) + l2);
+  const double fromOther = std::max(l2, S1::diff(s1, s2, true) + l1);
+  if (fromThis <= fromOther) SetArc(s1, fromThis);
+  else SetArc(s2, fromOther);
+  return *this;
+}
+
 // ---------------------------------------------------------------- RangeS1
 void RangeS1::Set(double start, double end) {
   m_min = start;

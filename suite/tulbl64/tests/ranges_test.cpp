@@ -226,6 +226,113 @@ TEST(Range, FullEmptyAndAngles) {
   EXPECT_FALSE(ang.In(0.0));
 }
 
+Range Angle(double a, double b) { return Range(a, b, Range::eScalarAngle); }
+
+Range FullAngle() {
+  Range r = Angle(0, 0);
+  r.SetFull();
+  return r;
+}
+
+TEST(Range, AngleEmptyFollowsTheUnsetEnds) {
+  Range r;
+  r.SetScalarType(Range::eScalarAngle);
+  EXPECT_TRUE(r.IsEmpty());
+  // Ends not ordered numerically are still a sweep: not empty.
+  EXPECT_FALSE(Angle(3.0, -3.0).IsEmpty());
+  EXPECT_TRUE(Angle(3.0, -3.0).RangeR1::IsEmpty());
+  EXPECT_FALSE(Angle(1.0, 1.0).IsEmpty());
+  Range f = FullAngle();
+  EXPECT_FALSE(f.IsEmpty());
+  f.SetEmpty();
+  EXPECT_TRUE(f.IsEmpty());
+  EXPECT_FALSE(f.IsFull());
+  EXPECT_FALSE(f.In(0.0));
+  // Real ranges keep the numeric rule.
+  EXPECT_TRUE(Range(3.0, -3.0).IsEmpty());
+}
+
+TEST(Range, AngleIncludeGrowsTheNearerEnd) {
+  struct Case {
+    const char* what;
+    Range r;
+    double v;
+    bool grew;
+    double min, max;  // expected ends after the call
+    bool full;
+  };
+  Range empty;
+  empty.SetScalarType(Range::eScalarAngle);
+  const Case cases[] = {
+      {"empty takes the value, reduced", empty, 3.0 * TUL_PI_2, true, -TUL_PI_2, -TUL_PI_2, false},
+      {"singleton grows forward", Angle(1.0, 1.0), 1.5, true, 1.0, 1.5, false},
+      {"singleton grows backward", Angle(1.0, 1.0), 0.5, true, 0.5, 1.0, false},
+      {"value inside changes nothing", Angle(0.0, 1.0), 0.5, false, 0.0, 1.0, false},
+      {"value at an end within tolerance", Angle(0.0, 1.0), 1.0 + 5e-11, false, 0.0, 1.0, false},
+      {"end moves across the seam", Angle(2.5, 3.0), -3.0, true, 2.5, 6.28318530717958 - 3.0, false},
+      {"start moves back across the seam", Angle(-3.0, -2.5), 3.0, true, 3.0, 6.28318530717958 - 2.5, false},
+      {"seam-crossing range grows at its end", Angle(3.0, -3.0), -2.0, true, 3.0, 6.28318530717958 - 2.0, false},
+      {"value in the gap goes to the nearer end", Angle(0.0, 6.0), 6.2, true, 6.2 - 6.28318530717958, 6.0, false},
+      {"full changes nothing", FullAngle(), 2.0, false, -TUL_PI, TUL_PI, true},
+  };
+  for (const Case& c : cases) {
+    Range r = c.r;
+    EXPECT_EQ(r.Include(c.v), c.grew) << c.what;
+    EXPECT_NEAR(r.GetMin(), c.min, 1e-12) << c.what;
+    EXPECT_NEAR(r.GetMax(), c.max, 1e-12) << c.what;
+    EXPECT_EQ(r.IsFull(), c.full) << c.what;
+    EXPECT_TRUE(r.In(c.v)) << c.what;
+  }
+  // Real ranges: the numeric rule.
+  Range real(0, 1);
+  EXPECT_TRUE(real.Include(-2));
+  EXPECT_DOUBLE_EQ(real.GetMin(), -2);
+}
+
+TEST(Range, AngleIncludeOfExternalRangeGrowsTheCoveredArc) {
+  // External [-1, 1]: covers the long arc from 1 round to -1.
+  Range r = Angle(-1.0, 1.0);
+  r.SetExternal(true);
+  EXPECT_TRUE(r.Include(0.9));
+  EXPECT_FALSE(r.IsExternal());
+  EXPECT_NEAR(r.GetMin(), 0.9, 1e-12);
+  EXPECT_NEAR(r.GetMax(), 6.28318530717958 - 1.0, 1e-12);
+  EXPECT_TRUE(r.In(TUL_PI));
+  EXPECT_FALSE(r.In(0.0));
+}
+
+TEST(Range, AngleUnion) {
+  struct Case {
+    const char* what;
+    Range a, b;
+    double min, max;
+    bool full;
+  };
+  Range empty;
+  empty.SetScalarType(Range::eScalarAngle);
+  const Case cases[] = {
+      {"other inside", Angle(0.0, 1.0), Angle(0.2, 0.8), 0.0, 1.0, false},
+      {"gap closed the short way", Angle(0.0, 1.0), Angle(2.0, 3.0), 0.0, 3.0, false},
+      {"gap closed across the seam", Angle(2.5, 3.0), Angle(-3.0, -2.5), 2.5, 6.28318530717958 - 2.5, false},
+      {"other before across the seam", Angle(-3.0, -2.5), Angle(2.5, 3.0), 2.5, 6.28318530717958 - 2.5, false},
+      {"overlap at both ends covers the circle", Angle(0.0, 4.0), Angle(3.0, 0.5), -TUL_PI, TUL_PI, true},
+      {"empty other", Angle(0.0, 1.0), empty, 0.0, 1.0, false},
+      {"empty this takes the other", empty, Angle(3.0, -3.0), 3.0, 6.28318530717958 - 3.0, false},
+      {"full other", Angle(0.0, 1.0), FullAngle(), -TUL_PI, TUL_PI, true},
+  };
+  for (const Case& c : cases) {
+    Range r = c.a;
+    r += c.b;
+    EXPECT_NEAR(r.GetMin(), c.min, 1e-12) << c.what;
+    EXPECT_NEAR(r.GetMax(), c.max, 1e-12) << c.what;
+    EXPECT_EQ(r.IsFull(), c.full) << c.what;
+  }
+  Range real(0, 1);
+  real += Range(5, 6);
+  EXPECT_DOUBLE_EQ(real.GetMax(), 6);
+  EXPECT_DOUBLE_EQ(real.GetMin(), 0);
+}
+
 TEST(RangeMulti, ResetIsFullAndAngularPieces) {
   RangeMulti m;
   EXPECT_EQ(m.GetCount(), 2);

@@ -186,6 +186,14 @@ class RangeR1 {
 };
 
 // A RangeR1 with a scalar type: real numbers or angles. Full and empty states.
+//
+// Angle ranges are the counter-clockwise sweep from m_min to m_max (as
+// RangeS1; the other arc when external, the whole turn when full). The ends
+// need not be ordered: [3, -3] is the short arc across the seam at +-PI. An
+// angle range is empty only while an end is not set (beyond +-1e306, as in a
+// default range) and it is not full. IsEmpty, SetEmpty, Include and
+// operator+= follow the scalar type; the other operations inherited from
+// RangeR1 see the raw ends.
 class Range : public RangeR1 {
  public:
   enum EScalarType : BYTE { eScalarReal = 0, eScalarAngle = 1 };
@@ -213,7 +221,34 @@ class Range : public RangeR1 {
   // m_max (complement when external, everything when full).
   bool In(double v, double tol = TUL_TOL) const;
 
+  // Real: RangeR1::IsEmpty. Angles: see the class comment.
+  bool IsEmpty() const;
+  // The ends unset (RangeR1::SetEmpty) and the full flag cleared; the
+  // other flags are kept.
+  void SetEmpty();
+  // Grows to hold v; true when it grew. Real: RangeR1::Include. Angles: an
+  // empty range becomes [v, v] (v reduced into one turn); a value already in
+  // (within 1e-10) changes nothing; otherwise the end nearer to v along the
+  // circle moves to it (the end angle when both are as near). The grown
+  // range is stored as the arc it covers, start reduced into one turn and
+  // end = start + sweep, external flag cleared; a sweep reaching the whole
+  // turn (within 1e-10) makes the range full. NaN changes nothing.
+  bool Include(double v);
+  // Union. Real: RangeR1::Unite. Angles: the shortest arc covering both
+  // (stored as for Include); the whole turn when they cover the circle
+  // between them or either is full. An empty other changes nothing; an
+  // empty range takes the other.
+  Range& operator+=(const Range& o);
+  using RangeR1::operator+=;
+
+  // Angles: start and sweep of the arc covered (the whole turn when full, the
+  // other arc when external). False for an empty range.
+  bool GetArc(double& start, double& sweep) const;
+
  private:
+  // Stores the covered arc (start, sweep) as the range's ends.
+  void SetArc(double start, double sweep);
+
   EScalarType m_nScalarType = eScalarReal;
 };
 
