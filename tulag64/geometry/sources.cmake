@@ -47,3 +47,13 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/lineal_test.cpp)
+
+# lines/: line element and straight segment; networks/: nearest pair
+list(APPEND TULAG64_SOURCES
+  geometry/lines/LineElem.cpp
+  geometry/lines/MLine.cpp
+  geometry/lines/MLineGeometry.cpp
+  geometry/networks/BiNear2DSet.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/mline_test.cpp)

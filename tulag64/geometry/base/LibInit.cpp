@@ -7,6 +7,8 @@
 #include "geometry/base/Elemt.h"
 #include "geometry/base/LibState.h"
 #include "geometry/base/Point2D.h"
+#include "geometry/lines/LineElem.h"
+#include "geometry/lines/MLine.h"
 #include "platform/kernel.h"
 
 OVO_NAMESPACE_BEGIN
@@ -42,7 +44,16 @@ DynaModule dynaModuleAnGeo(&DMID_ANGEO, DynaModule::eConfigRouting);
 
 namespace {
 const AFX_CLASSINIT initElemt(RUNTIME_CLASS(Elemt));
+const AFX_CLASSINIT initLineElem(RUNTIME_CLASS(LineElem));
+// The arc tolerance and the arcs' serial class come here, before MLine.
+const AFX_CLASSINIT initMLine(RUNTIME_CLASS(MLine));
+// The record sets' serial class comes here.
+
+// Last: the scratch side segment of the triangle operations, owning its ends.
+MLine scratchLine(eLineCreateOwned);
 }  // namespace
+
+MLine& GetScratchLine() { return scratchLine; }
 
 void InitAnGeoDll() {
   auto& link = LinkLibrary();

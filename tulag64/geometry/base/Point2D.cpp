@@ -22,6 +22,8 @@ constexpr double kBound = 1e306;
 constexpr double kHalfPiLow = 1.570796326694895;
 constexpr double kHalfPiHigh = 1.570796326894895;
 constexpr double kPiLow = 3.14159265348979;
+
+thread_local const Point2D* lastLoaded = nullptr;
 }  // namespace
 
 Point2D::Point2D(const double* xy) {
@@ -59,6 +61,7 @@ void Point2D::Serialize(CArchive& ar) {
     BYTE mark = 0;
     ar >> m_x >> m_y >> mark;
     m_cMark = mark;
+    lastLoaded = this;
   }
 }
 
@@ -456,6 +459,9 @@ void Point2D::GetRange(RangeMulti& range) const {
 }
 
 // ---- persistence and dumps
+
+const Point2D* Point2D::GetLastLoaded() { return lastLoaded; }
+void Point2D::ResetLastLoaded() { lastLoaded = nullptr; }
 
 void Point2D::PersistXML(PCExBase& pc) {
   if (!pc.PersistElement("P2D", true)) return;

@@ -1,0 +1,237 @@
+// The straight segment from P to Q. The ends are pointers to Point2D objects
+// that neighbouring elements share; a line frees only the ends it created
+// itself. MArc derives from it and extends its virtual protocol.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/base/Point2D.h"
+#include "geometry/lines/LineElem.h"
+#include "platform/afxwin.h"
+#include "talvane.h"
+#include "tulbl64/ovons.h"
+#include "tulbl64/persist.h"
+#include "tulbl64/ranges.h"
+
+OVO_NAMESPACE_BEGIN
+
+class BiNear2DSet;
+class Vertex2D;
+
+class MLine : public LineElem {
+  DECLARE_SERIAL(MLine)
+
+ public:
+  // Location of a point against the line.
+  enum ELocn : std::int32_t {
+    eLocnUndef = 0,    // degenerate line
+    eLocnInside = 1,   // strictly between P and Q
+    eLocnAtP = 2,
+    eLocnAtQ = 3,
+    eLocnOnLine = 4,   // on the carrier line, not classified along it
+    eLocnBeforeP = 5,  // on the carrier line before P
+    eLocnBeyondQ = 6,  // on the carrier line beyond Q
+    eLocnLeft = 7,
+    eLocnRight = 8,
+  };
+  // Kind of element to add (strips, scene model).
+  enum EType : std::int32_t { eTypeLine = 1, eTypeArc = 2 };
+  // GetInfLineOrientation.
+  enum ELineOrient : std::int32_t {
+    eOrientZero = 0,
+    eOrientParallel = 1,
+    eOrientSameCarrier = 2,
+    eOrientCrossing = 3,
+  };
+  // GetLineOrientation.
+  enum ELineOrient2 : std::int32_t {
+    eOrient2Zero = 0,
+    eOrient2Same = 1,
+    eOrient2Opposite = 2,
+    eOrient2Left = 3,
+    eOrient2Right = 4,
+  };
+
+  // Most samples Sample writes for one line; a finer step is refused.
+  static constexpr int kMaxSampleIntervals = 1 << 20;
+
+  MLine() = default;
+  // Shares the given points (either may be null); not owner.
+  MLine(Point2D* p, Point2D* q);
+  explicit MLine(ELineCreate mode);
+  // Shares the source's ends, unless the source owns them: the copy then
+  // gets and owns ends of its own at the same places, so that it outlives
+  // the source.
+  MLine(const MLine& other);
+  // The virtual Copy (const MLine&), with the same rule for owned ends.
+  MLine& operator=(const MLine& other);
+  // Deletes the ends the line owns.
+  ~MLine() override;
+
+  // ---- factories; the new ends are not owned by the line
+  static MLine* CreateMLine(double x, double y);
+  static MLine* CreateMLine(double x1, double y1, double x2, double y2);
+  static MLine* CreateMLine(ELineCreate mode);
+
+  // ---- element protocol
+  using Elemt::Copy;
+  using Elemt::Create;
+  using Elemt::IsValid;
+
+  void Serialize(CArchive& ar) override;
+  bool IsSameGeometry(const Elemt* other) const override;
+  bool PopDifferent() override;
+  CString GetName() const override;
+  int GetStackCount() const override;
+  void Push() override;
+  void Pop() override;
+  bool Discard() override;
+  void ResetStack() override;
+  void CopyObject(const Elemt* source) override;
+  void CopyTo(Elemt* target) const override;
+  bool Copy(const Elemt* source) override;
+  bool Init() override;
+  EElemType GetElemType() const override;
+
+  // ---- the line protocol, in slot order
+  virtual double GetDeviation();
+  virtual bool SampleDeviation(double tol, bool skipFirst, bool skipLast, CArray<double, double>& xy);
+  virtual void PersistXML(PCExBase& pc);
+  virtual void CopyAllGeom(MLine& src);
+  virtual bool IsReverse(MLine& other);
+  // A line-strip section of P and Q (with an arrow head), black.
+  virtual ISection* CreateDump(bool arrow);
+  virtual double GetCurvature();
+  virtual double GetPointPosition(const Point2D& pt);
+  virtual double GetAngleChange(Point2D& c, bool& flag, bool a, bool b);
+  virtual void CopyState(const MLine& src);
+  virtual bool Coinside(const MLine& other) const;
+  virtual void MakeFlat();
+  virtual bool GetTangentAt(double t, Point2D& v);
+  virtual double GetCentralAngle();
+  virtual bool Copy(const MLine& src);
+  virtual bool Copy(const MLine* src, ELineCreate mode);
+  virtual bool InitSafe(bool force);
+  virtual void GetConnectorRange(int end, const MLine& other, Range& r) const;
+  virtual void GetEndRange(bool first, RangeMulti& r) const;
+  virtual ELocn GetPointLocation(const Point2D& pt, double tol) const;
+  virtual ELocn GetPointLocationOriented(const Point2D& pt) const;
+  virtual double DistSegm(const Point2D& pt, Point2D* near) const;
+  virtual double Dist(const Point2D& pt, Point2D* near, bool withParam) const;
+  virtual double GetDist(const MLine& other, BiNear2DSet* rec) const;
+  virtual int Sample(Vertex2D*& buf, double step, int& capacity);
+  virtual bool Sample(double step, CArray<double, double>& values);
+  virtual MLine* Create(ELineCreate mode);
+  virtual void GetNormal(double t, double* n);
+  virtual void GetPoint(double t, double* xy);
+  virtual void GetPoint(double t, Point2D& pt) const;
+  virtual void GetVertex(double t, Vertex2D* v);
+  virtual bool IsStraight() const;
+  // Both ends exist and are valid points.
+  virtual bool IsValid() const;
+  virtual double GetMaxVal(int axis, double* other);
+  virtual double GetMinVal(int axis, double* other);
+  virtual double GetLength() const;
+  virtual double GetLength(double a, double b);
+  virtual double GetDerivativeAt(double t);
+  virtual bool GetNormalNatural(double s, double* n) const;
+  virtual double GetValAt(double x);
+
+  // ---- ends
+  Point2D* GetP() const { return m_pP; }
+  Point2D* GetQ() const { return m_pQ; }
+  Point2D* GetEnd(bool first) const { return first ? m_pP : m_pQ; }
+  Point2D* GetEnd2(int i) const { return i == 0 ? m_pP : m_pQ; }
+  double GetEndCoord(int axis, bool first) const;
+  int FindEnd(const Point2D* e) const { return e == m_pP ? 0 : 1; }
+  int FindEnd2(const Point2D* e) const;
+  unsigned char FindEndGeometric(const Point2D* e) const;
+  Point2D* GetOtherEnd(const Point2D* e, unsigned char* which) const;
+  Point2D* GetAnotherEnd(const Point2D* e) const;
+  Point2D* GetLinkingConnector(const MLine& other) const;
+  ELineCreate GetAttribState() const;
+  // Whether the line frees end i (0 P, 1 Q) when it is destroyed.
+  bool OwnsEnd(int i) const { return (m_nOwned & (i == 0 ? 1 : 2)) != 0; }
+
+  void SetP(Point2D* p) { m_pP = p; }
+  void SetPRef(Point2D* p) { m_pP = p; }
+  void SetQ(Point2D* q) { m_pQ = q; }
+  void SetQRef(Point2D* q) { m_pQ = q; }
+  void SetEnd(unsigned char isQ, Point2D* e);
+  // A missing end gets a new point (not owned); then it takes the argument's
+  // coordinates and flags.
+  void SetP(const Point2D& p);
+  void SetQ(const Point2D& q);
+  // The end must exist; no stamp.
+  void SetP(double x, double y);
+  void SetQ(double x, double y);
+  void ReplaceEnd(Point2D* old, Point2D* repl);
+  // Gives end i its own new point at the same place; answers the old one.
+  Point2D* BifurcateEnd(unsigned char i);
+
+  // ---- validity and state
+  bool IsValidEx() const;
+  bool IsZeroLength() const { return GetLength() < TUL_TOL; }
+  bool UpdateModifiedFlags();
+  bool UpdateModifiedFlags(bool) { return UpdateModifiedFlags(); }
+  DWORD UpdateTimeModified() const { return GetTimeModified(); }
+  void PushAll();
+  void PopAll();
+  int Release() { return 1; }
+
+  // ---- geometry
+  double GetChordLength() const { return GetLength(); }
+  void GetPointNatural(double s, Point2D& pt) const;
+  double GetNatParam(const Point2D& pt);
+  double ConvertParam(double s, MLine& other);
+  // The natural parameter of pt's foot on the carrier line; throws a
+  // GeometryException for a line shorter than 1e-10.
+  double FindPtToLineProjection(const Point2D& pt, Point2D* foot) const;
+  ELocn ParamToLocation(double s) const;
+  void GetNearPoint(double t, double dist, Point2D& pt);
+  bool GetDir(Point2D& v, bool normalise) const;
+  bool GetNormal(Point2D& n) const;
+  bool GetRightHandNormalNatural(double s, double* n) const;
+  bool FindEquation(double* k) const;
+  double GetVal(double v, unsigned char axis) const;
+  void GetProjection(unsigned char axis, RangeR1& r) const;
+  static ELocn ConvertLocn(int rangeLocn);
+  static bool IsIntersection(ELocn a, ELocn b);
+  // pt on the carrier line (unnormalised cross product below 1e-10).
+  bool Insident(const Point2D& pt) const;
+  // -1 undecided, 0 no, 1 yes.
+  int IsPointBelow(const Point2D* pt, bool below, bool alongX) const;
+  bool IsCollinear(const MLine& other) const;
+  bool IsCollinearOpposite(const MLine& other) const;
+  ELineOrient GetInfLineOrientation(const MLine& other) const;
+  ELineOrient2 GetLineOrientation(const MLine& other) const;
+  ELocn GetLineLocation(MLine& other, bool atStart, ELocn* kind);
+  static double GetAngleChange(const Point2D& p, const Point2D& q, const Point2D& c, bool& flag, bool a, bool b);
+  double GetDistPoint(const Point2D& pt, Point2D* near, bool withParam) const { return Dist(pt, near, withParam); }
+  void Mirror(Point2D& pt) const;
+  void MakeInfinite(unsigned char end);
+
+  // The section of CreateDump (true), named after the line, shown with -1.
+  void Dp();
+
+ private:
+  void CreateAttributes(ELineCreate mode);
+  void FreeOwnedEnds();
+  void SetOwned(std::uint8_t mask);
+  // Own new ends at the places of the source's ends.
+  void TakeOwnCopiesOf(const MLine& src);
+  bool GetUnitDir(Point2D& d) const;
+  ISection* BuildDump(bool arrow, bool named) const;
+
+  Point2D* m_pP = nullptr;
+  Point2D* m_pQ = nullptr;
+  // The ends this line frees: bit 0 P, bit 1 Q. The owns-ends flag is set
+  // whenever one of them is.
+  std::uint8_t m_nOwned = 0;
+};
+
+// The library's scratch segment (created with owned ends at start-up) that
+// the triangle operations use as a temporary side.
+MLine& GetScratchLine();
+
+OVO_NAMESPACE_END
