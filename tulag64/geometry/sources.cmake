@@ -57,3 +57,11 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/mline_test.cpp)
+
+# base/: boxes, 2D ranges and rectangle records
+list(APPEND TULAG64_SOURCES
+  geometry/base/RangeR12D.cpp
+  geometry/base/Rect.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/ranges_test.cpp)
