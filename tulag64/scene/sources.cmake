@@ -1,0 +1,13 @@
+# Sources of the 2D scene, by folder. Paths are relative to tulag64/.
+
+# render/: the view transform and the GDI render context.
+list(APPEND TULAG64_SOURCES
+  scene/render/RC2dBase.cpp
+  scene/render/RC2D.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/rc2dbase_test.cpp
+  tests/rc2d_test.cpp)
+
+# The render context draws through the GDI-shaped device contexts.
+target_link_libraries(tulag64 PUBLIC ovogdi)
