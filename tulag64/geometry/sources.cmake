@@ -42,6 +42,7 @@ list(APPEND TULAG64_TEST_SOURCES
 # base/: frames and affine maps; lines/: infinite lines and light segments
 list(APPEND TULAG64_SOURCES
   geometry/base/Frame2D.cpp
+  geometry/base/MapAffine2D.cpp
   geometry/lines/Lineal2D.cpp
   geometry/lines/Point2DInfo.cpp)
 

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "geometry/base/Frame2D.h"
+#include "geometry/base/MapAffine2D.h"
 #include "geometry/base/Ovo2d.h"
+#include "geometry/base/RangeR12D.h"
 #include "tests/support/FakeControl.h"
 
 using namespace Ovo;
@@ -321,4 +323,74 @@ TEST(Frame2D, ToLocalLeavesAnUnchangedPointUnstamped) {
   f.ToLocal(p);
   EXPECT_EQ(p.GetTimeModified(), before);
   EXPECT_EQ(p.m_x, 3.0);
+}
+
+// ---------------------------------------------------------------- MapAffine2D
+
+TEST(MapAffine2D, MapsBetweenBoxes) {
+  // [0, 10] x [0, 5] onto [100, 120] x [-1, 0]: x doubles and shifts, y
+  // shrinks to a fifth.
+  const MapAffine2D m(RangeR12D(0, 10, 0, 5), RangeR12D(100, 120, -1, 0));
+  struct Case {
+    double x, y, ex, ey;
+  };
+  const Case cases[] = {
+      {0, 0, 100, -1}, {10, 5, 120, 0}, {5, 2.5, 110, -0.5}, {-1, 10, 98, 1},  // outside maps linearly too
+  };
+  for (const Case& c : cases) {
+    Ovo2d out(0, 0, true);
+    m.Map(Ovo2d(c.x, c.y), out);
+    EXPECT_NEAR(out.m_x, c.ex, 1e-12) << c.x << ", " << c.y;
+    EXPECT_NEAR(out.m_y, c.ey, 1e-12);
+    EXPECT_TRUE(out.m_bInfinite) << "the flag of the output is left alone";
+  }
+  // In place.
+  Ovo2d v(5, 5);
+  m.Map(v, v);
+  EXPECT_NEAR(v.m_x, 110, 1e-12);
+  EXPECT_NEAR(v.m_y, 0, 1e-12);
+
+  // A box maps onto its image, ends ordered.
+  RangeR12D out;
+  m.Map(RangeR12D(2, 4, 0, 5), out);
+  EXPECT_NEAR(out[0].m_min, 104, 1e-12);
+  EXPECT_NEAR(out[0].m_max, 108, 1e-12);
+  EXPECT_NEAR(out[1].m_min, -1, 1e-12);
+  EXPECT_NEAR(out[1].m_max, 0, 1e-12);
+}
+
+TEST(MapAffine2D, ReversedAxisAndRanges) {
+  MapAffine2D m;
+  m.Set(RangeR12D(0, 1, 0, 1), RangeR12D(0, 1, 0, 1));
+  // The y target runs downwards, as in device coordinates.
+  RangeR12D target(0, 640, 480, 0);
+  m.SetRange(1, target);
+  Ovo2d out;
+  m.Map(Ovo2d(0.25, 0.25), out);
+  EXPECT_NEAR(out.m_x, 160, 1e-12);
+  EXPECT_NEAR(out.m_y, 360, 1e-12);
+  RangeR12D back;
+  m.GetRange(1, back);
+  EXPECT_EQ(back[1].m_min, 480);
+  EXPECT_EQ(back[1].m_max, 0);
+  m.GetRange(0, back);
+  EXPECT_EQ(back[0].m_max, 1);
+}
+
+TEST(MapAffine2D, MoveSourceKeepsTheMapping) {
+  MapAffine2D m(RangeR12D(0, 10, -5, 5), RangeR12D(3, 4, 100, 300));
+  const MapAffine2D before(m);
+  m.MoveSource(RangeR12D(-20, 7, 1, 2));
+  RangeR12D src;
+  m.GetRange(0, src);
+  EXPECT_EQ(src[0].m_min, -20);
+  EXPECT_EQ(src[1].m_max, 2);
+  const Ovo2d points[] = {{0, 0}, {10, 5}, {-20, 1}, {7, 2}, {123.5, -77.25}};
+  for (const Ovo2d& p : points) {
+    Ovo2d a, b;
+    before.Map(p, a);
+    m.Map(p, b);
+    EXPECT_NEAR(a.m_x, b.m_x, 1e-9) << p.m_x << ", " << p.m_y;
+    EXPECT_NEAR(a.m_y, b.m_y, 1e-9);
+  }
 }
