@@ -334,3 +334,26 @@ TEST(Point2DInfo, FromAPoint) {
   EXPECT_EQ(info.m_angleTolerance, 0.0002);
   EXPECT_EQ(info.GetStackCount(), 0) << "taken without a push";
 }
+
+// A query record is located with its own tolerance: at the ends within it,
+// beyond them outside it (0.25 keeps every boundary exact).
+TEST(Point2DInfo, LocatedAtTheEndsWithItsTolerance) {
+  const Segment2D s = Segm(0, 0, 4, 0);
+  const Lineal2D l = Line(0, 0, 4, 0);
+  struct Case {
+    double x, y;
+    int segment;  // Segment2D::GetLocation
+    int line;     // Lineal2D::GetPointLocation
+  };
+  const Case cases[] = {
+      {0.25, 0, 2, 0},     {-0.25, 0, 2, 0},   {-0.3, 0, 6, 1},  {0.3, 0, 1, 2},
+      {0.1, 0.2, 2, 0},    // off the line by less than the tolerance
+      {0.1, 0.3, 2, 5},    // off the line by more: on its left
+      {3.75, 0, 3, 2},     {3.7, 0, 1, 2},     {4.25, -0.1, 3, 2}, {4.3, 0, 7, 2},
+  };
+  for (const Case& c : cases) {
+    const Point2DInfo info(Point2D(c.x, c.y), 0.25);
+    EXPECT_EQ(s.GetLocation(info, info.m_tolerance), c.segment) << c.x << ", " << c.y;
+    EXPECT_EQ(l.GetPointLocation(info, info.m_tolerance), c.line) << c.x << ", " << c.y;
+  }
+}
