@@ -26,6 +26,7 @@ list(APPEND TULAG64_TEST_SOURCES
 # grids/
 list(APPEND TULAG64_SOURCES
   geometry/grids/MeshBufferedBase.cpp
+  geometry/grids/Mesh2Df.cpp
   geometry/grids/UniQuad.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES

@@ -1,4 +1,5 @@
-// Buffered meshes: index widths, merging, clean-up, texel map and XML form.
+// Buffered meshes: index widths, merging, clean-up, texel map and XML form;
+// the float mesh's rectangle, bounds, rotation, scaling and print.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/base/Point2D.h"
+#include "geometry/base/RangeR12D.h"
+#include "geometry/grids/Mesh2Df.h"
 #include "geometry/grids/MeshBufferedBase.h"
+#include "platform/kernel.h"
 #include "platform/xmldom.h"
 #include "tulbl64/persist.h"
 
@@ -337,4 +342,113 @@ TEST(MeshBufferedXml, LoadingWithoutElementOrChildren) {
   EXPECT_EQ(Triangles(m), kRectangle);
   ASSERT_TRUE(LoadXml("<Ovo/>", m));
   EXPECT_EQ(Triangles(m), kRectangle);
+}
+
+// ---------------------------------------------------------------- Mesh2Df
+
+namespace {
+std::vector<std::array<float, 2>> Vertices(const Mesh2Df& m) {
+  std::vector<std::array<float, 2>> out;
+  for (int i = 0; i < m.GetVertexCount(); ++i) {
+    Point2D p;
+    m.GetVertex(i, p);
+    out.push_back({static_cast<float>(p.m_x), static_cast<float>(p.m_y)});
+  }
+  return out;
+}
+}  // namespace
+
+TEST(Mesh2Df, BasicRectangleMergedIntoItsCopy) {
+  Mesh2Df m;
+  m.CreateBasicRectangle();
+  EXPECT_EQ(m.GetIndexSize(), 2);
+  EXPECT_EQ(Vertices(m), (std::vector<std::array<float, 2>>{{{0, 0}}, {{1, 0}}, {{1, 1}}, {{0, 1}}}));
+  const auto copy = m.Clone();
+  ASSERT_TRUE(copy->Merge(m));
+  EXPECT_EQ(copy->GetVertexCount(), 8);
+  EXPECT_EQ(Triangles(*copy), (std::vector<Tri>{{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}}));
+  EXPECT_EQ(m.GetSimplexCount(), 2);  // the clone is independent
+  // Index 1 of triangle 2 names vertex 5, the copy of vertex 1.
+  const float* v = copy->GetVertexData(2, 1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v[0], 1.0f);
+  EXPECT_EQ(v[1], 0.0f);
+  EXPECT_EQ(copy->GetVertexData(4, 0), nullptr);
+}
+
+TEST(Mesh2Df, LargeVertexBufferWidensTheTriangles) {
+  Mesh2Df m;
+  m.CreateBasicRectangle();
+  ASSERT_TRUE(m.CreateVertexBuffer(65536));
+  EXPECT_EQ(m.GetIndexSize(), 4);
+  EXPECT_EQ(Triangles(m), kRectangle);
+  ASSERT_TRUE(m.SetSimplex(1, 65535, 65534, 0));
+  EXPECT_EQ(Triangles(m), (std::vector<Tri>{{0, 1, 2}, {65535, 65534, 0}}));
+}
+
+TEST(Mesh2Df, VerticesNarrowedAndWidened) {
+  Mesh2Df m;
+  m.CreateVertexBuffer(2);
+  m.SetVertex(0, Point2D(0.1, -2.5));
+  Point2D p(9, 9);
+  m.GetVertex(0, p);
+  EXPECT_EQ(p.m_x, static_cast<double>(0.1f));
+  EXPECT_EQ(p.m_y, -2.5);
+  m.GetVertex(5, p);  // no such row: unchanged
+  EXPECT_EQ(p.m_y, -2.5);
+  m.SetVertex(5, 1.0f, 1.0f);
+  EXPECT_EQ(m.GetVertexCount(), 2);
+}
+
+TEST(Mesh2Df, BoundsAndScalingToTheUnitSquare) {
+  Mesh2Df empty;
+  RangeR12D r(0, 4, 1, 3);
+  empty.GetBoundingRect(r);
+  EXPECT_DOUBLE_EQ(r.m_x.GetMax(), 4);
+  empty.GetBoundingRectangle(r);
+  EXPECT_TRUE(r.IsEmpty());
+
+  Mesh2Df m;
+  m.CreateBasicRectangle();
+  m.SetVertex(1, 2.0f, 0.0f);
+  m.SetVertex(2, 2.0f, 1.0f);
+  m.GetBoundingRect(r);
+  EXPECT_DOUBLE_EQ(r.m_x.GetMin(), 0);
+  EXPECT_DOUBLE_EQ(r.m_x.GetMax(), 2);
+  EXPECT_DOUBLE_EQ(r.m_y.GetMax(), 1);
+  m.ScaleToUnitary();
+  EXPECT_EQ(Vertices(m), (std::vector<std::array<float, 2>>{{{0, 0}}, {{1, 0}}, {{1, 1}}, {{0, 1}}}));
+}
+
+TEST(Mesh2Df, RotateAboutCentre) {
+  Mesh2Df m;
+  m.CreateBasicRectangle();
+  m.Rotate(1.570796326794895, 0.5, 0.5);
+  const auto v = Vertices(m);
+  const float expected[4][2] = {{1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(v[i][0], expected[i][0], 1e-6) << i;
+    EXPECT_NEAR(v[i][1], expected[i][1], 1e-6) << i;
+  }
+}
+
+TEST(Mesh2Df, DebugPrint) {
+  std::vector<std::string> texts;
+  const auto before = SetDebugOutputSink([&](std::string_view t) { texts.emplace_back(t); });
+  Mesh2Df m;
+  m.CreateBasicRectangle();
+  m.expanded = true;
+  m.Pr();
+  int dummy = 0;
+  m.freeRef = &dummy;
+  m.Pr();
+  SetDebugOutputSink(before);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0].rfind("Mesh2Df 0x", 0), 0u);
+  EXPECT_EQ(texts[0].substr(texts[0].size() - 9), "Expanded ");
+  EXPECT_EQ(texts[2].substr(texts[2].size() - 5), "Free ");
+  EXPECT_EQ(texts[1],
+            "Simpl Count : 2  Vert Count: 4 Verticies:\n"
+            "    0.00       0.00 \n    1.00       0.00 \n    1.00       1.00 \n    0.00       1.00 \n"
+            "Simplexes:\n0   1  2\n0   2  3\n");
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "geometry/base/Point2D.h"
+#include "geometry/base/VynPtrList.h"
 #include "geometry/lines/LineElem.h"
+#include "geometry/lines/Point2DInfo.h"
 #include "platform/afxwin.h"
 #include "talvane.h"
 #include "tulbl64/ovons.h"
@@ -33,6 +35,13 @@ class MLine : public LineElem {
     eLocnBeyondQ = 6,  // on the carrier line beyond Q
     eLocnLeft = 7,
     eLocnRight = 8,
+  };
+  // GetStripLocation: where a set of points lies against the line.
+  enum ELineLocn : std::int32_t {
+    eLineLocnUndecided = 0,  // no point off the line
+    eLineLocnLeft = 1,
+    eLineLocnBoth = 2,
+    eLineLocnRight = 3,
   };
   // Kind of element to add (strips, scene model).
   enum EType : std::int32_t { eTypeLine = 1, eTypeArc = 2 };
@@ -188,6 +197,15 @@ class MLine : public LineElem {
   // GeometryException for a line shorter than 1e-10.
   double FindPtToLineProjection(const Point2D& pt, Point2D* foot) const;
   ELocn ParamToLocation(double s) const;
+  // A point-location record for pt (angle tolerance 10·tol) classified by
+  // GetPointLocn.
+  Point2DInfo GetPointLocationMin(const Point2D& pt, double tol) const;
+  // 0 undefined, 2 at P, 4 on the carrier line, 7 left, 8 right; fills the
+  // record's angle and distance.
+  ELocn GetPointLocn(Point2DInfo& info) const;
+  // Where the points lie against the line: 0 undecided, 1 left, 2 both
+  // sides, 3 right; touched tells whether one is on the line.
+  ELineLocn GetStripLocation(VynPtrList<Point2D>& pts, bool* touched) const;
   void GetNearPoint(double t, double dist, Point2D& pt);
   bool GetDir(Point2D& v, bool normalise) const;
   bool GetNormal(Point2D& n) const;

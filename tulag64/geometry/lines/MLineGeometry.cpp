@@ -529,3 +529,56 @@ bool MLine::SampleDeviation(double tol, bool skipFirst, bool skipLast, CArray<do
 }
 
 OVO_NAMESPACE_END
+
+OVO_NAMESPACE_BEGIN
+
+Point2DInfo MLine::GetPointLocationMin(const Point2D& pt, double tol) const {
+  Point2DInfo info(pt, tol);
+  info.m_angleTolerance = 10.0 * tol;
+  GetPointLocn(info);
+  return info;
+}
+
+MLine::ELocn MLine::GetPointLocn(Point2DInfo& info) const {
+  if (info.m_pDist != nullptr) *info.m_pDist = -1.0;
+  const Point2D v(info.m_x - m_pP->m_x, info.m_y - m_pP->m_y);
+  if (v.NormInf() < TUL_TOL) {
+    if (info.m_bMeasureAlways && info.m_pDist != nullptr) *info.m_pDist = 0.0;
+    return eLocnAtP;
+  }
+  const Point2D d(m_pQ->m_x - m_pP->m_x, m_pQ->m_y - m_pP->m_y);
+  if (d.NormInf() < TUL_TOL) return eLocnUndef;
+  const double c = d.CrossProd(v);
+  info.m_angle = std::fabs(d.Angle(v));
+  if (info.m_tolerance > info.m_angleTolerance) info.m_angleTolerance = 10.0 * info.m_tolerance;
+  if (!info.m_bMeasureAlways && !(info.m_angle < info.m_angleTolerance)) return c > 0.0 ? eLocnLeft : eLocnRight;
+  const double dist = Dist(info, nullptr, false);
+  if (info.m_pDist != nullptr) *info.m_pDist = dist;
+  if (dist < info.m_tolerance) return eLocnOnLine;
+  return c >= 0.0 ? eLocnLeft : eLocnRight;
+}
+
+MLine::ELineLocn MLine::GetStripLocation(VynPtrList<Point2D>& pts, bool* touched) const {
+  if (touched != nullptr) *touched = false;
+  int running = 0;
+  for (POSITION pos = pts.GetHeadPosition(); pos != nullptr;) {
+    const Point2D* p = pts.GetNext(pos);
+    if (p == nullptr) continue;
+    const int l = GetPointLocation(*p, TUL_TOL);
+    if (l == 0) continue;
+    if (l <= 4 && touched != nullptr) *touched = true;
+    if (running == 0) {
+      running = l;
+    } else if (l == eLocnLeft || l == eLocnRight) {
+      if (running < eLocnLeft)
+        running = l;
+      else if (running != l)
+        return eLineLocnBoth;
+    }
+  }
+  if (running == eLocnLeft) return eLineLocnLeft;
+  if (running == eLocnRight) return eLineLocnRight;
+  return eLineLocnUndecided;
+}
+
+OVO_NAMESPACE_END
