@@ -103,7 +103,13 @@ bool BufferBase::RemoveRow(int i) {
 int BufferBase::Merge(const BufferBase& other) {
   if (other.m_nRowSize != m_nRowSize) return -1;
   int before = GetRowCount();
-  m_data.insert(m_data.end(), other.m_data.begin(), other.m_data.end());
+  if (&other == this) {
+    // Inserting a vector's own range into it is undefined: copy it first.
+    const std::vector<BYTE> copy(m_data);
+    m_data.insert(m_data.end(), copy.begin(), copy.end());
+  } else {
+    m_data.insert(m_data.end(), other.m_data.begin(), other.m_data.end());
+  }
   return before;
 }
 

@@ -163,3 +163,11 @@ TEST(BufferBase, RowsMergeRemove) {
   EXPECT_EQ(c.GetRowCount(), 2);
   EXPECT_FALSE(other.Copy(b, 1));
 }
+
+TEST(BufferBase, MergeIntoItselfDoublesTheRows) {
+  BufferBase b(4);
+  for (int v : {1, 2, 3}) b.AddRow(&v);
+  EXPECT_EQ(b.Merge(b), 3);
+  ASSERT_EQ(b.GetRowCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(b.GetRow(i)[0], i % 3 + 1) << i;
+}
