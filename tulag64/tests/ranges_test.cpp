@@ -13,6 +13,8 @@
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/base/Rect.h"
+#include "geometry/lines/Lineal2D.h"
+#include "geometry/lines/MLine.h"
 #include "platform/afxwin.h"
 #include "platform/xmldom.h"
 #include "tests/support/FakeControl.h"
@@ -324,6 +326,23 @@ TEST(RangeR12D, CornerAndSideNumbering) {
   }
 }
 
+TEST(RangeR12D, SidesRunFromCornerToCorner) {
+  const RangeR12D b(0, 4, 1, 3);
+  const double ends[4][4] = {{0, 1, 4, 1}, {4, 1, 4, 3}, {4, 3, 0, 3}, {0, 3, 0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    Segment2D s;
+    b.GetSide(i, s);
+    Point2D q;
+    s.GetQ(q);
+    EXPECT_TRUE(s.GetOrigin().Is(ends[i][0], ends[i][1], 1e-12)) << i;
+    EXPECT_TRUE(q.Is(ends[i][2], ends[i][3], 1e-12)) << i;
+    EXPECT_NEAR(s.GetLength(), i % 2 == 0 ? 4.0 : 2.0, 1e-12) << i;
+  }
+  Segment2D s(Point2D(7, 7), Point2D(8, 7));
+  b.GetSide(4, s);
+  EXPECT_TRUE(s.GetOrigin().Is(7, 7, 0));
+}
+
 TEST(RangeR12D, MapsAndUnitSquare) {
   const RangeR12D b(10, 20, 0, 4);
   double x = 15, y = 1;
@@ -625,6 +644,25 @@ TEST(Rect, CornersPointsAndLocations) {
   const Rect unit;
   EXPECT_EQ(unit.m_width, 1.0);
   EXPECT_EQ(unit.m_height, 1.0);
+}
+
+TEST(Rect, SideAsALine) {
+  const Rect r(4, 2);
+  Point2D p(9, 9), q(9, 9);
+  MLine line(&p, &q);
+  r.GetSide(1, line);
+  EXPECT_TRUE(p.Is(4, 0, 0));
+  EXPECT_TRUE(q.Is(4, 2, 0));
+  r.GetSide(3, line);
+  EXPECT_TRUE(p.Is(0, 2, 0));
+  EXPECT_TRUE(q.Is(0, 0, 0));
+  r.GetSide(4, line);
+  r.GetSide(-1, line);
+  EXPECT_TRUE(p.Is(0, 2, 0));
+  // A line without ends is left alone.
+  MLine bare;
+  r.GetSide(0, bare);
+  EXPECT_EQ(bare.GetP(), nullptr);
 }
 
 TEST(Rect, SideArithmetic) {

@@ -231,6 +231,9 @@ class RangeR12D : public CObject {
   // Corner i (Point2D::Set); 4 or more leaves p unchanged, negative gives 3.
   void GetCorner(int i, Point2D& p) const;
   void GetCorners(double corners[4][2]) const;
+  // Side i as a segment from corner i to corner (i + 1) mod 4; i outside 0
+  // to 3 leaves the segment unchanged.
+  void GetSide(int i, Segment2D& side) const;
   // The coordinate of a side: 0 y min, 1 x max, 2 y max, any other x min.
   double GetSidePosition(BYTE side) const;
   Range2D::ELocn GetPointLocation(double x, double y) const;

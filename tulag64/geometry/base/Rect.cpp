@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/base/Point2D.h"
+#include "geometry/lines/MLine.h"
 #include "tulbl64/numeric.h"
 
 OVO_NAMESPACE_BEGIN
@@ -50,6 +51,15 @@ void Rect::GetCorner(BYTE k, Point2D& p) const {
   double x = 0.0, y = 0.0;
   CornerXY(*this, k, x, y);
   p.Set(x, y);
+}
+
+void Rect::GetSide(int k, MLine& line) const {
+  if (k < 0 || k > 3 || line.GetP() == nullptr || line.GetQ() == nullptr) return;
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  CornerXY(*this, static_cast<BYTE>(k), x0, y0);
+  CornerXY(*this, Next(static_cast<BYTE>(k)), x1, y1);
+  line.SetP(x0, y0);
+  line.SetQ(x1, y1);
 }
 
 void Rect::GetVect(BYTE a, BYTE b, Point2D& v) const {

@@ -10,6 +10,7 @@
 
 OVO_NAMESPACE_BEGIN
 
+class MLine;
 class Point2D;
 
 class Rect {
@@ -41,6 +42,9 @@ class Rect {
   ELocn GetPointLocation(const Point2D& p) const;
   // p := corner k (Point2D::Set); any k beyond 2 gives corner 3 (0, height).
   void GetCorner(BYTE k, Point2D& p) const;
+  // The line's ends (by coordinates) := corners k and (k + 1) mod 4; k
+  // outside 0 to 3, or a line without both ends, leaves the line unchanged.
+  void GetSide(int k, MLine& line) const;
   // v := corner b - corner a.
   void GetVect(BYTE a, BYTE b, Point2D& v) const;
   // p := corner k + t (corner k+1 - corner k).
