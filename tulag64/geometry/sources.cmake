@@ -67,3 +67,12 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/ranges_test.cpp)
+
+# base/: appearances and line styles, the error stack of the COM methods
+list(APPEND TULAG64_SOURCES
+  geometry/base/ErrorStack.cpp
+  geometry/base/Appearance.cpp
+  geometry/base/LineStyle.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/appearance_test.cpp)

@@ -11,3 +11,12 @@ list(APPEND TULAG64_TEST_SOURCES
 
 # The render context draws through the GDI-shaped device contexts.
 target_link_libraries(tulag64 PUBLIC ovogdi)
+
+# com/: wrapper conventions; point, colour and style wrappers.
+list(APPEND TULAG64_SOURCES
+  scene/com/Point2DOI.cpp
+  scene/com/ColorOI.cpp
+  scene/com/LineStyleOI.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/comwrappers_test.cpp)
