@@ -76,3 +76,10 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/appearance_test.cpp)
+
+# networks/: oriented objects and capsules
+list(APPEND TULAG64_SOURCES
+  geometry/networks/Capsule2D.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/capsule_test.cpp)
