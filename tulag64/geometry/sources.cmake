@@ -35,7 +35,8 @@ list(APPEND TULAG64_TEST_SOURCES
 
 # base/: points
 list(APPEND TULAG64_SOURCES
-  geometry/base/Point2D.cpp)
+  geometry/base/Point2D.cpp
+  geometry/base/Point2DRange.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/point2d_test.cpp)
@@ -45,7 +46,8 @@ list(APPEND TULAG64_SOURCES
   geometry/base/Frame2D.cpp
   geometry/base/MapAffine2D.cpp
   geometry/lines/Lineal2D.cpp
-  geometry/lines/Point2DInfo.cpp)
+  geometry/lines/Point2DInfo.cpp
+  geometry/lines/Lineal2DLines.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/lineal_test.cpp)
@@ -58,7 +60,9 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/BiNear2DSet.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES
-  tests/mline_test.cpp)
+  tests/mline_test.cpp
+  tests/mline_location_test.cpp
+  tests/lines_bridge_test.cpp)
 
 # base/: boxes, 2D ranges and rectangle records
 list(APPEND TULAG64_SOURCES

@@ -17,6 +17,8 @@
 
 OVO_NAMESPACE_BEGIN
 
+class Range2D;
+
 class Point2D : public Elemt {
   DECLARE_SERIAL(Point2D)
 
@@ -165,6 +167,8 @@ class Point2D : public Elemt {
   int GetQuadrant(bool flag) const;
   // The full angle for a polar point; reset to "no limit" for a cartesian one.
   void GetRange(RangeMulti& range) const;
+  // x in the first one-dimensional range and y in the second.
+  bool InRange(const Range2D& range) const;
 
   // ---- persistence and dumps
   // "P2D": the element base, then "Cd" with the two coordinates.

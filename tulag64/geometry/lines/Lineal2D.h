@@ -10,6 +10,8 @@
 
 OVO_NAMESPACE_BEGIN
 
+class MLine;
+
 class Lineal2D {
  public:
   // Location of a point against the line (GetPointLocation).
@@ -63,6 +65,9 @@ class Lineal2D {
   bool IsSame(const Lineal2D& o, double tol = TUL_TOL) const;
   // The direction is a unit vector within 1e-10.
   bool IsValid() const;
+  // Shows the piece from the origin to GetPoint(len) in the debug viewer,
+  // as a line dump named "Lineal2D".
+  void Dp(double len) const;
 
   Point2D m_dir;     // unit direction
   Point2D m_origin;  // the point at parameter 0
@@ -93,6 +98,10 @@ class Segment2D : public Lineal2D {
   // become negative.
   bool SetP(const Point2D& p);
   bool SetEnds(const Point2D& p, const Point2D& q);
+  // The segment of the line's ends; nothing for a null line.
+  void Copy(const MLine* l);
+  // The line's P takes the start, its Q the end.
+  void ToLine(MLine& l) const;
   // The end, origin + length direction.
   void GetQ(Point2D& q) const;
   double GetLength() const { return m_length; }
