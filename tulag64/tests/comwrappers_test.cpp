@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "geometry/base/ErrorStack.h"
@@ -103,6 +104,28 @@ TEST(WrapperCodes, ExactValues) {
   for (const auto& row : table) EXPECT_EQ(static_cast<unsigned>(row.code), row.value);
   // A refused change is not a failure.
   EXPECT_TRUE(SUCCEEDED(kOiChangeRefused));
+}
+
+TEST(WrapperCodes, InterfaceIds) {
+  const struct {
+    const IID& iid;
+    const char* text;
+  } table[] = {
+      {IID_IElement, "{39C6B29E-EC14-4B88-AA47-F46E3D5D2B1A}"},
+      {IID_IElem, "{FC85304C-CDA7-4E39-86DD-EDFF386C6F52}"},
+      {IID_IElemStd, "{9FA0B14A-1903-4196-8119-4034188BA5AD}"},
+      {IID_IStripIntern, "{D6F912C9-60D0-477A-BC11-7BB3A53D420F}"},
+      {IID_IColor, "{DB0199C1-E348-4EBE-9AEC-1C17FAFEA8EA}"},
+      {IID_ILineStyle_Tul, "{5F4341D3-F989-4170-8BBE-C8D4B99CD6AC}"},
+      {IID_IAppearance_Ovo, "{4C545453-C7FE-4C59-9469-ECC6C81BF6BF}"},
+      {IID_NativeObject, "{6A7F5542-C2BD-480D-97B1-B90F2129774F}"},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.text);
+    const auto expected = GuidFromString(row.text);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_TRUE(IsEqualGUID(row.iid, *expected));
+  }
 }
 
 // ---------------------------------------------------------------- Point2DOI
@@ -280,6 +303,17 @@ TEST(Point2DOI, SetParamMovesAndStamps) {
   EXPECT_EQ(p.GetStackCount(), 1);
   EXPECT_EQ(w.m_xElement.SetNamedParam("Component0", -4.0), S_OK);
   EXPECT_EQ(p.Get(0), -4.0);
+
+  // Values that are not finite are refused and leave the point alone.
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    result = 0;
+    EXPECT_EQ(w.m_xElem.SetParam(0, bad, &result), S_OK);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(w.m_xElement.SetParam(1, bad), kOiChangeRefused);
+  }
+  EXPECT_EQ(p.Get(0), -4.0);
+  EXPECT_EQ(p.Get(1), 7.0);
+  EXPECT_EQ(p.GetStackCount(), 2);
 }
 
 TEST(Point2DOI, StripDecidesConnectorMoves) {
@@ -564,4 +598,11 @@ TEST(LineStyle, OtherIdsGoToTheAppearance) {
   EXPECT_EQ(s.QueryInterface(IID_ILineStyle_Tul, nullptr), kBadArg);
   EXPECT_EQ(s.QueryInterface(IID_IColor, &pv), E_NOINTERFACE);
   EXPECT_EQ(s.GetRefCount(), 0);
+  // A style held by value outlives the last reference of its wrapper.
+  ILineStyle_Tul* ls = nullptr;
+  ASSERT_EQ(s.QueryInterface(IID_ILineStyle_Tul, reinterpret_cast<void**>(&ls)), S_OK);
+  EXPECT_EQ(s.GetRefCount(), 1);
+  EXPECT_EQ(ls->Release(), 0u);
+  EXPECT_EQ(s.GetRefCount(), 0);
+  EXPECT_EQ(s.GetType(), eAppearanceLineStyle);
 }

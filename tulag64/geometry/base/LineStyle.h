@@ -22,6 +22,9 @@ class LineStyle : public StyleBase {
   // (the caller receives the wrapper's part with the count 1; the wrapper
   // holds a reference on this style until it is destroyed). Every query
   // makes a new wrapper. Other ids: Appearance's.
+  // A style that lives inside another object or on the stack must be marked
+  // held by value (SetByVal) or be held by its owner's reference: the
+  // wrapper's last Release would otherwise delete it.
   HRESULT QueryInterface(REFIID iid, void** ppv) override;
 
   // The StyleBase parts, the stipple flag, pattern and factor, the

@@ -111,6 +111,11 @@ HRESULT Point2DOI::XElem::SetParam(int index, double value, int* result) {
     *result = -1;
     return kOiBadIndex;
   }
+  // A coordinate that is not a number or infinite is refused as a change.
+  if (!std::isfinite(value)) {
+    *result = -1;
+    return S_OK;
+  }
   *result = 1;
   if (!(std::fabs(value - p->Get(index)) > kParamTol)) return S_OK;
   p->SetModifiedNow();

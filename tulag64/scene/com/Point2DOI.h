@@ -51,7 +51,8 @@ class Point2DOI : public RefObj {
   //   more than 1e-10 away from the coordinate stamps the point, pushes its
   //   state and sets the coordinate; an attached strip that refuses (Init
   //   false) has the point popped back and gives result -1; else result 1
-  //   (also for a value within 1e-10, which changes nothing). Returns 0.
+  //   (also for a value within 1e-10, which changes nothing). A value that
+  //   is not finite is refused (result -1, the point untouched). Returns 0.
   // - GetNamedParam: null name 0x8002000F; unknown name 0x80020006; else
   //   GetParam's answer.
   // - SetNamedParam: null name or result 0x8002000F; result 1, then an
