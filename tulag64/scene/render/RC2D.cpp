@@ -113,7 +113,9 @@ void RC2D::MoveTo(double x, double y) {
   LandscapeSwap(x, y);
   m_penX = VDtoGDIExact(x, 0);
   m_penY = VDtoGDIExact(y, 1);
-  m_pDC->MoveTo(GuardPixel(m_penX), GuardPixel(m_penY));
+  int p[2];
+  VDtoGDI(x, y, p);
+  m_pDC->MoveTo(p[0], p[1]);
 }
 
 void RC2D::LineTo(double x, double y) {
