@@ -87,3 +87,7 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp)
+
+# strips/: strip templates (headers only)
+list(APPEND TULAG64_TEST_SOURCES
+  tests/strip_template_test.cpp)
