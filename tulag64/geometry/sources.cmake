@@ -91,3 +91,12 @@ list(APPEND TULAG64_TEST_SOURCES
 # strips/: strip templates (headers only)
 list(APPEND TULAG64_TEST_SOURCES
   tests/strip_template_test.cpp)
+
+# arcs/: arc element, its geometry and its end ranges
+list(APPEND TULAG64_SOURCES
+  geometry/arcs/MArc.cpp
+  geometry/arcs/MArcGeometry.cpp
+  geometry/arcs/MArcRanges.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/arc_test.cpp)

@@ -2,8 +2,10 @@
 // built in the order they are defined when the library is loaded, and
 // destroyed in the reverse order when it is unloaded; the serial classes
 // join the class registry here, in this order, for archive loading.
+#include <cmath>
 #include <memory>
 
+#include "geometry/arcs/MArc.h"
 #include "geometry/base/Elemt.h"
 #include "geometry/base/LibState.h"
 #include "geometry/base/Point2D.h"
@@ -45,7 +47,13 @@ DynaModule dynaModuleAnGeo(&DMID_ANGEO, DynaModule::eConfigRouting);
 namespace {
 const AFX_CLASSINIT initElemt(RUNTIME_CLASS(Elemt));
 const AFX_CLASSINIT initLineElem(RUNTIME_CLASS(LineElem));
-// The arc tolerance and the arcs' serial class come here, before MLine.
+}  // namespace
+
+// The arcs' tolerance, then their serial class, before MLine.
+double MArc::m_minChord = std::pow(10.0, 3) * 1e-10;
+
+namespace {
+const AFX_CLASSINIT initMArc(RUNTIME_CLASS(MArc));
 const AFX_CLASSINIT initMLine(RUNTIME_CLASS(MLine));
 // The record sets' serial class comes here.
 

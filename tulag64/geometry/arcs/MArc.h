@@ -1,0 +1,266 @@
+// The circular arc: a segment from P to Q (shared Point2D ends, as MLine)
+// bent with a signed curvature. Centre and polar angles of the ends follow
+// lazily from the ends and the curvature (InitSafe); the arc keeps its own
+// undo stack of arc states.
+//
+// Conventions:
+// - curvature > 0: counter-clockwise about the centre from P to Q; < 0
+//   clockwise. Radius 1/|curvature|. A curvature or chord below 1e-10 makes
+//   the arc straight, and it then answers as its chord.
+// - alpha is the polar angle of P about the centre, betta that of Q.
+// - The arc parameter t runs from 0 at P to 1 at Q, proportional to the
+//   swept angle; the natural parameter is the signed arc length from P.
+// - Side: for given ends and curvature two arcs exist, the shorter one (at
+//   most half a turn) and its longer complement. The arc remembers which one
+//   it is (IsLongArc), so that re-initialisation after an edit or a load
+//   gives the same arc back. The XML form carries the side as "Lng" (only
+//   for long arcs) and the archive form in the lowest mantissa bit of the
+//   stored curvature (from schema 20); older readers see the curvature and
+//   take the shorter arc, and records without the side load as the shorter
+//   arc.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/base/Point2D.h"
+#include "geometry/base/StateStack.h"
+#include "geometry/lines/MLine.h"
+#include "platform/afxwin.h"
+#include "talvane.h"
+#include "tulbl64/ovons.h"
+#include "tulbl64/persist.h"
+#include "tulbl64/ranges.h"
+
+OVO_NAMESPACE_BEGIN
+
+class MArc : public MLine {
+  DECLARE_SERIAL(MArc)
+
+ public:
+  // Derivative curves of GetDiffVectorCurve.
+  enum EDiffVect : std::int32_t { eDiffPosition = 0, eDiffTangent = 1, eDiffSecond = 2 };
+
+  // The shortest chord for which a centre is computed (10^3 * 1e-10, set
+  // when the library is loaded).
+  static double m_minChord;
+
+  MArc();
+  MArc(Point2D* p, Point2D* q);
+  explicit MArc(ELineCreate mode);
+  // The line part as MLine's copy (own copies of owned ends), then the arc
+  // state; the stack is not copied.
+  MArc(const MArc& other);
+  // Copy (const MArc&).
+  MArc& operator=(const MArc& other);
+  ~MArc() override;
+
+  // A new arc with new ends at copies of p and q (not owned).
+  static MArc* CreateArc(const Point2D& p, const Point2D& q);
+  // Modes 1 and 3 create a start point, 2 and 3 an end point (not owned).
+  static MArc* CreateArc(ELineCreate mode);
+
+  // ---- element protocol
+  using Elemt::Copy;
+  using Elemt::Create;
+  using Elemt::GetStackSize;
+  using Elemt::IsValid;
+  using MLine::Copy;
+  using MLine::GetConnectorRange;
+  using MLine::GetNormal;
+  using MLine::IsSameGeometry;
+  using MLine::Sample;
+  using MLine::FindEquation;
+  using CObject::Dump;
+
+  // The line record, then the curvature as one double. Loading
+  // re-initialises centre and angles from the loaded ends.
+  void Serialize(CArchive& ar) override;
+  bool PopDifferent() override;
+  CString GetName() const override;
+  int GetStackCount() const override;
+  void Push() override;
+  void Pop() override;
+  bool Discard() override;
+  void ResetStack() override;
+  void CopyTo(Elemt* target) const override;
+  bool Copy(const Elemt* source) override;
+  // Init (side the arc has); see Init (bool).
+  bool Init() override;
+  EElemType GetElemType() const override;
+
+  // ---- line protocol
+  double GetDeviation() override;
+  bool SampleDeviation(double dev, bool skipFirst, bool skipLast, CArray<double, double>& xy) override;
+  // "MAr": the line part, the curvature "Cvr" and, for a long arc, "Lng".
+  void PersistXML(PCExBase& pc) override;
+  void CopyAllGeom(MLine& src) override;
+  // A line-strip section of 32 points of the arc (with an arrow head), black.
+  ISection* CreateDump(bool arrow) override;
+  double GetCurvature() override { return m_dCurvature; }
+  double GetPointPosition(const Point2D& pt) override;
+  void CopyState(const MLine& src) override;
+  void MakeFlat() override { m_dCurvature = 0.0; }
+  bool GetTangentAt(double t, Point2D& v) override;
+  // Signed like the curvature; throws for an arc that cannot be initialised.
+  double GetCentralAngle() override;
+  bool Copy(const MLine& src) override;
+  bool Copy(const MLine* src, ELineCreate mode) override;
+  bool InitSafe(bool check) override;
+  void GetEndRange(bool end, RangeMulti& out) const override;
+  bool Sample(double step, CArray<double, double>& values) override;
+  MLine* Create(ELineCreate mode) override;
+  void GetPoint(double t, double* xy) override;
+  void GetPoint(double t, Point2D& pt) const override;
+  bool IsStraight() const override;
+  bool IsValid() const override;
+  double GetMaxVal(int axis, double* other) override;
+  double GetMinVal(int axis, double* other) override;
+  double GetLength() const override;
+  double GetLength(double t0, double t1) override;
+  double GetDerivativeAt(double x) override;
+  bool GetNormalNatural(double t, double* n) const override;
+  double GetValAt(double x) override;
+
+  // ---- added virtual operations, in slot order
+  // Centre and angles from the ends and the curvature: side true puts the
+  // centre where the arc is the shorter one, false the longer one.
+  virtual bool Init(bool side);
+  // The arc stack's capacity; -1 before the first push.
+  virtual int GetStackSize() const;
+  virtual void AttachStack(int n);
+  virtual void SetInitialStackSize(std::int16_t n);
+
+  // ---- copying and comparison
+  // Line part, curvature, angles, side, initialised flag and centre.
+  void Copy(const MArc& src);
+  bool operator==(const MArc& other) const;
+  bool IsSameGeometry(const MArc& other, double tol) const;
+
+  // ---- accessors
+  static double GetCurv(const MLine& line);
+  double GetR() const { return 1.0 / m_dCurvature; }
+  void SetR(double r) { m_dCurvature = 1.0 / r; }
+  // 1e307 when straight.
+  double GetRadius() const;
+  bool IsInitOK() const { return IsUpToDate(); }
+  double GetAlpha() const { return m_dAlpha; }
+  double GetBetta() const { return m_dBetta; }
+  const Point2D& GetCentre() const { return m_centre; }
+  bool IsLongArc() const { return m_bLong; }
+  // Which of the two arcs on the ends the next initialisation builds.
+  void SetLongArc(bool isLong) { m_bLong = isLong; }
+  double GetDiatricity() const;
+  bool IsValidGeometry() const;
+
+  // ---- initialisation
+  bool FindCentre(bool side);
+  bool SetSweepAngle();
+  bool SetSweepAngleInit();
+  bool Update();
+  void ResetMin() { SetUpToDate(false); }
+  void Reset();
+  bool Define(const Point2D& centre, double r);
+  bool Define(const Point2D& centre, double r, double alpha, double betta);
+  bool Init(double alpha, double betta);
+  // Throw a GeometryException for an invalid angle.
+  void SetAlpha(double a);
+  void SetBetta(double b);
+  bool MakeValid();
+
+  // ---- curvature
+  // False when within 1e-10. Otherwise (after Push when asked) curvature = k
+  // and Init; a failed Init pops what it pushed and answers false.
+  bool SetCurv(double k, bool push);
+  // Curvature = k and the initialised flag cleared; false when within 1e-10.
+  bool SetCurvMin(double k);
+  // The arc on the same ends whose central angle is a (|a| may exceed pi:
+  // the arc is then the long one). 1 changed, 0 unchanged.
+  int SetCentralAngle(double a, bool push);
+
+  // ---- state stack
+  const MArc* GetState(int i) const { return m_stack.GetFromTop(i); }
+
+  // ---- angles and measures
+  double GetPolarAngle(const Point2D* p) const;
+  double GetPolarRadius(const Point2D* p) const;
+  void GetAngleRange(RangeS1& r);
+  double GetArcLength(const Point2D& a, const Point2D& b) const;
+  double GetChordArea();
+  double GetSliceArea();
+  void GetChord(MLine& out) const;
+
+  // ---- points and parameters
+  // The point at the polar angle on the circle; true when the angle lies in
+  // the numeric interval of the two end angles.
+  bool GetPointPolar(double angle, double* xy) const;
+  bool GetPointPolar(double angle, Point2D& pt) const;
+  double NaturalParamToPolarAngle(double s) const;
+  double PolarAngleToNaturalParam(double angle) const;
+
+  // ---- normals and tangents
+  // Straight: the chord's unit left normal; otherwise p - centre.
+  void GetNormal(const Point2D& p, Point2D& out) const;
+  bool GetNormalNatural(double t, Point2D& n) const;
+  // The unit direction of travel at p.
+  void GetTangent(const Point2D& p, Point2D& out) const;
+  static void GetTangentAt(const MLine& line, const Point2D& p, Point2D& out);
+
+  // ---- the arc as a graph
+  bool IsProjectable(int axis);
+  double GetValAt2(double x, bool upper);
+
+  // ---- extents
+  void GetRange(int axis, Range& r) const;
+  void ReflectX();
+  // The extent of the arc on axis 1 (x) or 2 (y).
+  double GetProj(int axis);
+  double GetMaxDimens();
+  double GetAxialWidth();
+  // Throws a CString outside the section's range.
+  double Profile(double x);
+
+  // ---- circle through P, m and Q: eq[0](x²+y²) + eq[1]x + eq[2]y + eq[3] = 0
+  bool FindEquation(const Point2D& m, double eq[4]) const;
+
+  // ---- sampling: (x, y) pairs
+  void Sample2D(double step, bool skipFirst, bool skipLast, CArray<double, double>& out);
+  // The arc length whose chord has sagitta dev on a circle of radius r.
+  static double ChordDeviationToArcLength(double r, double dev);
+
+  // ---- sub-arcs and derived curves
+  int InitFromRange(const RangeS1& range, double r, MArc& second);
+  void GetDiffVectorCurve(EDiffVect kind, MArc& out);
+
+  // ---- end and connector ranges
+  // The admissible interval of the curvature or of an end coordinate,
+  // addressed by the field's address; other addresses leave out alone.
+  void GetRange(const double* var, Range& out) const;
+  // Cartesian coordinate coord (0 x, 1 y) of the moving end (end true: P).
+  void GetEndCoordRange(int coord, bool end, Range& out) const;
+  void GetEndPolarRadRange(bool end, Range& out) const;
+  // The constraint circle of the moving end cut with line's carrier; the
+  // count goes into line's data word (3 for a straight arc: no limit).
+  void GetEndRange(bool end, MLine& line) const;
+
+  // ---- dumps
+  void Dump(bool arrow);
+  void Dp() { Dump(true); }
+
+ private:
+  // Initialises a const arc's lazy centre and angles.
+  bool InitConst() const { return const_cast<MArc*>(this)->InitSafe(true); }
+  bool CentralAngleIsLong() const;
+  void SetPolarEnd(Point2D* end, double angle);
+  // Constraint circle of the moving end: centre (fixed end) and radius.
+  bool GetConstraint(bool end, const Point2D*& moving, const Point2D*& fixed, double& radius) const;
+  double EncodeCurvature() const;
+
+  double m_dCurvature = 0.0;
+  double m_dBetta = 3.14159265358979;
+  double m_dAlpha = -(3.14159265358979 - 1e-10);
+  Point2D m_centre;
+  StateStack<MArc> m_stack;
+  bool m_bLong = false;
+};
+
+OVO_NAMESPACE_END
