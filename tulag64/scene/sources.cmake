@@ -20,3 +20,16 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/comwrappers_test.cpp)
+
+# items/: scene item base, located, oriented, text and circle items, the
+# line render style and the 2D model.
+list(APPEND TULAG64_SOURCES
+  scene/items/SceneItem2D.cpp
+  scene/items/SceneItem2DText.cpp
+  scene/items/SceneItemCircle.cpp
+  scene/items/RenderStyleSceneItem2D.cpp
+  scene/items/Model2D.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/scene_items_test.cpp
+  tests/scene_model_test.cpp)
