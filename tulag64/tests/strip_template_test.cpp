@@ -744,6 +744,190 @@ TEST(StripTemplate, CanEditByCommand) {
   EXPECT_FALSE(s.CanEdit(static_cast<ECommand>(3)));
 }
 
+// ---- more surgery
+
+TEST(StripTemplate, ExtendStripByOneElementAtEitherEnd) {
+  Owned<ArcStrip> s;
+  auto* a = new Point2D(0, 0);
+  auto* b = new Point2D(1, 0);
+  EXPECT_EQ(s.ExtendStrip(nullptr), eTriUndef);
+  EXPECT_EQ(s.ExtendStrip(new TArc(a, b)), eTriYes);
+  auto* c = new Point2D(1, 1);
+  TArc* tailRev = new TArc(c, b);  // touches the last point with its Q: reversed
+  EXPECT_EQ(s.ExtendStrip(tailRev), eTriYes);
+  EXPECT_EQ(tailRev->GetP(), b);
+  auto* z = new Point2D(-1, 0);
+  TArc* headRev = new TArc(a, z);  // touches the first point with its P: reversed
+  EXPECT_EQ(s.ExtendStrip(headRev), eTriNo);
+  EXPECT_EQ(headRev->GetQ(), a);
+  auto* far = new Point2D(9, 9);
+  auto* far2 = new Point2D(9, 8);
+  TArc* stray = new TArc(far, far2);
+  EXPECT_EQ(s.ExtendStrip(stray), eTriUndef);
+  delete stray;
+  delete far;
+  delete far2;
+  EXPECT_TRUE(s.IsValidMin());
+  // Closing: the element from the last to the first point goes to the head
+  // and the chain lists each point once.
+  EXPECT_EQ(s.ExtendStrip(new TArc(c, z)), eTriNo);
+  EXPECT_EQ(s.GetConnectorCount(), 4);
+  EXPECT_TRUE(s.IsClosed());
+  EXPECT_TRUE(s.IsValidMin());
+  EXPECT_EQ(s.GetFirstPoint(), c);
+}
+
+TEST(StripTemplate, RemoveElementsFromAClosedStripKeepsTheRestInOrder) {
+  Owned<ArcStrip> s;
+  BuildChain<TArc>(s, {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}}, true);
+  s.SetClosed(eTriYes);
+  TArc* e1 = s.GetElement(1);
+  TArc* e2 = s.GetElement(2);
+  Point2D* gone = s.GetConnector(2);
+  // Elements 1 and 2 with the connector between them (2).
+  EXPECT_TRUE(s.RemoveElements(s.IndexToPosition(1), s.IndexToPosition(2), s.GetConnector(1), s.GetConnector(3),
+                               nullptr, false));
+  EXPECT_EQ(s.GetCount(), 3);
+  EXPECT_EQ(s.GetClosedState(), eTriNo);
+  EXPECT_EQ(Coords(s), (std::vector<std::pair<double, double>>{{2, 1}, {0, 1}, {0, 0}, {1, 0}}));
+  EXPECT_TRUE(s.IsValidMin());
+  delete e1;
+  delete e2;
+  delete gone;
+}
+
+TEST(StripTemplate, RemoveElementsOfAnOpenInteriorRangeNeedsARest) {
+  Owned<ArcStrip> s;
+  BuildChain<TArc>(s, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}, false);
+  POSITION first = s.IndexToPosition(1);
+  POSITION last = s.IndexToPosition(2);
+  EXPECT_EQ(s.RemoveElementsEx(first, last, nullptr, nullptr, nullptr), eTriUndef);
+  EXPECT_EQ(s.GetCount(), 4);
+  Owned<ArcStrip> rest;
+  // Only the part after the range is split off; the range stays.
+  EXPECT_EQ(s.RemoveElementsEx(first, last, nullptr, nullptr, &rest), eTriYes);
+  EXPECT_EQ(Coords(rest), (std::vector<std::pair<double, double>>{{3, 0}, {4, 0}}));
+  EXPECT_EQ(Coords(s), (std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+  EXPECT_EQ(rest.GetFirstPoint(), s.GetLastPoint());  // shared: rest lets go of it
+  rest.GetConnectors().RemoveHead();
+  // A range at the head goes with its connectors.
+  TArc* h = s.GetHead();
+  Point2D* p0 = s.GetConnector(0);
+  EXPECT_FALSE(s.RemoveElements(s.GetHeadPosition(), s.GetHeadPosition(), p0, s.GetConnector(1), nullptr, false));
+  EXPECT_EQ(Coords(s), (std::vector<std::pair<double, double>>{{1, 0}, {2, 0}, {3, 0}}));
+  EXPECT_TRUE(s.IsValidMin());
+  delete h;
+  delete p0;
+}
+
+TEST(StripTemplate, MovePartOfAClosedStripSplitsAtTheConnector) {
+  for (bool before : {false, true}) {
+    SCOPED_TRACE(before);
+    Owned<ArcStrip> s;
+    BuildChain<TArc>(s, kSquare, true);
+    s.SetClosed(eTriYes);
+    Point2D* c = s.GetConnector(2);
+    Owned<ArcStrip> part;
+    ASSERT_TRUE(part.MovePart(c, &s, before));
+    EXPECT_EQ(s.GetCount(), 2);
+    EXPECT_EQ(part.GetCount(), 2);
+    EXPECT_FALSE(s.IsClosed());
+    EXPECT_TRUE(s.IsValidMin());
+    EXPECT_TRUE(part.IsValidMin());
+    using V = std::vector<std::pair<double, double>>;
+    const V lower{{0, 0}, {1, 0}, {1, 1}}, upper{{1, 1}, {0, 1}, {0, 0}};
+    EXPECT_EQ(Coords(part), before ? lower : upper);
+    EXPECT_EQ(Coords(s), before ? upper : lower);
+    // The halves share the cut point and the first point: part frees only
+    // what is its own.
+    part.ClearLists(true, false);
+    for (POSITION p = part.GetConnectors().GetHeadPosition(); p != nullptr;) {
+      Point2D* pt = part.GetConnectors().GetNext(p);
+      if (!s.HasConnector(pt)) delete pt;
+    }
+    part.GetConnectors().RemoveAll();
+  }
+}
+
+TEST(StripTemplate, ReplaceConnectorRelinksTheElements) {
+  Owned<ArcStrip> s;
+  BuildChain<TArc>(s, {{0, 0}, {1, 0}, {2, 0}}, false);
+  auto* fresh = new Point2D(1, 1);
+  EXPECT_TRUE(s.ReplaceConnector(s.GetConnector(1), fresh));
+  EXPECT_EQ(s.GetElement(0)->GetQ(), fresh);
+  EXPECT_EQ(s.GetElement(1)->GetP(), fresh);
+  EXPECT_TRUE(s.IsValidMin());
+  Point2D stranger;
+  EXPECT_FALSE(s.ReplaceConnector(&stranger, fresh));
+}
+
+TEST(StripTemplate, EndRepairsAndGeometricOrder) {
+  Owned<ArcStrip> s;
+  BuildChain<TArc>(s, kSquare, false);
+  // The tail connector moved to the head: put back by AdjustHeadOptimized.
+  Owned<ArcStrip> c;
+  BuildChain<TArc>(c, kSquare, true);
+  c.GetConnectors().MoveToHead(c.GetConnectors().GetTailPosition());
+  EXPECT_FALSE(c.IsValidMin());
+  c.GetConnectors().MoveToTail(c.GetConnectors().GetHeadPosition(), c.GetConnectors().GetHeadPosition());
+  EXPECT_TRUE(c.IsValidMin());
+  c.GetConnectors().MoveToTail(c.GetConnectors().GetHeadPosition(), c.GetConnectors().GetHeadPosition());
+  EXPECT_TRUE(c.AdjustHeadOptimized());
+  EXPECT_TRUE(c.IsValidMin());
+  // Elements rotated in an open chain: AdjustHead restores the order.
+  s.MoveToHead(s.GetTailPosition());
+  EXPECT_FALSE(s.IsValidMin());
+  EXPECT_EQ(s.GetHeadPosnGeom(), s.IndexToPosition(1));
+  s.AdjustHead();
+  EXPECT_TRUE(s.IsValidMin());
+  EXPECT_EQ(Coords(s), (std::vector<std::pair<double, double>>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  // A missing end connector is added back.
+  Point2D* last = s.GetConnectors().RemoveTail() ? s.GetTail()->GetQ() : nullptr;
+  s.UpdateStripEnd(false);
+  EXPECT_EQ(s.GetLastPoint(), last);
+  EXPECT_TRUE(s.IsValidMin());
+}
+
+TEST(StripTemplate, UndoFanOutFollowsModifiedEnds) {
+  Owned<ArcStrip> s;
+  BuildRefusing(s);
+  const DWORD t = timeGetTime();
+  TArc* mid = s.GetElement(1);
+  Point2D* p = mid->GetP();
+  p->Push();
+  p->Set(1, 0.5);
+  p->SetModifiedNow();
+  s.GetElement(0)->m_state.init = false;
+  s.GetElement(2)->m_state.init = false;
+  s.PopModifiedElem(mid, t);
+  EXPECT_TRUE(p->Is(1, 0));
+  EXPECT_EQ(p->GetStackCount(), 0);
+  EXPECT_TRUE(s.GetElement(0)->m_state.init);   // the neighbour beyond the moved end
+  EXPECT_FALSE(s.GetElement(2)->m_state.init);  // its end did not move
+}
+
+TEST(StripTemplate, CopyStateAndReleaseAll) {
+  Owned<ArcStrip> a;
+  BuildChain<TArc>(a, {{0, 0}, {1, 0}, {2, 0}}, false);
+  Owned<ArcStrip> b;
+  ASSERT_TRUE(b.Replicate(a));
+  a.GetConnector(2)->Set(5, 5);
+  a.GetHead()->m_state.bulge = 3.0;
+  b.CopyState(a);
+  EXPECT_TRUE(b.GetConnector(2)->Is(5, 5));
+  EXPECT_DOUBLE_EQ(b.GetHead()->m_state.bulge, 3.0);
+  EXPECT_EQ(b.GetConnector(2)->GetStackCount(), 0);
+  // ReleaseAll only unlinks objects without a release.
+  std::vector<TArc*> elems;
+  std::vector<Point2D*> pts;
+  for (POSITION p = b.GetHeadPosition(); p != nullptr;) elems.push_back(b.GetNext(p));
+  for (POSITION p = b.GetConnectors().GetHeadPosition(); p != nullptr;) pts.push_back(b.GetConnectors().GetNext(p));
+  b.ReleaseAll();
+  EXPECT_TRUE(b.IsEmptyStrip());
+  for (TArc* e : elems) delete e;
+  for (Point2D* c : pts) delete c;
+}
+
 // ---- the templates over the library's straight line
 
 TEST(StripTemplate, LineStripChainAndSurgery) {

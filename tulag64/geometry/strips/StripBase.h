@@ -604,6 +604,7 @@ class StripBase : public VynPtrList<E> {
       }
       // A closed chain loses its first point from the list, though the new
       // tail still ends there.
+      if (m_nClosed == eTriYes) m_nClosed = eTriNo;
       if (closedGeom) UpdateStripEnd(false);
     }
     if (m_nClosed == eTriYes) m_nClosed = eTriNo;
