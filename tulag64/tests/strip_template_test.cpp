@@ -541,6 +541,15 @@ TEST(StripTemplate, CreatedElementsFreeThroughEveryDeletePath) {
     EXPECT_TRUE(s.IsEmptyStrip());
   }
   EXPECT_EQ(TArc::s_destroyed - before, 4 + 8);
+  {
+    // Elements made on demand, then the chain grows and is cleared.
+    Owned<ArcStrip> s;
+    make(s, false);
+    EXPECT_NE(s.AddElem(new TArc(s.GetLastPoint(), new Point2D(5, 5)), true), nullptr);
+    EXPECT_EQ(s.GetConnectorCount(), 5);
+    s.ClearAll();
+  }
+  EXPECT_EQ(TArc::s_destroyed - before, 4 + 8 + 4);
 }
 
 TEST(StripTemplate, RemoveFoldedHandsBackElementsAndPoints) {
@@ -926,6 +935,27 @@ TEST(StripTemplate, CopyStateAndReleaseAll) {
   EXPECT_TRUE(b.IsEmptyStrip());
   for (TArc* e : elems) delete e;
   for (Point2D* c : pts) delete c;
+}
+
+TEST(StripTemplate, RemoveConnectorHandsBackAndInitReachesBothSides) {
+  Owned<ArcStrip> s;
+  BuildChain<TArc>(s, kSquare, false);
+  Point2D* c = s.GetConnector(2);
+  TArc* e1 = s.GetElement(1);
+  TArc* e2 = s.GetElement(2);
+  e1->m_state.init = e2->m_state.init = false;
+  EXPECT_TRUE(s.Init(c));
+  EXPECT_TRUE(e1->m_state.init && e2->m_state.init);
+  e2->m_maxChord = 0.5;
+  EXPECT_FALSE(s.Init(c));
+  TArc* removed = nullptr;
+  EXPECT_TRUE(s.RemoveConnector(c, &removed));
+  EXPECT_EQ(removed, e2);
+  EXPECT_EQ(e1->GetQ(), s.GetConnector(2));
+  EXPECT_EQ(s.GetConnectorCount(), 3);
+  EXPECT_TRUE(s.IsValidMin());
+  delete removed;
+  delete c;
 }
 
 // ---- the templates over the library's straight line
