@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry/arcs/MArc.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/strips/Strip.h"
@@ -1006,6 +1007,33 @@ TEST(StripTemplate, LineStripPointStripElementsAndCut) {
   EXPECT_TRUE(s.IsValidMin());
   EXPECT_TRUE(s.Delete(s.GetHead()));
   EXPECT_TRUE(s.IsEmptyStrip());
+}
+
+// An arc among lines reaches the template through the line's virtual
+// protocol: a connector move that its circle cannot take is refused.
+TEST(StripTemplate, LineStripWithAnArcRefusesAMoveTheArcCannotTake) {
+  Owned<LineStrip> s;
+  auto* p0 = new Point2D(0, 0);
+  auto* p1 = new Point2D(1, 0);
+  auto* p2 = new Point2D(2, 0);
+  auto* p3 = new Point2D(3, 0);
+  auto* arc = new MArc(p1, p2);
+  ASSERT_TRUE(arc->SetCurv(1.0, false));  // radius 1 over a chord of 1
+  ASSERT_TRUE(arc->Init());
+  s.AddElem(new MLine(p0, p1), true);
+  s.AddElem(arc, true);
+  s.AddElem(new MLine(p2, p3), true);
+  ASSERT_TRUE(s.IsValid());
+  const int arcDepth = arc->GetStackCount();
+  const DWORD time = p2->GetTimeModified();
+  EXPECT_EQ(s.ModifyConnector(p2, Point2D(4, 0)), eModsRefused);  // chord 3 > diameter 2
+  EXPECT_TRUE(p2->Is(2, 0));
+  EXPECT_EQ(p2->GetStackCount(), 0);
+  EXPECT_EQ(p2->GetTimeModified(), time);
+  EXPECT_EQ(arc->GetStackCount(), arcDepth);
+  EXPECT_TRUE(arc->Init());
+  EXPECT_EQ(s.ModifyConnector(p2, Point2D(2, 0.5)), eModsChanged);
+  EXPECT_EQ(p2->GetStackCount(), 1);
 }
 
 }  // namespace
