@@ -100,3 +100,10 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/arc_test.cpp)
+
+# arcs/: circles
+list(APPEND TULAG64_SOURCES
+  geometry/arcs/Circle2D.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/circle_test.cpp)
