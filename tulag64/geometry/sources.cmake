@@ -107,3 +107,10 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/circle_test.cpp)
+
+# networks/: quadratic solver, integrals of 1/y along elements
+list(APPEND TULAG64_SOURCES
+  geometry/networks/Solver.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/solver_test.cpp)
