@@ -37,11 +37,11 @@ double FromBits(std::uint64_t b) {
 }
 }  // namespace
 
-MArc::MArc() = default;
+MArc::MArc() { m_stack.SetInitialSize(2); }
 
-MArc::MArc(Point2D* p, Point2D* q) : MLine(p, q) {}
+MArc::MArc(Point2D* p, Point2D* q) : MLine(p, q) { m_stack.SetInitialSize(2); }
 
-MArc::MArc(ELineCreate mode) : MLine(mode) {}
+MArc::MArc(ELineCreate mode) : MLine(mode) { m_stack.SetInitialSize(2); }
 
 MArc::MArc(const MArc& other) : MLine(other) {
   m_stack.SetInitialSize(2);

@@ -90,6 +90,9 @@ class MArc : public MLine {
 
   // ---- line protocol
   double GetDeviation() override;
+  // (x, y) pairs whose chords stay within dev of the arc, at most
+  // kMaxSampleIntervals + 1 points; false (nothing written) for dev not
+  // above 1e-10 or an arc that cannot be initialised.
   bool SampleDeviation(double dev, bool skipFirst, bool skipLast, CArray<double, double>& xy) override;
   // "MAr": the line part, the curvature "Cvr" and, for a long arc, "Lng".
   void PersistXML(PCExBase& pc) override;
@@ -138,6 +141,8 @@ class MArc : public MLine {
 
   // ---- accessors
   static double GetCurv(const MLine& line);
+  // The curvature field, for GetRange (const double*, Range&).
+  const double& GetCurvatureRef() const { return m_dCurvature; }
   double GetR() const { return 1.0 / m_dCurvature; }
   void SetR(double r) { m_dCurvature = 1.0 / r; }
   // 1e307 when straight.

@@ -437,6 +437,8 @@ double MArc::ChordDeviationToArcLength(double r, double dev) {
 bool MArc::SampleDeviation(double dev, bool skipFirst, bool skipLast, CArray<double, double>& xy) {
   if (!(dev > TUL_TOL)) return false;
   if (IsStraight()) return MLine::SampleDeviation(dev, skipFirst, skipLast, xy);
+  // An arc without a circle (chord beyond the diameter) has no points.
+  if (MLine::GetLength() >= kMinSampleChord && !InitSafe(true)) return false;
   double step = ChordDeviationToArcLength(GetRadius(), dev);
   // A step that cannot be formed samples like the half circle: at least the
   // ends and a bounded count of points in between.
