@@ -108,6 +108,15 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/circle_test.cpp)
 
+# lines/: free-form and sampled lines
+list(APPEND TULAG64_SOURCES
+  geometry/lines/LineFreeForm.cpp
+  geometry/lines/Line2D.cpp
+  geometry/lines/LineVal.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/freeform_test.cpp)
+
 # networks/: quadratic solver, integrals of 1/y along elements
 list(APPEND TULAG64_SOURCES
   geometry/networks/Solver.cpp)
