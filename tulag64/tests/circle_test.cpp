@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "geometry/arcs/Circle2D.h"
+#include "geometry/arcs/MArc.h"
+#include "geometry/base/GeometryException.h"
+#include "geometry/base/Rect.h"
 #include "geometry/lines/MLine.h"
 #include "support/FakeControl.h"
 
@@ -16,6 +19,14 @@ void ExpectPoint(const Point2D& p, double x, double y, double tol, const std::st
   EXPECT_NEAR(p.m_x, x, tol) << what;
   EXPECT_NEAR(p.m_y, y, tol) << what;
 }
+
+// An arc with its own ends: from p to q with curvature k (the shorter arc
+// unless asked otherwise), not initialised.
+struct Arc {
+  Point2D p, q;
+  MArc arc;
+  Arc(double px, double py, double qx, double qy, double k) : p(px, py), q(qx, qy), arc(&p, &q) { arc.SetR(1.0 / k); }
+};
 
 // A segment with its own ends.
 struct Seg {
@@ -460,6 +471,172 @@ TEST(Circle2D, DistToSegments) {
   EXPECT_FALSE(unique);
   ExpectPoint(onC, 1, 0, 1e-15);
   ExpectPoint(onL, 0.5, 0, 0);
+}
+
+// ---------------------------------------------------------------- circle and arc
+
+TEST(Circle2D, ArcsAnswerWithTheirCircleInitialisedFirst) {
+  const Circle2D c(0, 0, 2);
+  // The upper half of the circle about (3, 0) with radius 2, never
+  // initialised: its centre is still (0, 0), which would coincide with c.
+  Arc a(5, 0, 1, 0, 0.5);
+  ASSERT_FALSE(a.arc.IsInitOK());
+  Point2D pts[2];
+  ASSERT_EQ(c.Intersect(a.arc, pts), 2);
+  ExpectPoint(pts[0], 1.5, -std::sqrt(1.75), 1e-14);
+  ExpectPoint(pts[1], 1.5, std::sqrt(1.75), 1e-14);
+  EXPECT_TRUE(a.arc.IsInitOK());
+  ExpectPoint(a.arc.GetCentre(), 3, 0, 1e-14);
+
+  // An arc of the circle itself.
+  Arc same(2, 0, -2, 0, 0.5);
+  EXPECT_EQ(c.Intersect(same.arc, pts), Circle2D::kIntersectAll);
+  MLine::ELocn locs[2];
+  EXPECT_EQ(c.IntersectCurvedSegment(same.arc, pts, locs), Circle2D::kIntersectAll) << "passed on unchanged";
+
+  // A straight arc is its chord.
+  Arc flat(-3, 1, 3, 1, 0.0);
+  flat.arc.MakeFlat();
+  ASSERT_EQ(c.Intersect(flat.arc, pts), 2);
+  ExpectPoint(pts[0], std::sqrt(3.0), 1, 1e-14);
+}
+
+TEST(Circle2D, DistToAnArcIsTheDistanceOfTheCircles) {
+  const Circle2D c(0, 0, 1);
+  Arc a(6, 0, 4, 0, 1);  // circle about (5, 0), radius 1, not initialised
+  bool unique = true;
+  Point2D onC, onL;
+  EXPECT_NEAR(c.Dist(a.arc, &unique, &onC, &onL), 3.0, 1e-14);
+  ExpectPoint(onC, 1, 0, 1e-14);
+  ExpectPoint(onL, 4, 0, 1e-14);
+  EXPECT_TRUE(unique);
+  EXPECT_NEAR(c.Dist(a.arc, nullptr, nullptr, nullptr), 3.0, 1e-14);
+  EXPECT_EQ(a.p.m_x, 6.0) << "the arc's ends are not touched";
+  EXPECT_EQ(a.q.m_x, 4.0);
+}
+
+TEST(Circle2D, GetArcMakesACounterClockwiseArc) {
+  const Circle2D c(1, 1, 2);
+  Point2D p, q;
+  MArc arc(&p, &q);
+  c.GetArc(0, TUL_PI_2, arc);
+  ExpectPoint(p, 3, 1, 1e-14);
+  ExpectPoint(q, 1, 3, 1e-14);
+  EXPECT_DOUBLE_EQ(arc.GetCurvature(), 0.5);
+  EXPECT_NEAR(arc.GetCentralAngle(), TUL_PI_2, 1e-12);
+
+  // Three quarters of a turn stays the long arc.
+  c.GetArc(0, -TUL_PI_2, arc);
+  ExpectPoint(q, 1, -1, 1e-14);
+  EXPECT_NEAR(arc.GetCentralAngle(), 1.5 * TUL_PI, 1e-9);
+  EXPECT_NEAR(arc.GetLength(), 2 * 1.5 * TUL_PI, 1e-8);
+
+  // Refused: zero radius and invalid angles, the arc unchanged.
+  for (const auto& bad : {Circle2D(0, 0, 0.0), Circle2D(0, 0, 5e-11)}) {
+    try {
+      bad.GetArc(0, 1, arc);
+      ADD_FAILURE() << "no exception";
+    } catch (GeometryException* e) {
+      char buf[64] = {};
+      e->GetErrorMessage(buf, sizeof buf);
+      EXPECT_STREQ(buf, "Zero radius Circle2D");
+      e->Delete();
+    }
+  }
+  try {
+    c.GetArc(0, 3 * TUL_PI, arc);
+    ADD_FAILURE() << "no exception";
+  } catch (GeometryException* e) {
+    e->Delete();
+  }
+  ExpectPoint(q, 1, -1, 1e-14);
+  EXPECT_DOUBLE_EQ(arc.GetCurvature(), 0.5);
+}
+
+TEST(Circle2D, IntersectRectangleGivesTheArcInside) {
+  const Rect rect(4, 2);
+  struct Case {
+    double cx, cy, r;
+    int n;
+    double px, py, qx, qy;
+  } const cases[] = {
+      {0, 0, 1, 2, 1, 0, 0, 1},          // about corner 0: the quarter inside
+      {4, 2, 1, 2, 3, 2, 4, 1},          // about corner 2
+      {2, 0, 1, 2, 3, 0, 1, 0},          // on side 0: opposite points, the half towards the centre
+      {2, 2, 1, 2, 1, 2, 3, 2},          // on side 2: the lower half
+      {2, 1, 0.5, 0, 0, 0, 0, 0},        // wholly inside: no crossing
+      {10, 10, 1, 0, 0, 0, 0, 0},        // far away
+      {2, -1, 1, 1, 2, 0, 2, 0},         // touches side 0 from below
+      {2, 1, 0.0, 3, 0, 0, 0, 0},        // no radius
+  };
+  for (const Case& k : cases) {
+    const Circle2D c(k.cx, k.cy, k.r);
+    MArc arc(eLineCreateOwned);
+    arc.GetP()->Set(-7, -7);
+    arc.GetQ()->Set(-7, -7);
+    const int n = c.IntersectRectangle(rect, arc);
+    const std::string what = "circle (" + std::to_string(k.cx) + ", " + std::to_string(k.cy) + ")";
+    ASSERT_EQ(n, k.n) << what;
+    if (n == 1 || n == 2) {
+      ExpectPoint(*arc.GetP(), k.px, k.py, 1e-12, what);
+      ExpectPoint(*arc.GetQ(), k.qx, k.qy, 1e-12, what);
+      EXPECT_DOUBLE_EQ(arc.GetCurvature(), 1.0 / k.r);
+    }
+    if (n == 2) {
+      // The arc initialises itself inside the rectangle.
+      Point2D mid;
+      arc.GetPoint(0.5, mid);
+      EXPECT_TRUE(rect.In(mid)) << what;
+      EXPECT_NEAR(c.m_centre.Dist(&mid), k.r, 1e-12) << what;
+    }
+  }
+  // A stale initialised arc is initialised again from its new ends.
+  MArc arc(eLineCreateOwned);
+  Circle2D(10, 10, 3).GetArc(0, 1, arc);
+  ASSERT_TRUE(arc.IsInitOK());
+  ASSERT_EQ(Circle2D(0, 0, 1).IntersectRectangle(rect, arc), 2);
+  Point2D mid;
+  arc.GetPoint(0.5, mid);
+  ExpectPoint(mid, std::sqrt(0.5), std::sqrt(0.5), 1e-12);
+
+  MArc open;
+  EXPECT_EQ(Circle2D(0, 0, 1).IntersectRectangle(rect, open), 3) << "no ends to write";
+}
+
+TEST(Rect, SampleInsideArc) {
+  const Rect rect(4, 2);
+  double out[6] = {9, 9, 9, 9, 9, 9};
+  ASSERT_TRUE(rect.SampleInsideArc(Point2D(0, 0), 1, 3, out));
+  for (int i = 0; i < 3; ++i) {
+    const double a = (i + 1) * TUL_PI_2 / 4;
+    EXPECT_NEAR(out[2 * i], std::cos(a), 1e-12);
+    EXPECT_NEAR(out[2 * i + 1], std::sin(a), 1e-12);
+  }
+  // The rectangle the call is made on counts: the same circle about (4, 0)
+  // crosses a 4 x 2 rectangle but not a 1 x 1 one.
+  EXPECT_TRUE(rect.SampleInsideArc(Point2D(4, 0), 1, 1, out));
+  EXPECT_NEAR(out[0], 4 - std::sqrt(0.5), 1e-12);
+  EXPECT_FALSE(Rect().SampleInsideArc(Point2D(4, 0), 1, 1, out));
+
+  EXPECT_TRUE(rect.SampleInsideArc(Point2D(0, 0), 1, 0, nullptr)) << "n = 0 writes nothing";
+  EXPECT_FALSE(rect.SampleInsideArc(Point2D(0, 0), 1, -1, out));
+  EXPECT_FALSE(rect.SampleInsideArc(Point2D(2, 1), 0.5, 2, out)) << "no crossing: no arc to sample";
+}
+
+TEST(Lineal2D, TangentialCircle) {
+  const Lineal2D l(Point2D(1, 1), Point2D(1, 5));  // upwards
+  Circle2D c;
+  l.GetTangentialCircle(2, true, c);
+  ExpectPoint(c.m_centre, -1, 1, 1e-15);
+  EXPECT_EQ(c.m_radius, 2.0);
+  l.GetTangentialCircle(2, false, c);
+  ExpectPoint(c.m_centre, 3, 1, 1e-15);
+  // The line is the circle's tangent at the origin.
+  Point2D pts[2];
+  Point2D a(1, -3), b(1, 5);
+  MLine line(&a, &b);
+  EXPECT_EQ(c.Intersect(line, pts), 1);
+  ExpectPoint(pts[0], 1, 1, 1e-15);
 }
 
 // ---------------------------------------------------------------- dump

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "geometry/arcs/MArc.h"
 #include "geometry/base/DumpSection.h"
+#include "geometry/base/GeometryException.h"
+#include "geometry/base/Rect.h"
 #include "geometry/base/LibState.h"
 
 OVO_NAMESPACE_BEGIN
@@ -27,6 +30,20 @@ void Put(Point2D* p, double x, double y) {
     p->m_x = x;
     p->m_y = y;
   }
+}
+
+// The circle of a curved arc, initialised first so that an arc whose centre
+// and angles are not yet computed (fresh, loaded, edited) is not taken with a
+// stale centre. False for straight lines and straight arcs, and for arcs whose
+// circle cannot be found (their chord stands for them).
+bool CurvedArcCircle(const MLine& line, Circle2D& c) {
+  if (line.IsStraight()) return false;
+  const auto* arc = dynamic_cast<const MArc*>(&line);
+  if (arc == nullptr) return false;
+  if (!const_cast<MArc*>(arc)->InitSafe(true)) return false;
+  c.m_radius = 1.0 / std::fabs(MArc::GetCurv(*arc));
+  c.m_centre.Set(arc->GetCentre().m_x, arc->GetCentre().m_y);
+  return true;
 }
 
 }  // namespace
@@ -407,11 +424,78 @@ double Circle2D::DistToStraight(const MLine& line, bool* unique, Point2D* onCirc
   return d0;
 }
 
-int Circle2D::Intersect(const MLine& line, Point2D* pts) const { return IntersectCarrier(line, pts); }
+int Circle2D::Intersect(const MLine& line, Point2D* pts) const {
+  Circle2D arcCircle;
+  if (CurvedArcCircle(line, arcCircle)) return Intersect(arcCircle, pts);
+  return IntersectCarrier(line, pts);
+}
 
 double Circle2D::Dist(const MLine& line, bool* unique, Point2D* onCircle, Point2D* onLine) const {
   if (!line.MLine::IsValid()) return kUnset;
+  Circle2D arcCircle;
+  if (CurvedArcCircle(line, arcCircle)) {
+    bool own = true;
+    Point2D ownOnLine;
+    return Dist(arcCircle, unique != nullptr ? *unique : own, onCircle, onLine != nullptr ? onLine : &ownOnLine);
+  }
   return DistToStraight(line, unique, onCircle, onLine);
+}
+
+// ---------------------------------------------------------------- arcs of the circle
+
+void Circle2D::GetArc(double alpha, double betta, MArc& arc) const {
+  if (!(m_radius > TUL_TOL))
+    throw new GeometryException(GeometryException::eTypeGeneral, "Zero radius Circle2D", "Circle2D", "GetArc");
+  // The angles are checked before anything changes, so that a refused
+  // angle leaves the arc as it was.
+  if (!S1::IsValid(alpha))
+    throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetAlpha");
+  if (!S1::IsValid(betta))
+    throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetBetta");
+  arc.Define(m_centre, m_radius);
+  arc.SetAlpha(alpha);
+  arc.SetBetta(betta);
+}
+
+int Circle2D::IntersectRectangle(const Rect& rect, MArc& arc) const {
+  if (m_radius < TUL_TOL) return 3;
+  if (arc.GetP() == nullptr || arc.GetQ() == nullptr) return 3;
+  MLine side(eLineCreateOwned);
+  Point2D found[2];
+  int count = 0;
+  for (int i = 0; i < 4 && count < 2; ++i) {
+    rect.GetSide(i, side);
+    Point2D tmp[2];
+    const int n = IntersectCarrier(side, tmp);
+    for (int j = 0; j < n && j < 2 && count < 2; ++j) {
+      if (!rect.In(tmp[j])) continue;
+      if (count == 1 && tmp[j] == found[0]) continue;
+      found[count++].Set(tmp[j].m_x, tmp[j].m_y);
+    }
+  }
+  if (count == 0) return 0;
+  arc.SetR(m_radius);
+  // The arc computes its centre and angles from the new ends when it is
+  // next used: the shorter counter-clockwise arc from start to end.
+  arc.ResetMin();
+  arc.SetLongArc(false);
+  if (count == 1) {
+    arc.GetP()->Copy(found[0], false);
+    arc.GetQ()->Copy(found[0], false);
+    return 1;
+  }
+  double sign = m_centre.GetOrientation(&found[0], &found[1]);
+  if (sign == 0.0) {
+    // Opposite points: the half circle on the side of the rectangle's centre.
+    const double s = rect.GetOrientation(found[0], found[1]);
+    if (s == 0.0) return 3;
+    sign = -s;
+  }
+  const Point2D& start = sign > 0 ? found[0] : found[1];
+  const Point2D& end = sign > 0 ? found[1] : found[0];
+  arc.GetP()->Copy(start, false);
+  arc.GetQ()->Copy(end, false);
+  return 2;
 }
 
 // ---------------------------------------------------------------- dump

@@ -100,9 +100,11 @@ class Circle2D : public Circle2DBase {
   // consecutive points or collinear points (the radius is then unchanged).
   bool DefineFromThreePoints(const Point2D* pts);
   // Makes arc a counter-clockwise arc of this circle from angle alpha to
-  // angle betta (its existing ends move onto the circle); the arc's
-  // initialised flag is not touched. Throws a GeometryException for a
-  // radius below 1e-10.
+  // angle betta (beyond half a turn when they are so far apart): centre and
+  // curvature 1/R, then the arc's existing ends move onto the circle at the
+  // two angles. The arc is initialised by it. Throws a GeometryException
+  // for a radius not above 1e-10 or an invalid angle; the arc is then
+  // unchanged.
   void GetArc(double alpha, double betta, MArc& arc) const;
 
   // ---- intersections
@@ -125,10 +127,13 @@ class Circle2D : public Circle2DBase {
   // seg meets the circle or lies wholly inside it; the flag is not used.
   bool IsSegmentIntersection(const MLine& seg, bool unused = false) const;
   // An arc of the circle between two points where it crosses the boundary of
-  // the rectangle [0, w] x [0, h]: 0 or 1 point found, 2 an arc, 3 a radius
-  // below 1e-10 or two opposite points the rectangle cannot order. The ends
-  // are written into the arc's existing end points (it initialises itself
-  // later); with one point the arc's end is set to that same point.
+  // the rectangle [0, w] x [0, h]: 0 no point (the arc unchanged), 1 one
+  // point (both ends on it), 2 an arc, 3 a radius below 1e-10, an arc
+  // without ends, or two opposite points the rectangle cannot order. The
+  // curvature becomes 1/R and the ends are written into the arc's existing
+  // end points; the arc is marked for re-initialisation, which gives the
+  // shorter counter-clockwise arc from start to end (for opposite points
+  // the half circle on the side of the rectangle's centre).
   int IntersectRectangle(const Rect& rect, MArc& arc) const;
   // Refines p towards a common point of both circles: at most ten steps to
   // the crossing of the tangents at the nearest points of both circles (a

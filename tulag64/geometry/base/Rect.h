@@ -55,6 +55,12 @@ class Rect {
   double GetDiagAngle() const;
   // Orientation of a and b about the centre: +1, -1 or 0.
   double GetOrientation(const Point2D& a, const Point2D& b) const;
+  // The circle about c with radius r clipped to this rectangle: when it
+  // crosses the boundary, n points of the arc inside (the arc between two
+  // crossings, at t = 1/(n + 1) ... n/(n + 1)) as (x, y) pairs into out.
+  // False, nothing written, for n < 0 and when the circle does not cross
+  // the boundary or the arc cannot be decided.
+  bool SampleInsideArc(const Point2D& c, double r, int n, double* out) const;
 
   // 0 for sides 0 and 2 (horizontal: the x axis), 1 otherwise.
   static BYTE GetAxis(BYTE side);

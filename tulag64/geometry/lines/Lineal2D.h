@@ -10,6 +10,7 @@
 
 OVO_NAMESPACE_BEGIN
 
+class Circle2D;
 class MLine;
 
 class Lineal2D {
@@ -65,6 +66,9 @@ class Lineal2D {
   bool IsSame(const Lineal2D& o, double tol = TUL_TOL) const;
   // The direction is a unit vector within 1e-10.
   bool IsValid() const;
+  // c := the circle of radius r touching the line at the origin, on its
+  // left or right side.
+  void GetTangentialCircle(double r, bool left, Circle2D& c) const;
   // Shows the piece from the origin to GetPoint(len) in the debug viewer,
   // as a line dump named "Lineal2D".
   void Dp(double len) const;
