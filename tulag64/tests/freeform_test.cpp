@@ -1,8 +1,10 @@
 // Sampled tables, free-form lines, sampled lines and the straight value line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -642,13 +644,21 @@ TEST(FreeFormLine2D, RefineStopsAcrossAJump) {
   line.Init(params, 0, 1);
   ASSERT_TRUE(line.RefineSampling(0.1, Box(-1, 2, -1, 2)));
   const std::int64_t n = line.GetCount();
-  EXPECT_LT(n, 200);
+  // Every pass halves the interval across the jump once more: the passes
+  // stop at their limit, long before the halving reaches the resolution of
+  // the parameters.
+  double narrowest = 1.0;
   bool jumpStays = false;
   for (std::int64_t i = 1; i < n; ++i) {
     const double gap = line.GetParam(static_cast<int>(i)) - line.GetParam(static_cast<int>(i - 1));
     if (gap > 0.1) jumpStays = true;
+    narrowest = std::min(narrowest, line.GetVal(static_cast<int>(i)) - line.GetVal(static_cast<int>(i - 1)));
   }
   EXPECT_TRUE(jumpStays);
+  EXPECT_GE(narrowest, std::ldexp(1.0, -Line2D::kMaxRefinePasses));
+  EXPECT_GT(narrowest, 8 * std::numeric_limits<double>::epsilon());
+  EXPECT_LE(narrowest, std::ldexp(1.0, -Line2D::kMaxRefinePasses + 2));
+  EXPECT_LT(n, 40 + Line2D::kMaxRefinePasses);
 }
 
 // ---------------------------------------------------------------- LineVal
