@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/arcs/MArc.h"
 #include "geometry/lines/MLine.h"
 
 using namespace Ovo;
@@ -94,4 +95,22 @@ TEST(MLineStripLocation, SidesOfAPointSet) {
     EXPECT_EQ(touched, c.touched);
     list.RemoveAll();
   }
+}
+
+TEST(MLineDistance, CurvedElementsAreNotMeasuredAsChords) {
+  // Until curved elements measure their own distances, the straight
+  // computation answers "not known" for them and never hands a request back
+  // and forth between two of them.
+  Point2D a(0.0, 0.0), b(2.0, 0.0), c(0.0, 1.0), d(2.0, 1.0);
+  MArc arc1(&a, &b);
+  MArc arc2(&c, &d);
+  arc1.SetCurv(0.5, false);
+  arc2.SetCurv(0.5, false);
+  MLine straight(&c, &d);
+  EXPECT_EQ(arc1.GetDist(arc2, nullptr), -1.0);
+  EXPECT_EQ(straight.GetDist(arc1, nullptr), -1.0);
+  EXPECT_EQ(arc1.GetDist(straight, nullptr), -1.0);
+  // Two straight lines still measure: parallel at distance 1.
+  MLine bottom(&a, &b);
+  EXPECT_NEAR(bottom.GetDist(straight, nullptr), 1.0, 1e-12);
 }

@@ -392,6 +392,11 @@ double MLine::DistSegm(const Point2D& pt, Point2D* near) const {
 }
 
 double MLine::GetDist(const MLine& other, BiNear2DSet* rec) const {
+  // The straight computation does not hold for a curved element: a curved
+  // element answers with its own override, and without one the distance is
+  // not known (never the distance of its chord, and no endless hand-over
+  // between two curved elements).
+  if (!IsStraight()) return -1.0;
   if (!other.IsStraight()) return other.GetDist(*this, rec);
   if (!IsValid() || !other.IsValid()) return -1.0;
 
