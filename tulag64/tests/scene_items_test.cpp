@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/arcs/Circle2D.h"
 #include "geometry/base/Frame2D.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
@@ -591,4 +592,16 @@ TEST(SceneItemCircle, BoundingSquareIsIncludedNotReset) {
   RangeR12D empty;
   text->GetBoundingRectangle(empty);
   EXPECT_TRUE(empty.IsEmpty());
+}
+
+TEST(SceneItemCircle, TakesRadiusAndCentreOfACircle) {
+  Owned<SceneItemCircle> item(new SceneItemCircle(Circle2D(3.0, -2.0, 1.5)));
+  EXPECT_EQ(item->m_eType, SceneItem2D::eTypeCircle);
+  EXPECT_EQ(item->m_dRadius, 1.5);
+  EXPECT_EQ(item->m_loc.m_x, 3.0);
+  EXPECT_EQ(item->m_loc.m_y, -2.0);
+  item->Copy(Circle2D(Point2D(-1, 4), 0.25));
+  EXPECT_EQ(item->m_dRadius, 0.25);
+  EXPECT_EQ(item->m_loc.m_x, -1.0);
+  EXPECT_EQ(item->m_loc.m_y, 4.0);
 }

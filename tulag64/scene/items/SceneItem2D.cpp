@@ -5,6 +5,7 @@
 #include "geometry/base/Frame2D.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
+#include "scene/com/ComWrapper.h"
 #include "scene/items/SceneItem2DText.h"
 #include "tulbl64/nativeobject.h"
 
@@ -52,11 +53,7 @@ HRESULT SceneItem2D::QueryInterface(REFIID iid, void** ppv) {
 }
 
 SceneItem2D* SceneItem2D::FromInterface(IUnknown* unknown) {
-  if (unknown == nullptr) return nullptr;
-  void* p = nullptr;
-  if (unknown->QueryInterface(IID_NativeObject, &p) != S_OK || p == nullptr) return nullptr;
-  auto* object = static_cast<CObject*>(p);
-  return object->IsKindOf(RUNTIME_CLASS(SceneItem2D)) ? static_cast<SceneItem2D*>(object) : nullptr;
+  return static_cast<SceneItem2D*>(GetNativeObject(unknown, RUNTIME_CLASS(SceneItem2D)));
 }
 
 bool SceneItem2D::IsEmpty() { return true; }

@@ -4,6 +4,7 @@
 
 #include "platform/afxstr.h"
 
+#include "geometry/arcs/Circle2D.h"
 #include "geometry/base/RangeR12D.h"
 #include "scene/render/RC2D.h"
 #include "tulbl64/numeric.h"
@@ -15,6 +16,13 @@ IMPLEMENT_DYNAMIC(SceneItemCircle, SceneItem2DLoc)
 SceneItemCircle::SceneItemCircle() { m_eType = eTypeCircle; }
 
 SceneItemCircle::SceneItemCircle(double radius) : m_dRadius(radius) { m_eType = eTypeCircle; }
+
+SceneItemCircle::SceneItemCircle(const Circle2D& circle) : SceneItemCircle() { Copy(circle); }
+
+void SceneItemCircle::Copy(const Circle2D& circle) {
+  m_dRadius = circle.GetR();
+  m_loc.Set(circle.GetCentre().m_x, circle.GetCentre().m_y);
+}
 
 void SceneItemCircle::GetBoundingRectangle(RangeR12D& box) {
   box.Include(RangeR12D(m_loc.m_x - m_dRadius, m_loc.m_x + m_dRadius, m_loc.m_y - m_dRadius, m_loc.m_y + m_dRadius));

@@ -8,6 +8,8 @@
 
 OVO_NAMESPACE_BEGIN
 
+class Circle2D;
+
 class SceneItemCircle : public SceneItem2DLoc {
   DECLARE_DYNAMIC(SceneItemCircle)
  public:
@@ -21,6 +23,8 @@ class SceneItemCircle : public SceneItem2DLoc {
   // Kind 3, radius 1, centred at the origin.
   SceneItemCircle();
   explicit SceneItemCircle(double radius);
+  // The radius and centre of the circle.
+  explicit SceneItemCircle(const Circle2D& circle);
   ~SceneItemCircle() override = default;
 
   // The square [cx - r, cx + r] x [cy - r, cy + r] included into the box.
@@ -28,6 +32,8 @@ class SceneItemCircle : public SceneItem2DLoc {
   SceneItem2D* Replicate() override;
   // SceneItem2DLoc's, then the radius from a circle.
   void Copy(SceneItem2D* src) override;
+  // The radius and centre of the circle.
+  void Copy(const Circle2D& circle);
   void Draw(RC2D* rc) override;
 
   // The other item is a circle with the same centre (each coordinate within
