@@ -123,3 +123,13 @@ list(APPEND TULAG64_SOURCES
 
 list(APPEND TULAG64_TEST_SOURCES
   tests/solver_test.cpp)
+
+# strips/: line strips, line pairs and the strip builder
+list(APPEND TULAG64_SOURCES
+  geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripXml.cpp
+  geometry/strips/MLinePair.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/mlinestrip_test.cpp
+  tests/builder_test.cpp)

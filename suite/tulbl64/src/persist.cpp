@@ -67,11 +67,15 @@ PCExBase::PCExBase(XmlDocument& doc, bool storing, const char* rootName) : m_bSt
 PCExBase::PCExBase(XmlElement current, bool storing) : m_bStoring(storing) { m_stack.push_back(current); }
 
 XmlElement PCExBase::PersistElement(const char* name, bool create) {
+  const int index = m_nChildIndex;
+  m_nChildIndex = -1;
   XmlElement cur = GetCurElem();
   if (!cur || !name) return {};
   XmlElement child;
   if (m_bStoring && create) child = cur.AppendChild(name);
   else child = cur.GetFirstChild(name);
+  if (!m_bStoring)
+    for (int i = 0; i < index && child; ++i) child = child.GetNextSibling(name);
   if (child) m_stack.push_back(child);
   return child;
 }

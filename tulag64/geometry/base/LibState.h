@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/base/RefManager.h"
+#include "platform/afxcoll.h"
 #include "platform/afxext.h"
 #include "talvane.h"
 #include "tulbl64/modules.h"
@@ -57,6 +58,11 @@ class AnGeoState {
   // Shows a section in the debugger (its show method) with the object's
   // address as identifier; nothing without a debugger or a section.
   void ShowSection(ISection* section, const void* object, LONG option);
+
+  // Dumps the points (x, y) of consecutive pairs of the array as a strip of
+  // unconnected points (MLineStrip::Dp). An array of odd length throws the
+  // class library's invalid-argument exception.
+  void DumpPointArray(const CArray<double, double>& xy);
 
   // Presentation parameters of the 2D measurement item.
   const std::string& GetUnits() const { return m_strUnits; }

@@ -55,6 +55,11 @@ class PCExBase {
   // that name, null when there is none. Null leaves the current element as
   // it was.
   XmlElement PersistElement(const char* name, bool create = true);
+  // Loading: the next PersistElement takes the index-th child of the name it
+  // asks for (0 the first) instead of the first one, so that a list of
+  // children with one name can be read back in order. The index serves that
+  // one call; storing ignores it.
+  void SetChildIndex(int index) { m_nChildIndex = index; }
   // Closes the current element (its parent becomes current again). With
   // removeIfEmpty, a stored element without attributes, children or text is
   // removed from the document. False when no element is open.
@@ -98,6 +103,7 @@ class PCExBase {
 
   bool m_bStoring;
   std::vector<XmlElement> m_stack;  // [0] the base element, back() current
+  int m_nChildIndex = -1;            // SetChildIndex, for the next element
 };
 
 OVO_NAMESPACE_END

@@ -1,0 +1,243 @@
+// The line strip: a chain of straight lines (MLine) and circular arcs (MArc)
+// joined at shared Point2D connectors, open or closed, with a COM-style
+// reference count, a cached orientation and the private interface part that
+// point wrappers use. A point strip (connectors with a fixed closed state
+// and no elements) is a normal state: CreateLines builds its elements,
+// DeleteLines removes them again.
+//
+// Ownership: the strip owns its elements and connectors, but its destructor
+// frees only the two lists. Owners call ClearAll before they destroy a
+// strip; Release to zero deletes the strip object (not its members).
+//
+// Elements are always allocated one by one, so that every delete path of
+// the templates (Delete, DeleteConnector, Replace, ClearAll...) frees them
+// the same way.
+//
+// XML form:
+//   <MLS Cl="0|1">
+//     <LsP> <P2D/>... </LsP>          the connectors, in order
+//     <Lns T="0 1 0..."> elements </Lns>  per element 1 arc, 0 line; absent
+//   </MLS>                                for a strip without elements
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "geometry/base/Point2D.h"
+#include "geometry/lines/MLine.h"
+#include "geometry/strips/Strip.h"
+#include "platform/com.h"
+#include "scene/com/ElementInterfaces.h"
+#include "talvane.h"
+#include "tulbl64/ovons.h"
+#include "tulbl64/persist.h"
+
+OVO_NAMESPACE_BEGIN
+
+class MArc;
+
+class MLineStrip : public Strip<MLine, Point2D> {
+ public:
+  using Base = Strip<MLine, Point2D>;
+  using Base::Cut;
+  using Base::SetSelected;
+  using CObject::Dump;
+
+  // The private strip interface of point wrappers. It has no count of its
+  // own: AddRef and Release are the strip's.
+  class XStripIntern : public IStripIntern {
+   public:
+    explicit XStripIntern(MLineStrip* owner) : m_pOwner(owner) {}
+    XStripIntern(const XStripIntern&) = delete;
+    XStripIntern& operator=(const XStripIntern&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->Release(); }
+    POSITION STDMETHODCALLTYPE FindElement(MLine* line) override;
+    POSITION STDMETHODCALLTYPE FindConnector(Point2D* point) override;
+    bool STDMETHODCALLTYPE IsStripIntern() override { return true; }
+    void STDMETHODCALLTYPE Reserved() override {}
+    bool STDMETHODCALLTYPE IsEnd(Point2D* point) override;
+    bool STDMETHODCALLTYPE IsValid() override;
+    bool STDMETHODCALLTYPE Init(Point2D* point) override;
+    void STDMETHODCALLTYPE GetConnectorRange(Point2D* point, RangeMulti& range) override;
+    int STDMETHODCALLTYPE ModifyConnector(Point2D* connector, const Point2D& position) override;
+
+   private:
+    MLineStrip* m_pOwner;
+  };
+
+  // Empty strip: closed state -1, count 1, orientation -1.
+  MLineStrip();
+  // A deep copy of the other's chain (Replicate); orientation -1.
+  MLineStrip(const MLineStrip& other);
+  MLineStrip& operator=(const MLineStrip&) = delete;
+  // Frees the lists only.
+  ~MLineStrip() override;
+
+  // ---- COM side
+  ULONG AddRef() { return ++m_nRefCount; }
+  // At zero the strip deletes itself (not its elements and connectors).
+  ULONG Release();
+  ULONG GetRefCount() const { return m_nRefCount; }
+  // IStripIntern and IUnknown: the strip's interface part, with a reference.
+  // Anything else: null and E_NOINTERFACE; a null out pointer
+  // DISP_E_PARAMNOTOPTIONAL.
+  HRESULT QueryInterface(REFIID riid, void** object);
+  IStripIntern* GetStripIntern() { return &m_xStripIntern; }
+
+  // -1 not computed, 1 counter-clockwise, 0 clockwise.
+  ETri GetCachedOrientation() const { return m_nOrientation; }
+
+  // ---- building
+  // A new MLine (type 1) or MArc (type 2) with the end-creation mode; null
+  // for any other type. Not added to a strip.
+  static MLine* CreateElement(int type, ELineCreate mode);
+  // Adds p at one end; from the second connector on, a new element of the
+  // type joins it to the previous end point. Null for a closed strip (p is
+  // then not added) and for the first point; else the new element.
+  MLine* AddPointRef(Point2D* p, int type, bool atHead = false);
+  // A new point (x, y) through AddPointRef; null (nothing made) for a closed
+  // strip.
+  Point2D* AddPoint(double x, double y, int type = MLine::eTypeLine, bool atHead = false);
+  Point2D* AddPoint(const Point2D& point, int type) { return AddPoint(point.m_x, point.m_y, type, false); }
+  // As AddPoint, answering the new element.
+  MLine* AddPointRetLine(double x, double y, int type, bool atHead = false);
+  // A new point at that end of the connectors, no element.
+  Point2D* AddPointNoLine(double x, double y, bool atHead = false);
+  // AddPoint with an arc, which then takes the curvature and is
+  // initialised; the arc, null when no element was made.
+  MArc* AddArc(double x, double y, double curvature);
+  // Appends an element built elsewhere: a missing P becomes the last
+  // connector (a new point at (0, 0) for an empty strip); a P that is not the
+  // last connector is listed; a set Q is listed unless it is the first
+  // connector; a missing Q becomes the first connector. Nothing for null.
+  virtual void AddLine(MLine* e);
+  // One step of a rebuild pass over an open strip: while connPos is in the
+  // list the connector there moves to (x, y) and connPos steps on; except at
+  // the head connector elemPos steps on too, answering the element it
+  // passed. Past the end a point is appended (AddPointRetLine), elemPos
+  // becomes the tail and connPos returns to the head; the new element is
+  // answered. The elements at a moved connector must recompute their derived
+  // state (an arc's centre) on their next use. Null for a closed strip.
+  MLine* PointRetLine(POSITION& connPos, double x, double y, POSITION& elemPos, int type);
+  // Moves connector c to (x, y) directly (Point2D::Set: no undo, no
+  // refusal) and marks the elements ending and starting there out of date,
+  // so that an arc recomputes its centre. False when c is not a connector.
+  bool SetConnectorDirect(Point2D* c, double x, double y);
+  // Marks the elements that end or start at c out of date. The candidates
+  // given (either may be null) are marked when they touch c; with neither
+  // given the strip looks the neighbours up.
+  void InvalidateAt(const Point2D* c, MLine* before = nullptr, MLine* after = nullptr);
+  // Type 1: a straight closing line (Strip::CloseLoop). Other types: a
+  // closing arc from the tail's Q to the head's P; a closed state 0 becomes
+  // 1. The new element; null when nothing was added.
+  MLine* CloseLoopEx(int type);
+  // CloseLoopEx(2), then the arc takes the curvature and is initialised.
+  MArc* CloseLoopArc(double curvature);
+  // A closed point strip of three new points.
+  void DefineTriangle(const Point2D& a, const Point2D& b, const Point2D& c);
+
+  // ---- elements of point strips
+  // For a point strip with a fixed closed state and two connectors or more:
+  // one line per pair of consecutive connectors (CreateElements); the head
+  // element, null otherwise.
+  MLine* CreateLines();
+  // For any point strip of two connectors or more, also one with the closed
+  // state -1: one line per pair of consecutive connectors, and from the last
+  // back to the first when the closed state is 1. The head element.
+  MLine* CreateLines2();
+  // For a strip whose closed state is not -1: deletes all elements, leaving
+  // the point strip.
+  void DeleteLines();
+
+  // ---- clearing
+  // Deletes every element and connector and empties the lists; the
+  // orientation cache is reset.
+  void ClearAll();
+  void Clear2() { ClearAll(); }
+  // Empties both lists (nothing deleted); orientation -1.
+  void RemoveAll();
+
+  // ---- copies
+  // Strip::Replicate; with selection also CopySelectedFlags.
+  bool Replicate(const MLineStrip& src, POSITION from = nullptr, bool selection = false);
+  // Pairs the elements (then the connectors) of both strips in list order
+  // and copies data word and selection flag. A strip with elements and no
+  // connectors rebuilds them first; a source without connectors pairs its
+  // chain's points.
+  void CopySelectedFlags(const MLineStrip& src);
+
+  // ---- data words, selection and modification time
+  // Each element's data word, in element order (nothing for null).
+  void GetData(std::uint64_t* words) const;
+  void SetData(const std::uint64_t* words);
+  std::unique_ptr<std::uint64_t[]> PushData() const;
+  void SetDataAll(std::uint64_t word);
+  // Every element, and every connector when `points` is set.
+  void SetSelected(bool flag, bool points);
+  // Null unless `apply` and connectors exist; else each connector's
+  // selection flag, the connector deselected when `clear` is set.
+  std::unique_ptr<bool[]> PushSelected(bool apply, bool clear);
+  // Null unless `apply` and connectors exist; else the connectors take the
+  // flags and the array is answered.
+  const bool* PopSelected(bool apply, const bool* flags);
+  bool IsAnyPointSelected() const;
+  // When a connector is selected, every element is deselected.
+  void SnapSelectionToPoints();
+  // The latest modification time of the connectors and elements; 0 for an
+  // empty strip.
+  DWORD GetTimeModified() const;
+  bool IsModified(DWORD time) const;
+  // Every element, then every connector, modified now.
+  void SetModifiedNow();
+
+  // ---- connector ranges
+  // The range of connector c: the end range of the element starting at c,
+  // else of the element ending there, else the point's own range. Nothing
+  // for null.
+  void GetConnectorRange(const Point2D* c, RangeMulti& range) const;
+
+  // ---- forwarders
+  // Cut with a new point at the cut.
+  int Cut(Point2D* c, MLineStrip& rest) { return Base::Cut(c, rest, true); }
+  // RemoveElements without a rest strip, not cyclic.
+  bool RemoveElements(POSITION first, POSITION last, Point2D* firstConn, Point2D* lastConn) {
+    return Base::RemoveElements(first, last, firstConn, lastConn, nullptr, false);
+  }
+
+  // ---- persistence
+  // The "MLS" element (see the header comment). Storing fixes the closed
+  // state to 0 or 1. Loading fills a temporary strip, checks it and only
+  // then replaces this strip's contents; false (strip unchanged) when "MLS"
+  // or "LsP" is absent, "LsP" holds no point, "T" is missing or shorter than
+  // the element count, or the result is not a valid chain.
+  bool PersistXML(PCExBase& pc);
+
+  // ---- debug dump
+  // CreateDumpCore.
+  ISection* CreateDump();
+  // A point strip is dumped through a copy whose consecutive points are
+  // joined by lines. Otherwise a line-strip section of the connectors: a
+  // strip with arcs gets one sub-section per element (the last with its
+  // arrow) and the colour red; an all-straight strip gets a vertex index
+  // list (a closed strip repeats vertex 0) and per-vertex colours, black
+  // except the last vertex in blue. Null without the viewer's objects.
+  ISection* CreateDumpCore();
+  // CreateDump named `text`, shown with the id (option 1), released.
+  void Dump(const char* text, const void* id);
+  // Dump as "MLineStrip %#8x" with the strip's address.
+  void Dp();
+
+ protected:
+  XStripIntern m_xStripIntern;
+  ULONG m_nRefCount = 1;
+  ETri m_nOrientation = eTriUndef;
+
+ private:
+  bool LoadXml(PCExBase& pc);
+  void StoreXml(PCExBase& pc);
+};
+
+OVO_NAMESPACE_END
