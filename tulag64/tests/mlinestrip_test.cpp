@@ -249,6 +249,42 @@ TEST(MLineStripPoints, ElementsOfAPointStripAreFreedByEveryPath) {
   EXPECT_TRUE(h.s.IsEmptyStrip());
 }
 
+// ---- template operations reached through the strip
+
+TEST(MLineStripEdit, ConnectorDeletionKeepsAClosedStripAtThreePoints) {
+  Held tri;
+  Held square;
+  for (const auto& p : {Point2D(0, 0), Point2D(1, 0), Point2D(1, 1)}) tri.s.AddPoint(p, MLine::eTypeLine);
+  for (const auto& p : {Point2D(0, 0), Point2D(1, 0), Point2D(1, 1), Point2D(0, 1)}) square.s.AddPoint(p, MLine::eTypeLine);
+  tri.s.CloseLoopEx(MLine::eTypeLine);
+  square.s.CloseLoopEx(MLine::eTypeArc);
+  EXPECT_FALSE(tri.s.DeleteConnector(tri.s.GetConnector(1)));
+  EXPECT_EQ(tri.s.GetConnectorCount(), 3);
+  Point2D* corner = square.s.GetConnector(2);
+  MLine* before = square.s.GetElement(1);
+  ASSERT_TRUE(square.s.DeleteConnector(corner));
+  EXPECT_EQ(square.s.GetCount(), 3);
+  EXPECT_EQ(square.s.GetConnectorCount(), 3);
+  EXPECT_TRUE(square.s.IsClosed());
+  EXPECT_TRUE(square.s.IsValidMin(false));
+  EXPECT_TRUE(before->GetQ()->Is(0, 1));
+}
+
+TEST(MLineStripEdit, CutWithANewPointGivesBothPartsTheirOwnPoint) {
+  Held h;
+  for (int i = 0; i < 4; ++i) h.s.AddPoint(i, 0);
+  Held rest;
+  Point2D* c = h.s.GetConnector(2);
+  EXPECT_EQ(h.s.Cut(c, rest.s), 2);
+  EXPECT_EQ(h.s.GetCount(), 2);
+  EXPECT_EQ(rest.s.GetCount(), 1);
+  EXPECT_EQ(h.s.GetLastPoint(), c);
+  EXPECT_NE(rest.s.GetFirstPoint(), c);
+  EXPECT_TRUE(rest.s.GetFirstPoint()->IsSame(c));
+  EXPECT_TRUE(h.s.IsValidMin(false));
+  EXPECT_TRUE(rest.s.IsValidMin(false));
+}
+
 // ---- reference count and interface part
 
 TEST(MLineStripCom, CountAndInterfacePart) {
