@@ -133,3 +133,12 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/mlinestrip_test.cpp
   tests/builder_test.cpp)
+
+# arcs/: connector ranges, boxes of arcs and polar sectors, the two kinds of
+# line element
+list(APPEND TULAG64_SOURCES
+  geometry/arcs/LineKinds.cpp
+  geometry/arcs/ArcBoxes.cpp)
+
+list(APPEND TULAG64_TEST_SOURCES
+  tests/arc_leftovers_test.cpp)

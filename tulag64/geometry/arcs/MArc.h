@@ -33,6 +33,10 @@
 
 OVO_NAMESPACE_BEGIN
 
+class Circle2D;
+class Range2D;
+class RangeR12D;
+
 class MArc : public MLine {
   DECLARE_SERIAL(MArc)
 
@@ -156,6 +160,13 @@ class MArc : public MLine {
   void SetLongArc(bool isLong) { m_bLong = isLong; }
   double GetDiatricity() const;
   bool IsValidGeometry() const;
+  // The carrying circle: the centre (the arc is initialised first when it is
+  // not) and the radius 1/|k|. False, and c unchanged, when |k| < 1e-10 or
+  // the arc cannot be initialised.
+  bool GetCircle(Circle2D& c) const;
+  // The constraint circle of a dragged end: radius 2/|k| (the diameter)
+  // about Q for end 1, about P for any other value. False when straight.
+  bool GetValidCicle(int end, Circle2D& c) const;
 
   // ---- initialisation
   bool FindCentre(bool side);
@@ -216,6 +227,10 @@ class MArc : public MLine {
 
   // ---- extents
   void GetRange(int axis, Range& r) const;
+  // Both axes: m_x the x extent, m_y the y extent.
+  void GetRange(Range2D& r) const;
+  // The arc's bounding box.
+  void GetRangeR1(RangeR12D& box) const;
   void ReflectX();
   // The extent of the arc on axis 1 (x) or 2 (y).
   double GetProj(int axis);
@@ -243,6 +258,22 @@ class MArc : public MLine {
   // Cartesian coordinate coord (0 x, 1 y) of the moving end (end true: P).
   void GetEndCoordRange(int coord, bool end, Range& out) const;
   void GetEndPolarRadRange(bool end, Range& out) const;
+  // The polar angles (about the origin) the moving end may take on its
+  // circle about the origin; out becomes an angle range. Straight, or the
+  // end within 1e-10 of the origin: [-(pi - 1.5e-10), pi].
+  void GetEndPolarAngleRange(bool end, Range& out) const;
+  // coord 0 the polar radius, otherwise the polar angle.
+  void GetEndCoordRangePolar(int coord, bool end, Range& out) const;
+  void GetEndCoordRange(int coord, bool end, bool cartesian, Range& out) const;
+  // One coordinate of the connector that is this arc's end `end` (true P)
+  // and other's opposite end: both arcs' constraints together. A straight
+  // arc lets a curved neighbour answer; polar angles keep the piece of the
+  // intersection that holds the connector's current angle.
+  void GetConnectorRange(int coord, bool end, const MLine& other, bool cartesian, Range& out) const;
+  // Entries 0 and 1 of out: both coordinates of the connector shared with
+  // other (this arc's P when it is other's Q, else its Q), cartesian or polar
+  // as the connector point is. Null other: GetEndRange (false, out).
+  void GetConnectorRange(const MLine* other, RangeMulti& out) const override;
   // The constraint circle of the moving end cut with line's carrier; the
   // count goes into line's data word (3 for a straight arc: no limit).
   void GetEndRange(bool end, MLine& line) const;

@@ -4,11 +4,17 @@
 // with the polar radius or with a caller's line. A straight arc puts no limit.
 #include <cmath>
 
+#include "geometry/arcs/Circle2D.h"
 #include "geometry/arcs/MArc.h"
 
 OVO_NAMESPACE_BEGIN
 
 namespace {
+// -(pi - 1.5e-10) to pi: the near-full turn of an end that the polar angle
+// does not limit.
+constexpr double kAngleFullMin = -3.14159265343979;
+constexpr double kAngleFullMax = 3.14159265358979;
+
 // The circle (c, radius) cut with the carrier of the line through o along
 // the unit direction u: 0, 1 (tangent within 1e-10) or 2 points; with two,
 // pts[0] lies before pts[1] along u.
@@ -147,6 +153,98 @@ void MArc::GetEndRange(bool end, MLine& line) const {
   const bool swap = FindPtToLineProjection(pts[1], nullptr) < FindPtToLineProjection(pts[0], nullptr);
   PutEnd(line, true, pts[swap ? 1 : 0]);
   PutEnd(line, false, pts[swap ? 0 : 1]);
+}
+
+bool MArc::GetCircle(Circle2D& c) const {
+  if (std::fabs(m_dCurvature) < TUL_TOL) return false;
+  if (!InitConst()) return false;
+  c.SetR(1.0 / std::fabs(m_dCurvature));
+  c.SetCentre(m_centre.m_x, m_centre.m_y);
+  return true;
+}
+
+bool MArc::GetValidCicle(int end, Circle2D& c) const {
+  const Point2D* about = end == 1 ? GetQ() : GetP();
+  if (about == nullptr || IsStraight()) return false;
+  c.SetR(2.0 / std::fabs(m_dCurvature));
+  c.SetCentre(about->m_x, about->m_y);
+  return true;
+}
+
+void MArc::GetEndPolarAngleRange(bool end, Range& out) const {
+  out.SetScalarType(Range::eScalarAngle);
+  const Point2D* moving = end ? GetP() : GetQ();
+  Circle2D constraint;
+  // The constraint circle is about the fixed end: Q (1) when P moves.
+  if (moving == nullptr || !GetValidCicle(end ? 1 : 0, constraint)) {
+    out.Set(kAngleFullMin, kAngleFullMax);
+    return;
+  }
+  const double rho = std::hypot(moving->m_x, moving->m_y);
+  if (rho < TUL_TOL) {
+    out.Set(kAngleFullMin, kAngleFullMax);
+    return;
+  }
+  const Circle2D polar(0.0, 0.0, rho);
+  polar.FindInternalAngleRange(constraint, out);
+}
+
+void MArc::GetEndCoordRangePolar(int coord, bool end, Range& out) const {
+  if (coord == 0)
+    GetEndPolarRadRange(end, out);
+  else
+    GetEndPolarAngleRange(end, out);
+}
+
+void MArc::GetEndCoordRange(int coord, bool end, bool cartesian, Range& out) const {
+  if (cartesian)
+    GetEndCoordRange(coord, end, out);
+  else
+    GetEndCoordRangePolar(coord, end, out);
+}
+
+void MArc::GetConnectorRange(int coord, bool end, const MLine& other, bool cartesian, Range& out) const {
+  const auto* otherArc = dynamic_cast<const MArc*>(&other);
+  if (IsStraight()) {
+    // The shared connector is other's opposite end.
+    if (otherArc != nullptr && !otherArc->IsStraight())
+      otherArc->GetConnectorRange(coord, !end, *this, cartesian, out);
+    else
+      out.SetFull();
+    return;
+  }
+  GetEndCoordRange(coord, end, cartesian, out);
+  if (otherArc == nullptr) return;
+  const bool angle = coord != 0 && !cartesian;
+  Range t;
+  if (angle) t.SetScalarType(Range::eScalarAngle);
+  otherArc->GetEndCoordRange(coord, !end, cartesian, t);
+  if (!angle) {
+    out.Intersect(t);
+    return;
+  }
+  RangeMulti pieces;
+  pieces.IntersectS1(out, t);
+  const Point2D* connector = end ? GetP() : GetQ();
+  if (connector == nullptr) return;
+  Range piece;
+  if (pieces.FindRange(std::atan2(connector->m_y, connector->m_x), piece)) out = piece;
+}
+
+void MArc::GetConnectorRange(const MLine* other, RangeMulti& out) const {
+  if (other == nullptr) {
+    GetEndRange(false, out);
+    return;
+  }
+  // The shared connector: P when it is other's Q, else Q (other's P).
+  const bool end = GetP() != nullptr && GetP() == other->GetQ();
+  const Point2D* connector = end ? GetP() : GetQ();
+  const bool cartesian = connector == nullptr || connector->IsCartesian();
+  if (out.GetCount() < 2) out.SetCount(2);
+  out[0] = Range();
+  out[1] = Range();
+  GetConnectorRange(0, end, *other, cartesian, out[0]);
+  GetConnectorRange(1, end, *other, cartesian, out[1]);
 }
 
 OVO_NAMESPACE_END

@@ -22,6 +22,7 @@
 
 OVO_NAMESPACE_BEGIN
 
+class MArc;
 class PCExBase;
 class Point2D;
 class Ovo2d;
@@ -56,6 +57,9 @@ class Range2D {
   Range2D& operator+=(const Range2D& o);
   // The ranges' ends copied into the box as they stand.
   void CopyTo(RangeR12D& box) const;
+  // With an angle y range, the cartesian box of the polar sector (radii in
+  // x, angles in y) about the origin; otherwise CopyTo.
+  void CopyToEx(RangeR12D& box) const;
   // The x range's scalar type.
   Range::EScalarType GetScalarType() const { return m_x.GetScalarType(); }
 
@@ -132,6 +136,8 @@ class RangeR12D : public CObject {
   // Nothing for null.
   void Include(const Point2D* p);
   void Include(const RangeR12D& o) { Unite(o); }
+  // The arc's bounding box taken in.
+  void IncludeArc(MArc& arc);
   // Both ranges united; true when either changed.
   bool Unite(const RangeR12D& o);
   // Stops at the first range whose intersection fails (false); the y range

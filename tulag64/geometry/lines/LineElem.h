@@ -44,6 +44,9 @@ class LineElem : public Elemt {
 
   bool OwnsEnds() const { return m_bOwnEnds; }
 
+  // The run-time class of MArc for eSegmentArc (2), of MLine otherwise.
+  static CRuntimeClass* GetRTClass(ESegmentType t);
+
  protected:
   bool m_bOwnEnds = false;
 };

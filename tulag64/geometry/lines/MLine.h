@@ -81,6 +81,8 @@ class MLine : public LineElem {
   static MLine* CreateMLine(double x, double y);
   static MLine* CreateMLine(double x1, double y1, double x2, double y2);
   static MLine* CreateMLine(ELineCreate mode);
+  // A new MArc (mode) for any type but 0, else a new MLine (mode).
+  static MLine* Create(ELineCreate mode, ELineElemType type);
 
   // ---- element protocol
   using Elemt::Copy;
@@ -122,6 +124,11 @@ class MLine : public LineElem {
   virtual bool Copy(const MLine* src, ELineCreate mode);
   virtual bool InitSafe(bool force);
   virtual void GetConnectorRange(int end, const MLine& other, Range& r) const;
+  // The range of the connector shared with other, which starts where this
+  // line ends: null other gives GetEndRange (false, r); a curved arc other
+  // answers with this line as its neighbour; a straight other puts no limit
+  // (r reset to two full entries).
+  virtual void GetConnectorRange(const MLine* other, RangeMulti& r) const;
   virtual void GetEndRange(bool first, RangeMulti& r) const;
   virtual ELocn GetPointLocation(const Point2D& pt, double tol) const;
   virtual ELocn GetPointLocationOriented(const Point2D& pt) const;
@@ -159,6 +166,10 @@ class MLine : public LineElem {
   Point2D* GetAnotherEnd(const Point2D* e) const;
   Point2D* GetLinkingConnector(const MLine& other) const;
   ELineCreate GetAttribState() const;
+  // 1 (arc) for an MArc, 0 (straight) otherwise.
+  ELineElemType GetType() const;
+  // eTypeArc (2) for an MArc, eTypeLine (1) otherwise.
+  EType GetType2() const;
   // Whether the line frees end i (0 P, 1 Q) when it is destroyed.
   bool OwnsEnd(int i) const { return (m_nOwned & (i == 0 ? 1 : 2)) != 0; }
 
