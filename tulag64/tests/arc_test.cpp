@@ -20,6 +20,7 @@
 #include "platform/afxwin.h"
 #include "platform/xmldom.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/ArchiveBytes.h"
 
 using namespace Ovo;
 
@@ -28,21 +29,8 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kEps = 1e-9;
 
-std::vector<BYTE> Store(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-  }
-  return file.GetBytes();
-}
-
-void Load(std::vector<BYTE> bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  read(ar);
-}
+using testutil::Load;
+using testutil::Store;
 
 // An arc with ends of its own (freed with it).
 struct OwnArc {

@@ -15,6 +15,7 @@
 #include "platform/afxwin.h"
 #include "platform/xmldom.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/ArchiveBytes.h"
 
 using namespace Ovo;
 
@@ -22,21 +23,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-std::vector<BYTE> Store(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-  }
-  return file.GetBytes();
-}
-
-void Load(std::vector<BYTE> bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  read(ar);
-}
+using testutil::Load;
+using testutil::Store;
 
 // The archive exception's cause, or -1 when nothing was thrown.
 int LoadCause(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& read) {

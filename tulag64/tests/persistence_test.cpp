@@ -8,26 +8,14 @@
 #include "geometry/base/Elemt.h"
 #include "platform/afxwin.h"
 #include "platform/xmldom.h"
+#include "tests/support/ArchiveBytes.h"
 
 using namespace Ovo;
 
 namespace {
 
-std::vector<BYTE> Store(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-  }
-  return file.GetBytes();
-}
-
-void Load(std::vector<BYTE> bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  read(ar);
-}
+using testutil::Load;
+using testutil::Store;
 
 // Stores with one code path, then loads into `into` from the text.
 template <class Persist>

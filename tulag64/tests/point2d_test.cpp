@@ -15,6 +15,7 @@
 #include "platform/kernel.h"
 #include "platform/xmldom.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/ArchiveBytes.h"
 
 using namespace Ovo;
 
@@ -23,21 +24,8 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
 
-std::vector<BYTE> Store(const std::function<void(CArchive&)>& write) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    write(ar);
-    ar.Close();
-  }
-  return file.GetBytes();
-}
-
-void Load(std::vector<BYTE> bytes, const std::function<void(CArchive&)>& read) {
-  CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-  CArchive ar(&file, CArchive::load);
-  read(ar);
-}
+using testutil::Load;
+using testutil::Store;
 
 // Runs f and answers the thrown geometry exception's method name ("" when
 // nothing was thrown).

@@ -112,6 +112,14 @@ bool DumpSection::AddChild(ISection* child) {
   return m_pSection != nullptr && child != nullptr && SUCCEEDED(m_pSection->AddChild(child));
 }
 
+ISection* CreatePointDump(double x, double y, const void* owner) {
+  DumpSection d(eObjTypePointSet);
+  if (!d.SetPoints({{x, y, 0.0}}) || !d.SetPointSize(4.0) || !d.SetColorRow(0, 1.0, 0.0, 0.0) ||
+      !d.SetName(DumpSectionName("Point2D", owner)))
+    return nullptr;
+  return d.Detach();
+}
+
 ISection* DumpSection::Detach() {
   ISection* s = m_pSection;
   m_pSection = nullptr;

@@ -49,4 +49,9 @@ class DumpSection {
   ISection* m_pSection = nullptr;
 };
 
+// The dump of a point (x, y): a point-set section holding it, point size 4,
+// first colour red, named "Point2D %#8x" after the owner's address; null when
+// the generator or an interface is missing.
+ISection* CreatePointDump(double x, double y, const void* owner);
+
 OVO_NAMESPACE_END

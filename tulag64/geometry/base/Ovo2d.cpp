@@ -146,11 +146,7 @@ void Ovo2d::SetDirectionFrom(const Ovo2d& o) {
 }
 
 ISection* Ovo2d::CreateDump() const {
-  DumpSection d(eObjTypePointSet);
-  if (!d.SetPoints({{m_x, m_y, 0.0}}) || !d.SetPointSize(4.0) || !d.SetColorRow(0, 1.0, 0.0, 0.0) ||
-      !d.SetName(DumpSectionName("Point2D", this)))
-    return nullptr;
-  return d.Detach();
+  return CreatePointDump(m_x, m_y, this);
 }
 
 void Ovo2d::Dp(LONG option) const {

@@ -475,11 +475,7 @@ void Point2D::PersistXML(PCExBase& pc) {
 }
 
 ISection* Point2D::CreateDump() const {
-  DumpSection d(eObjTypePointSet);
-  if (!d.SetPoints({{m_x, m_y, 0.0}}) || !d.SetPointSize(4.0) || !d.SetColorRow(0, 1.0, 0.0, 0.0) ||
-      !d.SetName(DumpSectionName("Point2D", this)))
-    return nullptr;
-  return d.Detach();
+  return CreatePointDump(m_x, m_y, this);
 }
 
 void Point2D::Dp(LONG option) const {
