@@ -527,10 +527,7 @@ void Circle2D::Dp() const {
   std::snprintf(name, sizeof name, "Circle2D %08x",
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFFFFu));
   if (!d.SetName(name)) return;
-  ISection* s = d.Detach();
-  if (s == nullptr) return;
-  theStateAnGeo.ShowSection(s, this, -1);
-  s->Release();
+  ShowDump(d.Detach(), this, -1);
 }
 
 OVO_NAMESPACE_END

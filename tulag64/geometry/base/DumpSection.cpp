@@ -120,6 +120,12 @@ ISection* CreatePointDump(double x, double y, const void* owner) {
   return d.Detach();
 }
 
+void ShowDump(ISection* section, const void* object, LONG option) {
+  if (section == nullptr) return;
+  theStateAnGeo.ShowSection(section, object, option);
+  section->Release();
+}
+
 ISection* DumpSection::Detach() {
   ISection* s = m_pSection;
   m_pSection = nullptr;

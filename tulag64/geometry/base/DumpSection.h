@@ -54,4 +54,9 @@ class DumpSection {
 // the generator or an interface is missing.
 ISection* CreatePointDump(double x, double y, const void* owner);
 
+// Shows a section that a CreateDump made in the debugger, with the object's
+// address as identifier and the class's display option, then releases it;
+// nothing for null.
+void ShowDump(ISection* section, const void* object, LONG option);
+
 OVO_NAMESPACE_END

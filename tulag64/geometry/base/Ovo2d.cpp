@@ -150,10 +150,7 @@ ISection* Ovo2d::CreateDump() const {
 }
 
 void Ovo2d::Dp(LONG option) const {
-  ISection* s = CreateDump();
-  if (s == nullptr) return;
-  theStateAnGeo.ShowSection(s, this, option);
-  s->Release();
+  ShowDump(CreateDump(), this, option);
 }
 
 OVO_NAMESPACE_END

@@ -479,10 +479,7 @@ ISection* Point2D::CreateDump() const {
 }
 
 void Point2D::Dp(LONG option) const {
-  ISection* s = CreateDump();
-  if (s == nullptr) return;
-  theStateAnGeo.ShowSection(s, this, option);
-  s->Release();
+  ShowDump(CreateDump(), this, option);
 }
 
 OVO_NAMESPACE_END

@@ -560,10 +560,7 @@ ISection* RangeR12D::CreateDump() const { return BuildDump(nullptr); }
 
 void RangeR12D::Dp(LONG option) const {
   const std::string name = DumpSectionName("RangeR12D", this);
-  ISection* s = BuildDump(&name);
-  if (s == nullptr) return;
-  theStateAnGeo.ShowSection(s, this, option);
-  s->Release();
+  ShowDump(BuildDump(&name), this, option);
 }
 
 // ---------------------------------------------------------------- RangeInt2D

@@ -371,10 +371,7 @@ ISection* MLine::BuildDump(bool arrow, bool named) const {
 ISection* MLine::CreateDump(bool arrow) { return BuildDump(arrow, false); }
 
 void MLine::Dp() {
-  ISection* s = BuildDump(true, true);
-  if (s == nullptr) return;
-  theStateAnGeo.ShowSection(s, this, -1);
-  s->Release();
+  ShowDump(BuildDump(true, true), this, -1);
 }
 
 OVO_NAMESPACE_END
