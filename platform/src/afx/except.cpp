@@ -14,6 +14,20 @@ IMPLEMENT_DYNAMIC(CInvalidArgException, CSimpleException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
+namespace {
+// The text of a cause (an unknown cause reads as the generic one, entry 1),
+// after the file name when there is one.
+CString CauseText(const char* const* texts, std::size_t count, int cause, const CString& fileName) {
+  const char* text = (cause >= 0 && static_cast<std::size_t>(cause) < count) ? texts[cause] : texts[1];
+  CString msg;
+  if (fileName.IsEmpty())
+    msg = text;
+  else
+    msg.Format("%s: %s", fileName.GetString(), text);
+  return msg;
+}
+}  // namespace
+
 BOOL CException::CopyMessage(LPCSTR text, LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) {
   if (pnHelpContext != nullptr) *pnHelpContext = 0;
   if (lpszError == nullptr || nMaxError == 0) return FALSE;
@@ -91,13 +105,7 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHe
       "disk full",
       "read beyond the end of the file",
   };
-  const char* text = (m_cause >= 0 && m_cause < static_cast<int>(std::size(kTexts))) ? kTexts[m_cause] : kTexts[1];
-  CString msg;
-  if (m_strFileName.IsEmpty())
-    msg = text;
-  else
-    msg.Format("%s: %s", m_strFileName.GetString(), text);
-  return CopyMessage(msg, lpszError, nMaxError, pnHelpContext);
+  return CopyMessage(CauseText(kTexts, std::size(kTexts), m_cause, m_strFileName), lpszError, nMaxError, pnHelpContext);
 }
 
 BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
@@ -112,13 +120,7 @@ BOOL CArchiveException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, UINT* p
       "archive holds an unsupported schema",
       "archive buffer full",
   };
-  const char* text = (m_cause >= 0 && m_cause < static_cast<int>(std::size(kTexts))) ? kTexts[m_cause] : kTexts[1];
-  CString msg;
-  if (m_strFileName.IsEmpty())
-    msg = text;
-  else
-    msg.Format("%s: %s", m_strFileName.GetString(), text);
-  return CopyMessage(msg, lpszError, nMaxError, pnHelpContext);
+  return CopyMessage(CauseText(kTexts, std::size(kTexts), m_cause, m_strFileName), lpszError, nMaxError, pnHelpContext);
 }
 
 void AfxThrowMemoryException() { throw new CMemoryException; }

@@ -39,16 +39,31 @@ void RangeR1::SetExternal(bool b) {
   else m_nFlags = static_cast<BYTE>(m_nFlags & ~eFlagExternal);
 }
 
+namespace {
+// Widens [lo, hi] to take in [a, b]; true when it grew.
+template <class T>
+bool GrowTo(T& lo, T& hi, T a, T b) {
+  bool grew = false;
+  if (a < lo) {
+    lo = a;
+    grew = true;
+  }
+  if (b > hi) {
+    hi = b;
+    grew = true;
+  }
+  return grew;
+}
+
+}  // namespace
+
 bool RangeR1::Include(double v) {
   if (std::isnan(v)) return false;
   if (IsEmpty()) {
     m_min = m_max = v;
     return true;
   }
-  bool grew = false;
-  if (v < m_min) { m_min = v; grew = true; }
-  if (v > m_max) { m_max = v; grew = true; }
-  return grew;
+  return GrowTo(m_min, m_max, v, v);
 }
 
 bool RangeR1::Unite(const RangeR1& o) {
@@ -58,10 +73,7 @@ bool RangeR1::Unite(const RangeR1& o) {
     m_max = o.m_max;
     return true;
   }
-  bool changed = false;
-  if (o.m_min < m_min) { m_min = o.m_min; changed = true; }
-  if (o.m_max > m_max) { m_max = o.m_max; changed = true; }
-  return changed;
+  return GrowTo(m_min, m_max, o.m_min, o.m_max);
 }
 
 bool RangeR1::Intersect(const RangeR1& o) {
@@ -634,10 +646,7 @@ bool RangeInt::Include(int k) {
     m_min = m_max = k;
     return true;
   }
-  bool grew = false;
-  if (k < m_min) { m_min = k; grew = true; }
-  if (k > m_max) { m_max = k; grew = true; }
-  return grew;
+  return GrowTo(m_min, m_max, k, k);
 }
 
 bool RangeInt::Unite(const RangeInt& o) {
@@ -646,10 +655,7 @@ bool RangeInt::Unite(const RangeInt& o) {
     *this = o;
     return true;
   }
-  bool changed = false;
-  if (o.m_min < m_min) { m_min = o.m_min; changed = true; }
-  if (o.m_max > m_max) { m_max = o.m_max; changed = true; }
-  return changed;
+  return GrowTo(m_min, m_max, o.m_min, o.m_max);
 }
 
 bool RangeInt::Intersect(const RangeInt& o) {
