@@ -8,7 +8,16 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpugixml-dev
   libcairo2-dev libuemf-dev libfreetype-dev libfontconfig-dev fonts-liberation2
-  wine64-tools
+  wine64-tools ccache
+  # Open CASCADE Technology; the visualisation package carries a header the
+  # triangulation headers of the foundation package include.
+  libocct-foundation-dev libocct-modeling-data-dev
+  libocct-modeling-algorithms-dev libocct-data-exchange-dev
+  libocct-visualization-dev
+  # Test-only peers and readers, linked by no deliverable.
+  libcgal-dev libgeos-dev libwmf-bin fonts-urw-base35 poppler-utils
+  # Fuzzing runtime for clang (scripts/fuzz.sh).
+  clang libclang-rt-14-dev
 )
 
 missing=()
