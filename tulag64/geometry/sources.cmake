@@ -48,7 +48,9 @@ list(APPEND TULAG64_SOURCES
   geometry/lines/Lineal2D.cpp
   geometry/lines/Lineal2DLines.cpp
   geometry/lines/MLine.cpp
+  geometry/lines/MLineEx.cpp
   geometry/lines/MLineGeometry.cpp
+  geometry/lines/MLineModify.cpp
   geometry/lines/Point2DInfo.cpp
   geometry/lines/RangeR12DSides.cpp)
 list(APPEND TULAG64_TEST_SOURCES
@@ -56,6 +58,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/lineal_test.cpp
   tests/lines_bridge_test.cpp
   tests/mline_location_test.cpp
+  tests/mline_modify_test.cpp
   tests/mline_test.cpp)
 
 # arcs/: arcs, circles, the two kinds of line element, boxes of arcs and

@@ -10,6 +10,12 @@
 
 OVO_NAMESPACE_BEGIN
 
+// Every member of the strip templates compiled against the library's own
+// element and connector (a member of a class template is otherwise compiled
+// only where it is used).
+template class StripBase<MLine, Point2D>;
+template class Strip<MLine, Point2D>;
+
 // ---- interface part
 
 HRESULT MLineStrip::XStripIntern::QueryInterface(REFIID riid, void** object) {

@@ -200,6 +200,11 @@ class MLineStrip : public Strip<MLine, Point2D> {
   void GetConnectorRange(const Point2D* c, RangeMulti& range) const;
 
   // ---- forwarders
+  using Base::Break;
+  // Strip::Break at a point, at a ratio, and of the i-th element.
+  POSITION Break(MLine* e, const Point2D& point) { return Base::Break(e, point); }
+  POSITION Break(MLine* e, double t) { return Base::Break(e, t); }
+  POSITION BreakSegm(int i, double t) { return Base::BreakSegm(i, t); }
   // Cut with a new point at the cut.
   int Cut(Point2D* c, MLineStrip& rest) { return Base::Cut(c, rest, true); }
   // RemoveElements without a rest strip, not cyclic.
