@@ -69,10 +69,12 @@ list(APPEND TULAG64_SOURCES
   geometry/arcs/LineKinds.cpp
   geometry/arcs/Lineal2DCircles.cpp
   geometry/arcs/MArc.cpp
+  geometry/arcs/MArcConnectorLine.cpp
   geometry/arcs/MArcGeometry.cpp
   geometry/arcs/MArcRanges.cpp
   geometry/arcs/RectArcs.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/arc_connector_line_test.cpp
   tests/arc_leftovers_test.cpp
   tests/arc_test.cpp
   tests/circle_test.cpp)
@@ -80,11 +82,15 @@ list(APPEND TULAG64_TEST_SOURCES
 # strips/: strip templates, line strips and pairs, the strip builder.
 list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
+  geometry/strips/LinesIntersInfo.cpp
+  geometry/strips/MLineIntersect.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripXml.cpp
-  geometry/strips/PointArrayDump.cpp)
+  geometry/strips/PointArrayDump.cpp
+  geometry/strips/StripPosn.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/builder_test.cpp
+  tests/intersection_records_test.cpp
   tests/mlinestrip_test.cpp
   tests/strip_template_test.cpp)
 

@@ -277,6 +277,14 @@ class MArc : public MLine {
   // The constraint circle of the moving end cut with line's carrier; the
   // count goes into line's data word (3 for a straight arc: no limit).
   void GetEndRange(bool end, MLine& line) const;
+  // The positions a connector shared with other may take along line (a
+  // caller's carrier through it, typically the drag direction): the
+  // connector is this arc's P when that is other's Q, else its Q. line is
+  // clipped to this arc's constraint and, when other is an arc, to other's;
+  // its data word becomes 0 (no position), 1 (one point), 2 (a segment) or
+  // 3 (no limit: both straight). No position is admissible where either
+  // constraint misses line, whichever way the two clipped pieces run.
+  void GetConnectorRange(const MLine& other, MLine& line) const;
 
   // ---- dumps
   void Dump(bool arrow);

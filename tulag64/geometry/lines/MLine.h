@@ -153,6 +153,18 @@ class MLine : public LineElem {
   virtual void GetEndRange(bool first, RangeMulti& r) const;
   virtual ELocn GetPointLocation(const Point2D& pt, double tol) const;
   virtual ELocn GetPointLocationOriented(const Point2D& pt) const;
+  // ---- intersections (defined with the records, strips/MLineIntersect.cpp).
+  // Counts: 0, 1, 2 (arcs) or kIntersectCollinear for one carrier line.
+  // Carrier lines against each other; r's results are reset first (the
+  // cached length of line 1 survives).
+  virtual int Intersect(const MLine& o, LinesIntersInfo& r) const;
+  // Segment against segment into the first record. A collinear count is
+  // answered without testing whether the segments overlap: callers that
+  // need to know test GetCollinearIntersectionSegmSegm.
+  virtual int IntersectSegSeg(const MLine& o, LinesIntersInfo& r) const;
+  // The same with points (p[0], p[1]) and the locations of both records on
+  // line 0 (l0) and line 1 (l1), each when given.
+  virtual int IntersectSegSeg(const MLine& o, Point2D* p, ELocn* l0, ELocn* l1) const;
   virtual double DistSegm(const Point2D& pt, Point2D* near) const;
   virtual double Dist(const Point2D& pt, Point2D* near, bool withParam) const;
   virtual double GetDist(const MLine& other, BiNear2DSet* rec) const;
@@ -242,6 +254,28 @@ class MLine : public LineElem {
   // eSetSegment. The marks 0 (opposite)
   // and 1 (disjoint) go into o's data word only where it holds no record.
   ESetState IntersectAxisSegments(MLine& o);
+
+  // ---- intersections with records (strips/MLineIntersect.cpp)
+  // Non-virtual forms of the virtuals above.
+  int IntersectNonVirt(const MLine& o, LinesIntersInfo& r) const;
+  // Carrier lines; p[0], p[1] receive the points when p is given.
+  int Intersect(const MLine& o, Point2D* p) const;
+  int IntersectNonVirt(const MLine& o, Point2D* p) const { return Intersect(o, p); }
+  // This line as a segment against o's carrier line: with the default
+  // switches only a point strictly inside counts; a collinear count stays,
+  // with handle collinear both records then hold the common part's ends.
+  int IntersectSeg(const MLine& o, LinesIntersInfo& r) const;
+  // 0 without both ends; a crossing counts when it lies on this segment
+  // (location 0 to 4), written to l.
+  int IntersectSeg(const MLine& o, Point2D* p, ELocn* l) const;
+  int IntersectSegNonVirt(const MLine& o, Point2D* p, ELocn* l) const { return IntersectSeg(o, p, l); }
+  int IntersectSegSegNonVirtual(const MLine& o, LinesIntersInfo& r) const;
+  // Both records hold the ends of the common part (the whole of this line
+  // when o is not a segment); UpdateState follows.
+  void GetCollinearIntersectionSegm(const MLine& o, LinesIntersInfo& r) const;
+  // The common part of two collinear segments; false when they do not
+  // overlap (touching at one end is an overlap with lo = hi).
+  bool GetCollinearIntersectionSegmSegm(const MLine& o, LinesIntersInfo& r) const;
 
   // ---- ends
   Point2D* GetP() const { return m_pP; }
