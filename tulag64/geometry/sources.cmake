@@ -87,11 +87,13 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
+  geometry/strips/RangeOnStrip.cpp
   geometry/strips/StripPosn.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/builder_test.cpp
   tests/intersection_records_test.cpp
   tests/mlinestrip_test.cpp
+  tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: oriented objects and capsules, the quadratic solver.

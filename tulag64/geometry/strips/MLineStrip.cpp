@@ -377,4 +377,35 @@ void MLineStrip::SetModifiedNow() {
   for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) m_lstConnectors.GetNext(p)->SetModifiedNow();
 }
 
+// ---- walking over zero-length elements
+
+namespace {
+MLine* WalkEx(const MLineStrip& s, POSITION& pos, bool forward, bool skipZero, bool linked) {
+  if (pos == nullptr) return nullptr;
+  MLine* e = s.GetAt(pos);
+  auto step = [&]() {
+    if (linked)
+      s.GetNextLinked(pos, forward);
+    else
+      s.Next(pos, forward);
+  };
+  step();
+  if (!skipZero) return e;
+  for (INT_PTR left = s.GetCount(); pos != nullptr && left > 0; --left) {
+    if (s.GetAt(pos)->GetLength() > TUL_TOL) return e;
+    step();
+  }
+  pos = nullptr;
+  return e;
+}
+}  // namespace
+
+MLine* MLineStrip::GetNextEx(POSITION& pos, bool skipZero, bool linked) const {
+  return WalkEx(*this, pos, true, skipZero, linked);
+}
+
+MLine* MLineStrip::GetPrevEx(POSITION& pos, bool skipZero, bool linked) const {
+  return WalkEx(*this, pos, false, skipZero, linked);
+}
+
 OVO_NAMESPACE_END

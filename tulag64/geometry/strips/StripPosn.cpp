@@ -529,4 +529,28 @@ void StripPosn::UpdateRatio() {
   m_ratio = length < TUL_TOL ? 0.0 : m_param / length;
 }
 
+bool StripPosn::MoveToNonZeroLine(bool forward, bool linked) {
+  if (m_pStrip == nullptr || m_element == nullptr) return false;
+  if (m_location == MLine::eLocnInside) return true;
+  if (forward) {
+    if (m_pStrip->GetAt(m_element)->GetLength() < TUL_TOL) m_pStrip->GetNextEx(m_element, true, linked);
+    return m_element != nullptr;
+  }
+  POSITION prev = m_element;
+  m_pStrip->GetPrevLinked(prev);
+  if (prev == nullptr) return false;
+  if (m_pStrip->GetAt(prev)->GetLength() < TUL_TOL) {
+    POSITION pos = prev;
+    m_pStrip->GetPrevEx(pos, true, linked);
+    if (pos != nullptr && pos != prev) {
+      if (linked)
+        m_pStrip->GetNextLinked(pos);
+      else
+        m_pStrip->GetNext(pos);
+    }
+    m_element = pos;
+  }
+  return m_element != nullptr;
+}
+
 OVO_NAMESPACE_END

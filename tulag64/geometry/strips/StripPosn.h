@@ -175,6 +175,12 @@ class StripPosn : public StripPosnBase {
   // Advances element by element; stayed tells a pending second result kept
   // the position. The element, null past the end.
   MLine* GetNext(bool& stayed);
+  // Off zero-length elements: forward to the next element longer than
+  // 1e-10; backward, when the previous linked element is shorter, to the
+  // first of the short run after the previous longer one. Ratio, parameter
+  // and location stay. Whether the position still has an element; false
+  // without strip or element (true inside an element).
+  bool MoveToNonZeroLine(bool forward, bool linked);
   // At a vertex when within tol of one (see the strip's seam rules).
   void SnapToPoint(double tol);
   // Along the strip by a length: forward across joints (cyclic on a closed
