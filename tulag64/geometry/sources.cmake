@@ -66,6 +66,7 @@ list(APPEND TULAG64_TEST_SOURCES
 list(APPEND TULAG64_SOURCES
   geometry/arcs/ArcBoxes.cpp
   geometry/arcs/Circle2D.cpp
+  geometry/arcs/Corner2D.cpp
   geometry/arcs/LineKinds.cpp
   geometry/arcs/Lineal2DCircles.cpp
   geometry/arcs/MArc.cpp
@@ -77,11 +78,13 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/arc_connector_line_test.cpp
   tests/arc_leftovers_test.cpp
   tests/arc_test.cpp
-  tests/circle_test.cpp)
+  tests/circle_test.cpp
+  tests/corner_test.cpp)
 
 # strips/: strip templates, line strips and pairs, the strip builder.
 list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
+  geometry/strips/Corner2DStrip.cpp
   geometry/strips/LinesIntersInfo.cpp
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLineStrip.cpp
