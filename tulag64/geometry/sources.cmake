@@ -91,6 +91,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
   geometry/strips/RangeOnStrip.cpp
+  geometry/strips/StripPointProxy2D.cpp
   geometry/strips/StripPosn.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/builder_test.cpp

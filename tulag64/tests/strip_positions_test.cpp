@@ -4,11 +4,14 @@
 // positions.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
 #include "geometry/strips/MLineStrip.h"
 #include "geometry/strips/RangeOnStrip.h"
+#include "geometry/arcs/Corner2D.h"
+#include "geometry/strips/StripPointProxy2D.h"
 #include "geometry/strips/StripPosn.h"
 
 using namespace Ovo;
@@ -350,4 +353,103 @@ TEST(StripRanges, PositionAgainstARange) {
   EXPECT_EQ(r.GetPosnLocation(At(h.s, 0, 0.5)), RangeOnStrip::ePosnInside);
   EXPECT_EQ(r.GetPosnLocation(At(h.s, 2, 0.5)), RangeOnStrip::ePosnAfter);
   EXPECT_EQ(RangeOnStrip().GetPosnLocation(At(h.s, 2, 0.5)), RangeOnStrip::ePosnUndef);
+}
+
+// ---- proxies: two strips compared at a shared point
+
+namespace {
+
+// A polyline strip through the given points.
+void Poly(MLineStrip& s, std::initializer_list<Point2D> pts) {
+  for (const Point2D& p : pts) s.AddPoint(p.m_x, p.m_y);
+}
+
+}  // namespace
+
+struct ProxyCase {
+  const char* name;
+  Point2D b0, b1, b2;  // the second strip; the first runs (-1, 0) (0, 0) (1, 0)
+  int aLocation, bLocation;  // 1 inside element 0 at ratio 0.5 (of a two-point strip), 3 at element 0's Q
+  int type;
+};
+void PrintTo(const ProxyCase& c, std::ostream* os) { *os << c.name; }
+
+const ProxyCase kProxyCases[] = {
+    {"CrossingAtConnectors", {0, -1}, {0, 0}, {0, 1}, 3, 3, 2},
+    {"TouchingFromTheLeft", {-1, 1}, {0, 0}, {1, 1}, 3, 3, 1},
+    {"TouchingFromTheRight", {-1, -1}, {0, 0}, {1, -1}, 3, 3, 5},
+    {"CrossingInsideBoth", {0, -1}, {0, 0}, {0, 1}, 1, 1, 2},
+    {"CrossingInsideTheFirst", {0, -1}, {0, 0}, {0, 1}, 1, 3, 2},
+    {"CrossingInsideTheSecond", {0, -1}, {0, 0}, {0, 1}, 3, 1, 2},
+};
+
+class ProxyLocation : public ::testing::TestWithParam<ProxyCase> {};
+
+TEST_P(ProxyLocation, OfTheOtherStripAtTheSharedPoint) {
+  const ProxyCase& c = GetParam();
+  Held a;
+  Held b;
+  // Inside: one element through the shared point; at Q: two elements.
+  if (c.aLocation == 1)
+    Poly(a.s, {{-1, 0}, {1, 0}});
+  else
+    Poly(a.s, {{-1, 0}, {0, 0}, {1, 0}});
+  if (c.bLocation == 1)
+    Poly(b.s, {c.b0, c.b2});
+  else
+    Poly(b.s, {c.b0, c.b1, c.b2});
+  // The shared point: the middle of the single element, or element 0's Q.
+  StripPosn pa = At(a.s, 0, 1.0);
+  const double lb = b.s.GetElement(0)->GetLength();
+  StripPosn pb = At(b.s, 0, c.bLocation == 1 ? lb / 2 : lb);
+  if (c.aLocation == 1) {
+    pa.m_ratio = 0.5;
+    pa.m_location = MLine::eLocnInside;
+  }
+  if (c.bLocation == 1) pb.m_ratio = 0.5;
+  EXPECT_EQ(pb.m_location, c.bLocation);
+  EXPECT_EQ(pa.GetIntersectionType(pb, nullptr), c.type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProxyLocation, ::testing::ValuesIn(kProxyCases),
+                         [](const ::testing::TestParamInfo<ProxyCase>& i) { return std::string(i.param.name); });
+
+TEST(StripProxy, NoProxyAtAnOpenStripsEnds) {
+  Held h;
+  Poly(h.s, {{0, 0}, {1, 0}, {2, 0}});
+  StripPointProxy2D proxy;
+  EXPECT_FALSE(At(h.s, 0, 0.0).GetProxy(proxy));
+  EXPECT_FALSE(At(h.s, 1, 1.0).GetProxy(proxy));
+  ASSERT_TRUE(At(h.s, 0, 1.0).GetProxy(proxy));
+  EXPECT_FALSE(proxy.IsInternal());
+  Point2D apex;
+  proxy.GetPoint2(apex);
+  EXPECT_EQ(apex, Point2D(1, 0));
+  EXPECT_EQ(At(h.s, 0, 1.0).GetIntersectionType(At(h.s, 0, 0.0), nullptr), 0);
+  // A closed strip has a proxy at its head.
+  Held c;
+  Square(c.s);
+  EXPECT_TRUE(At(c.s, 0, 0.0).GetProxy(proxy));
+  EXPECT_EQ(proxy.GetSide(true), c.s.GetElement(3));
+}
+
+TEST(StripProxy, CornerInsideAnElementSplitsIt) {
+  Held h;
+  Poly(h.s, {{0, 0}, {4, 0}});
+  StripPosn p = At(h.s, 0, 1.0);
+  p.UpdatePointFromParam(&h.s);
+  Corner2D corner;
+  p.GetCorner(corner);
+  ASSERT_TRUE(corner.IsValid());
+  EXPECT_EQ(*corner.GetPoint(0), Point2D(0, 0));
+  EXPECT_EQ(*corner.GetPoint(1), Point2D(1, 0));
+  EXPECT_EQ(*corner.GetPoint(2), Point2D(4, 0));
+  Held sq;
+  Square(sq.s);
+  At(sq.s, 0, 0.0).GetCorner(corner);
+  EXPECT_EQ(corner.GetSide(true), sq.s.GetElement(3));
+  EXPECT_EQ(corner.GetSide(false), sq.s.GetElement(0));
+  EXPECT_NEAR(corner.GetAngle(), TUL_PI_2, 1e-12);
+  EXPECT_TRUE(StripPointProxy2D::IsIntersection(Corner2D::eLocnLeft, Corner2D::eLocnRight));
+  EXPECT_FALSE(StripPointProxy2D::IsIntersection(Corner2D::eLocnLeft, Corner2D::eLocnLeft));
 }

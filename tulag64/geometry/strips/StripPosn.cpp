@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "geometry/strips/MLineStrip.h"
+#include "geometry/strips/StripPointProxy2D.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -551,6 +552,63 @@ bool StripPosn::MoveToNonZeroLine(bool forward, bool linked) {
     m_element = pos;
   }
   return m_element != nullptr;
+}
+
+void StripPosn::GetCorner(Corner2D& corner) const {
+  MLine* e = GetLine();
+  if (e == nullptr) return;
+  if (m_location == MLine::eLocnInside) {
+    corner.CreateLines(corner.IsStandalone());
+    MLine* s1 = corner.GetSide(true);
+    MLine* s2 = corner.GetSide(false);
+    s1->GetP()->Copy(*e->GetP(), false);
+    s1->GetQ()->Copy(Point2D(m_x, m_y), false);
+    s2->GetQ()->Copy(*e->GetQ(), false);
+    s1->CopyState(*e);
+    s2->CopyState(*e);
+    s1->Init();
+    s2->Init();
+    return;
+  }
+  POSITION pos = m_element;
+  if (m_location == MLine::eLocnAtQ) {
+    m_pStrip->GetNextLinked(pos);
+    corner = Corner2D(e, pos != nullptr ? m_pStrip->GetAt(pos) : nullptr);
+  } else {
+    m_pStrip->GetPrevLinked(pos);
+    corner = Corner2D(pos != nullptr ? m_pStrip->GetAt(pos) : nullptr, e);
+  }
+}
+
+bool StripPosn::GetProxy(StripPointProxy2D& proxy) const {
+  MLine* e = GetLine();
+  if (e == nullptr) return false;
+  POSITION pos = m_element;
+  switch (m_location) {
+    case MLine::eLocnInside:
+      proxy = StripPointProxy2D(e, e);
+      proxy.m_ratio = m_ratio;
+      return true;
+    case MLine::eLocnAtP:
+      m_pStrip->GetPrevLinked(pos);
+      if (pos == nullptr) return false;
+      proxy = StripPointProxy2D(m_pStrip->GetAt(pos), e);
+      return true;
+    case MLine::eLocnAtQ:
+      m_pStrip->GetNextLinked(pos);
+      if (pos == nullptr) return false;
+      proxy = StripPointProxy2D(e, m_pStrip->GetAt(pos));
+      return true;
+    default:
+      return false;
+  }
+}
+
+int StripPosn::GetIntersectionType(const StripPosn& other, Point2D** apex) const {
+  StripPointProxy2D mine;
+  StripPointProxy2D theirs;
+  if (!GetProxy(mine) || !other.GetProxy(theirs)) return 0;
+  return mine.GetProxyLocation(theirs, apex);
 }
 
 OVO_NAMESPACE_END

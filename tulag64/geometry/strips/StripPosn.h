@@ -26,7 +26,9 @@
 
 OVO_NAMESPACE_BEGIN
 
+class Corner2D;
 class MLineStrip;
+class StripPointProxy2D;
 
 class StripPosnBase {
  public:
@@ -170,6 +172,17 @@ class StripPosn : public StripPosnBase {
   bool IsStripTail2() const;
   bool IsStripEnd() const;
   ETri IsStripHead2() const;
+  // The corner at the position: inside an element the corner's own two
+  // sides (CreateLines) split there; at Q the element and the next, at P the
+  // previous and the element (cyclic on a closed strip).
+  void GetCorner(Corner2D& corner) const;
+  // The proxy of the position; false at a P without previous element, at a
+  // Q without next element, or for location 0.
+  bool GetProxy(StripPointProxy2D& proxy) const;
+  // The other strip against this one at the shared point (the other's
+  // proxy located against this one's, Corner2D::ECornerLocn); 0 when either
+  // proxy fails.
+  int GetIntersectionType(const StripPosn& other, Point2D** apex) const;
   // Consistency of parameter, ratio and location (tolerance 1e-9).
   bool IsValid();
   // Advances element by element; stayed tells a pending second result kept
