@@ -192,6 +192,32 @@ TEST_P(Collinear, CommonPartOfSegments) {
 INSTANTIATE_TEST_SUITE_P(Table, Collinear, ::testing::ValuesIn(kCollinearCases),
                          [](const ::testing::TestParamInfo<CollinearCase>& i) { return std::string(i.param.name); });
 
+// Integer points on diagonal carriers: the two segments share exactly one
+// end, which the rounded projections may place a little apart.
+TEST(Collinear, TouchingAtOneEndOnADiagonalCarrier) {
+  int refused = 0;
+  for (int dx = -50; dx <= 50; ++dx)
+    for (int dy = -50; dy <= 50; ++dy) {
+      if (dx == 0 && dy == 0) continue;
+      Point2D a0(-2 * dx, -2 * dy), a1(-5 * dx, -5 * dy), b0(-5 * dx, -5 * dy), b1(-8 * dx, -8 * dy);
+      MLine a(&a0, &a1);
+      MLine b(&b0, &b1);
+      LinesIntersInfo r(true);
+      if (!a.GetCollinearIntersectionSegmSegm(b, r)) {
+        ++refused;
+        continue;
+      }
+      EXPECT_NEAR(r.m_records[0].m_params[0], r.m_records[1].m_params[0], 1e-10);
+      EXPECT_LT(r.m_records[0].m_point.Dist(&a1), 1e-9);
+      RangeR1 range;
+      EXPECT_TRUE(b.GetCollinearRange(a, range));
+      EXPECT_LT(range.GetLength(), 1e-10);
+      MLine c(&b1, &b0);  // touching at this line's Q, running the other way
+      EXPECT_TRUE(a.GetCollinearIntersectionSegmSegm(c, r));
+    }
+  EXPECT_EQ(refused, 0);
+}
+
 TEST(Collinear, HandleCollinearFillsBothRecords) {
   for (const ScaleFrame& f : ScaleFrames()) {
     SCOPED_TRACE(f.Name());

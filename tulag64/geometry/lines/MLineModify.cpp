@@ -2,6 +2,7 @@
 // length and direction, reversing, breaking and joining, cutting into
 // pieces along parameter ranges, and the line location against a reversed
 // line.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -259,9 +260,18 @@ OVO_NAMESPACE_BEGIN
 // ---- collinear ranges
 
 bool MLine::GetCollinearRange(MLine& o, RangeR1& r) {
-  r.Set(GetNatParam(*o.m_pP), GetNatParam(*o.m_pQ));
-  r.MakeValid();
-  return r.Intersect(RangeR1(0.0, GetLength()));
+  const double sP = GetNatParam(*o.m_pP);
+  const double sQ = GetNatParam(*o.m_pQ);
+  const double length = GetLength();
+  double lo = std::max(0.0, std::min(sP, sQ));
+  double hi = std::min(length, std::max(sP, sQ));
+  // Touching at one end is one common point, also where the projections
+  // miss each other by rounding.
+  if (lo > hi && lo - hi < TUL_TOL) lo = hi = std::clamp(0.5 * (lo + hi), 0.0, length);
+  r.Set(lo, hi);
+  if (lo <= hi) return true;
+  r.SetEmpty();
+  return false;
 }
 
 OVO_NAMESPACE_END

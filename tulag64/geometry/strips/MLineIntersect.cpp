@@ -12,41 +12,80 @@ OVO_NAMESPACE_BEGIN
 
 namespace {
 
+// The crossing of two carrier lines: the count, and for one crossing the
+// point and its natural parameter s on o.
+struct CarrierCrossing {
+  int count = 0;
+  double x = 0.0;
+  double y = 0.0;
+  double s = 0.0;
+  double dx = 0.0;  // o's unit direction
+  double dy = 0.0;
+};
+
+CarrierCrossing CrossCarriers(const MLine& a, const MLine& o) {
+  CarrierCrossing c;
+  const Point2D* p = a.GetP();
+  const Point2D* q = a.GetQ();
+  const Point2D* op = o.GetP();
+  const Point2D* oq = o.GetQ();
+  if (p == nullptr || q == nullptr || op == nullptr || oq == nullptr) return c;
+  // Unit left normal of a, unit direction of o.
+  double nx = p->m_y - q->m_y;
+  double ny = q->m_x - p->m_x;
+  const double nl = std::sqrt(nx * nx + ny * ny);
+  double dx = oq->m_x - op->m_x;
+  double dy = oq->m_y - op->m_y;
+  const double dl = std::sqrt(dx * dx + dy * dy);
+  // Point2D::Normalize refuses vectors shorter than 1e-10.
+  if (!(nl >= TUL_TOL) || !(dl >= TUL_TOL)) return c;
+  nx /= nl;
+  ny /= nl;
+  dx /= dl;
+  dy /= dl;
+  const double dp = nx * dx + ny * dy;
+  if (std::fabs(dp) < TUL_TOL) {
+    c.count = a.Dist(*op, nullptr, false) < TUL_TOL ? MLine::kIntersectCollinear : 0;
+    return c;
+  }
+  c.count = 1;
+  c.s = -(nx * (op->m_x - p->m_x) + ny * (op->m_y - p->m_y)) / dp;
+  c.x = op->m_x + c.s * dx;
+  c.y = op->m_y + c.s * dy;
+  c.dx = dx;
+  c.dy = dy;
+  return c;
+}
+
+// The location of the crossing on o from its parameter: no tolerance on
+// the outer bounds.
+MLine::ELocn LocationOnOther(double s, double length) {
+  if (s < 0.0) return MLine::eLocnBeforeP;
+  if (s > length) return MLine::eLocnBeyondQ;
+  if (s < TUL_TOL) return MLine::eLocnAtP;
+  // Not strictly above: on long lines length - 1e-10 rounds to length, and
+  // a crossing exactly at Q would be taken for an inside one.
+  if (s >= length - TUL_TOL) return MLine::eLocnAtQ;
+  return MLine::eLocnInside;
+}
+
 // The crossing of the two carrier lines into the first record; no record
 // field is written for parallel lines.
 int IntersectCore(const MLine& a, const MLine& o, LinesIntersInfo& r) {
-  Point2D n;
-  if (a.GetP() == nullptr || a.GetQ() == nullptr || !a.GetNormal(n)) return 0;
-  Point2D d;
-  if (o.GetP() == nullptr || o.GetQ() == nullptr || !o.GetDir(d, true)) return 0;
-  const double dp = n.Prod(d);
-  if (std::fabs(dp) < TUL_TOL)
-    return a.Dist(*o.GetP(), nullptr, false) < TUL_TOL ? MLine::kIntersectCollinear : 0;
+  const CarrierCrossing c = CrossCarriers(a, o);
+  if (c.count != 1) return c.count;
   LinesSingleIntersInfo& rec = r.m_records[0];
   if (!rec.m_bWantPoint && !rec.m_bWantLocation[0] && !rec.m_bWantLocation[1]) return 1;
-  const double s = -n.Prod(*o.GetP() - *a.GetP()) / dp;
-  rec.m_point.m_x = o.GetP()->m_x + s * d.m_x;
-  rec.m_point.m_y = o.GetP()->m_y + s * d.m_y;
+  rec.m_point.m_x = c.x;
+  rec.m_point.m_y = c.y;
   if (rec.m_bWantPoint) {
     rec.m_params[0] = TUL_UNSET;
-    rec.m_params[1] = s;
+    rec.m_params[1] = c.s;
   }
   if (rec.m_bWantLocation[0]) rec.m_locations[0] = a.GetPointLocation(rec.m_point, TUL_TOL);
   if (rec.m_bWantLocation[1]) {
     if (rec.m_lengths[1] < 0.0) rec.m_lengths[1] = o.GetLength();
-    const double lo = rec.m_lengths[1];
-    MLine::ELocn l = MLine::eLocnInside;
-    if (s < 0.0)
-      l = MLine::eLocnBeforeP;
-    else if (s > lo)
-      l = MLine::eLocnBeyondQ;
-    else if (s < TUL_TOL)
-      l = MLine::eLocnAtP;
-    else if (s >= lo - TUL_TOL)
-      // Not strictly above: on long lines lo - 1e-10 rounds to lo, and a
-      // crossing exactly at Q would be taken for an inside one.
-      l = MLine::eLocnAtQ;
-    rec.m_locations[1] = l;
+    rec.m_locations[1] = LocationOnOther(c.s, rec.m_lengths[1]);
   }
   return 1;
 }
@@ -63,10 +102,16 @@ int MLine::IntersectNonVirt(const MLine& o, LinesIntersInfo& r) const {
 }
 
 int MLine::Intersect(const MLine& o, Point2D* p) const {
-  LinesIntersInfo pair(p != nullptr);
-  const int n = IntersectNonVirt(o, pair);
-  if (p != nullptr) pair.GetPoints(p);
-  return n;
+  // The pair of this form would hold nothing but the two points: the second
+  // stays at (0, 0), the first is the crossing when there is one.
+  const CarrierCrossing c = CrossCarriers(*this, o);
+  if (p != nullptr) {
+    p[0].m_x = c.count == 1 ? c.x : 0.0;
+    p[0].m_y = c.count == 1 ? c.y : 0.0;
+    p[1].m_x = 0.0;
+    p[1].m_y = 0.0;
+  }
+  return c.count;
 }
 
 int MLine::IntersectSeg(const MLine& o, LinesIntersInfo& r) const {
@@ -114,9 +159,21 @@ int MLine::IntersectSegSeg(const MLine& o, LinesIntersInfo& r) const { return In
 
 int MLine::IntersectSegSegNonVirtual(const MLine& o, LinesIntersInfo& r) const {
   LinesSingleIntersInfo& rec = r.m_records[0];
-  Point2D tmp[2];
-  int n = IntersectSeg(o, tmp, rec.m_bWantLocation[0] ? &rec.m_locations[0] : nullptr);
-  if (n > 0) rec.m_point = tmp[0];
+  // IntersectSeg (o, points, location) with the first point written into
+  // the record directly.
+  if (m_pP == nullptr || m_pQ == nullptr) return 0;
+  const CarrierCrossing c = CrossCarriers(*this, o);
+  int n = c.count;
+  if (n == 1) {
+    const Point2D pt(c.x, c.y);
+    const ELocn l0 = GetPointLocation(pt, TUL_TOL);
+    if (rec.m_bWantLocation[0]) rec.m_locations[0] = l0;
+    n = l0 < eLocnBeforeP ? 1 : 0;
+  }
+  if (n > 0) {
+    rec.m_point.m_x = n == 1 ? c.x : 0.0;
+    rec.m_point.m_y = n == 1 ? c.y : 0.0;
+  }
   if (n == 1) {
     const ELocn l = o.GetPointLocation(rec.m_point, TUL_TOL);
     if (rec.m_bWantLocation[1]) rec.m_locations[1] = l;
@@ -163,8 +220,11 @@ bool MLine::GetCollinearIntersectionSegmSegm(const MLine& o, LinesIntersInfo& r)
   const double sQ = self->GetNatParam(*o.m_pQ);
   const bool same = sP <= sQ;
   const double length = GetLength();
-  const double lo = std::max(0.0, std::min(sP, sQ));
-  const double hi = std::min(length, std::max(sP, sQ));
+  double lo = std::max(0.0, std::min(sP, sQ));
+  double hi = std::min(length, std::max(sP, sQ));
+  // Segments that touch at one end meet in one point, also where the
+  // projections miss each other by rounding.
+  if (lo > hi && lo - hi < TUL_TOL) lo = hi = std::clamp(0.5 * (lo + hi), 0.0, length);
   if (!(lo <= hi)) return false;
   LinesSingleIntersInfo& a = r.m_records[0];
   LinesSingleIntersInfo& b = r.m_records[1];
