@@ -453,3 +453,17 @@ TEST(StripProxy, CornerInsideAnElementSplitsIt) {
   EXPECT_TRUE(StripPointProxy2D::IsIntersection(Corner2D::eLocnLeft, Corner2D::eLocnRight));
   EXPECT_FALSE(StripPointProxy2D::IsIntersection(Corner2D::eLocnLeft, Corner2D::eLocnLeft));
 }
+
+TEST(StripPosition, TangentialPositionsOnParallelElements) {
+  Held h;
+  Square(h.s);
+  StripPosn bottom = At(h.s, 0, 0.5);
+  StripPosn top = At(h.s, 2, 0.5);
+  StripPosn side = At(h.s, 1, 0.5);
+  bool same = true;
+  EXPECT_TRUE(bottom.IsTangential(top, &same));
+  EXPECT_FALSE(same);
+  EXPECT_FALSE(bottom.IsTangential(side, &same));
+  StripPosn none;
+  EXPECT_FALSE(none.IsTangential(top, &same));
+}

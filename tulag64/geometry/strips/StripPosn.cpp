@@ -336,7 +336,16 @@ bool StripPosn::GetTangentVect(Point2D& v) {
   MLine* e = GetLine();
   if (e == nullptr) return false;
   UpdateRatio();
-  return e->GetTangentAt(m_ratio, v);
+  return e->GetTangentAt(e->GetLength(0.0, m_ratio), v);
+}
+
+bool StripPosn::IsTangential(StripPosn& other, bool* sameDirection) {
+  Point2D a;
+  Point2D b;
+  if (!GetTangentVect(a) || !other.GetTangentVect(b)) return false;
+  if (!a.IsCollinear(b, 0.0)) return false;
+  if (sameDirection != nullptr) *sameDirection = a.Prod(b) >= 0.0;
+  return true;
 }
 
 bool StripPosn::Is(const MLine* e, double s) const {

@@ -161,7 +161,11 @@ class StripPosn : public StripPosnBase {
   // UpdateRatio, then the element's point there.
   void GetPoint(Point2D& pt);
   Point2D GetPt(bool second) const { return second ? m_second : Point2D(m_x, m_y); }
+  // The element's tangent at GetLength (0, ratio); false without element.
   bool GetTangentVect(Point2D& v);
+  // Both tangents collinear (tolerance 0); sameDirection receives whether
+  // they point the same way.
+  bool IsTangential(StripPosn& other, bool* sameDirection);
   // The element is e (by identity) and the parameter s within 1e-10.
   bool Is(const MLine* e, double s) const;
   bool IsEnd() const { return std::fabs(m_ratio) < TUL_TOL; }
