@@ -16,7 +16,6 @@ OVO_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr double kUnset = 1e307;
 
 // Angle between the sides a and b of a triangle with the third side c, by
 // the law of cosines (the cosine clamped against rounding).
@@ -52,13 +51,13 @@ bool CurvedArcCircle(const MLine& line, Circle2D& c) {
 
 double Circle2DBase::ChordDistToCenterToArcAngle(double d) const {
   const double r = m_radius;
-  if (!(r > TUL_TOL && r >= d)) return kUnset;
+  if (!(r > TUL_TOL && r >= d)) return TUL_UNSET;
   return 2.0 * std::asin(std::sqrt(r * r - d * d) / r);
 }
 
 double Circle2DBase::ChordDistToCenterToLength(double d) const {
   const double r = m_radius;
-  if (!(r > TUL_TOL && r >= d)) return kUnset;
+  if (!(r > TUL_TOL && r >= d)) return TUL_UNSET;
   return 2.0 * std::sqrt(r * r - d * d);
 }
 
@@ -68,7 +67,7 @@ double Circle2DBase::ChordDeviationToArcLength(double dev) const {
 }
 
 double Circle2DBase::ChordDeviationToLength(double dev) const {
-  if (!(m_radius > TUL_TOL)) return kUnset;
+  if (!(m_radius > TUL_TOL)) return TUL_UNSET;
   return ChordDistToCenterToLength(m_radius - RangeR1::ToRange(0.0, m_radius, dev));
 }
 
@@ -236,7 +235,7 @@ int Circle2D::Intersect(const Circle2D& other, Point2D* pts) const {
 }
 
 void Circle2D::FindIntersectIterative(const Circle2D& other, Point2D& p) const {
-  double best = kUnset;
+  double best = TUL_UNSET;
   Point2D bestPoint(p.m_x, p.m_y);
   for (int it = 0; it < 10; ++it) {
     Point2D a(p.m_x, p.m_y);
@@ -431,7 +430,7 @@ int Circle2D::Intersect(const MLine& line, Point2D* pts) const {
 }
 
 double Circle2D::Dist(const MLine& line, bool* unique, Point2D* onCircle, Point2D* onLine) const {
-  if (!line.MLine::IsValid()) return kUnset;
+  if (!line.MLine::IsValid()) return TUL_UNSET;
   Circle2D arcCircle;
   if (CurvedArcCircle(line, arcCircle)) {
     bool own = true;

@@ -20,8 +20,7 @@ OVO_NAMESPACE_BEGIN
 IMPLEMENT_SERIAL_NOINIT(MArc, MLine, VERSIONABLE_SCHEMA | 20)
 
 namespace {
-constexpr double kPi = 3.14159265358979;
-constexpr double kDefaultAlpha = -(3.14159265358979 - 1e-10);
+constexpr double kDefaultAlpha = -(TUL_PI - TUL_TOL);
 constexpr UINT kSchemaWithSide = 20;
 
 std::uint64_t Bits(double v) {
@@ -171,11 +170,11 @@ double MArc::GetCurv(const MLine& line) {
   return static_cast<const MArc&>(line).m_dCurvature;
 }
 
-double MArc::GetRadius() const { return IsStraight() ? 1e307 : 1.0 / std::fabs(m_dCurvature); }
+double MArc::GetRadius() const { return IsStraight() ? TUL_UNSET : 1.0 / std::fabs(m_dCurvature); }
 
 double MArc::GetDiatricity() const { return 0.5 * MLine::GetLength() * m_dCurvature; }
 
-bool MArc::IsValidGeometry() const { return std::fabs(GetDiatricity()) <= 1.0000000001; }
+bool MArc::IsValidGeometry() const { return std::fabs(GetDiatricity()) <= 1.0 + TUL_TOL; }
 
 CString MArc::GetName() const { return CString("2D Arc"); }
 
@@ -227,7 +226,7 @@ bool MArc::Init(bool side) {
     return true;
   }
   SetUpToDate(false);
-  if (MLine::GetLength() < std::pow(10.0, 3) * 1e-10) return false;
+  if (MLine::GetLength() < std::pow(10.0, 3) * TUL_TOL) return false;
   const Point2D keep(m_centre);
   if (!FindCentre(side)) {
     m_centre.Copy(keep, false);
@@ -246,7 +245,7 @@ bool MArc::InitSafe(bool check) {
 }
 
 bool MArc::CentralAngleIsLong() const {
-  return S1::diff(m_dBetta, m_dAlpha, m_dCurvature > -TUL_TOL) > kPi + TUL_TOL;
+  return S1::diff(m_dBetta, m_dAlpha, m_dCurvature > -TUL_TOL) > TUL_PI + TUL_TOL;
 }
 
 bool MArc::SetSweepAngle() {
@@ -291,7 +290,7 @@ bool MArc::Update() {
 void MArc::Reset() {
   m_dCurvature = 0.0;
   m_dAlpha = kDefaultAlpha;
-  m_dBetta = kPi;
+  m_dBetta = TUL_PI;
   m_centre.Set(0.0, 0.0);
   m_bLong = false;
   SetUpToDate(false);
@@ -372,7 +371,7 @@ bool MArc::IsValid() const {
   }
   if (!S1::IsValid(m_dAlpha)) return false;
   if (IsStraight()) return true;
-  const double tau = RangeR1::ToRange(1e-8, 0.001, k < 1.0 ? 1e-8 / k : 1e-10);
+  const double tau = RangeR1::ToRange(1e-8, 0.001, k < 1.0 ? 1e-8 / k : TUL_TOL);
   Point2D at;
   if (!GetPointPolar(m_dAlpha, at) || at.Dist(GetP()) > tau) return false;
   if (!S1::IsValid(m_dBetta)) return false;
@@ -414,7 +413,7 @@ int MArc::SetCentralAngle(double a, bool push) {
   const double k = sign * std::fabs(2.0 * std::sin(0.5 * a) / length);
   // Beyond half a turn the same curvature gives the long arc.
   const bool wasLong = m_bLong;
-  m_bLong = std::fabs(a) > kPi + TUL_TOL;
+  m_bLong = std::fabs(a) > TUL_PI + TUL_TOL;
   if (SetCurv(k, push)) return 1;
   if (m_bLong != wasLong && Init()) {
     SetModifiedNow();

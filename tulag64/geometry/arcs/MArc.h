@@ -292,8 +292,8 @@ class MArc : public MLine {
   double EncodeCurvature() const;
 
   double m_dCurvature = 0.0;
-  double m_dBetta = 3.14159265358979;
-  double m_dAlpha = -(3.14159265358979 - 1e-10);
+  double m_dBetta = TUL_PI;
+  double m_dAlpha = -(TUL_PI - TUL_TOL);
   Point2D m_centre;
   StateStack<MArc> m_stack;
   bool m_bLong = false;

@@ -8,7 +8,7 @@ void BiNear2DSet::Reset() {
   m_first.Set(0.0, 0.0);
   m_second.Set(0.0, 0.0);
   m_bUnique = true;
-  m_dist = 1e307;
+  m_dist = TUL_UNSET;
   m_bReversed = false;
   m_bFurther = false;
 }
