@@ -553,6 +553,40 @@ TEST(Circle2D, GetArcMakesACounterClockwiseArc) {
   EXPECT_DOUBLE_EQ(arc.GetCurvature(), 0.5);
 }
 
+// The arc's setters and the circle's arc builder refuse the same angles
+// with the same exception, from the one angle check.
+TEST(Circle2D, GetArcRefusesTheAnglesTheArcRefuses) {
+  const double bad[] = {std::nan(""), INFINITY, -INFINITY, 1e307, TUL_2PI + 1e-9, -TUL_2PI - 1e-9, 3 * TUL_PI};
+  const Circle2D c(1, 1, 2);
+  for (const double a : bad) {
+    for (const bool alpha : {true, false}) {
+      const char* method = alpha ? "SetAlpha" : "SetBetta";
+      Point2D p, q;
+      MArc arc(&p, &q);
+      std::string fromArc, fromCircle;
+      try {
+        alpha ? arc.SetAlpha(a) : arc.SetBetta(a);
+      } catch (GeometryException* e) {
+        fromArc = e->GetMessageA() + "/" + e->GetClassName() + "/" + e->GetMethodName();
+        e->Delete();
+      }
+      try {
+        alpha ? c.GetArc(a, 0.5, arc) : c.GetArc(0.5, a, arc);
+      } catch (GeometryException* e) {
+        fromCircle = e->GetMessageA() + "/" + e->GetClassName() + "/" + e->GetMethodName();
+        e->Delete();
+      }
+      EXPECT_EQ(fromArc, std::string("Invalind angle/MArc/") + method) << a;
+      EXPECT_EQ(fromCircle, fromArc) << a;
+    }
+  }
+  // The limits themselves pass both.
+  Point2D p, q;
+  MArc arc(&p, &q);
+  EXPECT_NO_THROW(arc.SetAlpha(TUL_2PI));
+  EXPECT_NO_THROW(c.GetArc(-TUL_2PI, TUL_2PI, arc));
+}
+
 TEST(Circle2D, IntersectRectangleGivesTheArcInside) {
   const Rect rect(4, 2);
   struct Case {

@@ -447,10 +447,8 @@ void Circle2D::GetArc(double alpha, double betta, MArc& arc) const {
     throw new GeometryException(GeometryException::eTypeGeneral, "Zero radius Circle2D", "Circle2D", "GetArc");
   // The angles are checked before anything changes, so that a refused
   // angle leaves the arc as it was.
-  if (!S1::IsValid(alpha))
-    throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetAlpha");
-  if (!S1::IsValid(betta))
-    throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetBetta");
+  CheckArcAngle(alpha, "SetAlpha");
+  CheckArcAngle(betta, "SetBetta");
   arc.Define(m_centre, m_radius);
   arc.SetAlpha(alpha);
   arc.SetBetta(betta);

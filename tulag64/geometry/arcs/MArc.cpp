@@ -323,15 +323,19 @@ bool MArc::Init(double alpha, double betta) {
   return true;
 }
 
+void CheckArcAngle(double angle, const char* method) {
+  if (!S1::IsValid(angle)) throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", method);
+}
+
 void MArc::SetAlpha(double a) {
-  if (!S1::IsValid(a)) throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetAlpha");
+  CheckArcAngle(a, "SetAlpha");
   m_dAlpha = a;
   SetPolarEnd(GetP(), a);
   if (std::fabs(m_dCurvature) >= TUL_TOL) m_bLong = CentralAngleIsLong();
 }
 
 void MArc::SetBetta(double b) {
-  if (!S1::IsValid(b)) throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetBetta");
+  CheckArcAngle(b, "SetBetta");
   m_dBetta = b;
   SetPolarEnd(GetQ(), b);
   if (std::fabs(m_dCurvature) >= TUL_TOL) m_bLong = CentralAngleIsLong();

@@ -299,4 +299,9 @@ class MArc : public MLine {
   bool m_bLong = false;
 };
 
+// The one check of an arc's end angle, for the arc's setters and for whoever
+// sets angles on an arc: throws GeometryException "Invalind angle" (class
+// "MArc", the given method) for an angle S1 does not accept.
+void CheckArcAngle(double angle, const char* method);
+
 OVO_NAMESPACE_END

@@ -33,7 +33,7 @@ double MArc::GetCentralAngle() {
   if (IsStraight()) return 0.0;
   InitSafe(true);
   if (!IsUpToDate())
-    throw new GeometryException(static_cast<GeometryException::EType>(1), "Zero length arc", "MArc",
+    throw new GeometryException(GeometryException::eTypeSelfIntersection, "Zero length arc", "MArc",
                                 "GetCentralAngle()");
   const double a = S1::diff(m_dBetta, m_dAlpha, m_dCurvature > -TUL_TOL);
   return m_dCurvature < -TUL_TOL ? -a : a;

@@ -194,7 +194,9 @@ void MLine::GetEndRange(bool first, RangeMulti& r) const { (first ? m_pP : m_pQ)
 // ---- location and orientation
 
 MLine::ELocn MLine::ConvertLocn(int rangeLocn) {
-  if (rangeLocn >= 0 && rangeLocn <= 5) return static_cast<ELocn>(rangeLocn + 1);
+  // The range's codes 0 to 5, in the order of the line's.
+  static constexpr ELocn kFromRange[] = {eLocnInside, eLocnAtP, eLocnAtQ, eLocnOnLine, eLocnBeforeP, eLocnBeyondQ};
+  if (rangeLocn >= 0 && rangeLocn <= 5) return kFromRange[rangeLocn];
   return eLocnAtQ;
 }
 
