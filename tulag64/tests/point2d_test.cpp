@@ -79,6 +79,33 @@ TEST(Point2D, CopyConstructorTakesAFreshElementBase) {
   EXPECT_EQ(c.GetStackCount(), 0);
 }
 
+// Both copies carry the point's geometry and leave its element state: the
+// assigned point keeps its own selection, data word and stack.
+TEST(Point2D, AssignmentCarriesWhatTheCopyConstructorCarries) {
+  Point2D p(1.5, -2.5, true);
+  p.SetSelected(true);
+  p.SetData(99);
+  p.SetMark(7);
+  p.MakeCartesian(false);
+  const Point2D constructed(p);
+  Point2D assigned(8.0, 9.0);
+  assigned.SetData(5);
+  assigned.Push();
+  assigned = p;
+  for (const Point2D* c : {&constructed, static_cast<const Point2D*>(&assigned)}) {
+    EXPECT_EQ(c->m_x, p.m_x);  // polar now: radius and angle
+    EXPECT_EQ(c->m_y, p.m_y);
+    EXPECT_TRUE(c->IsInfinite());
+    EXPECT_EQ(c->GetMark(), 7);
+    EXPECT_FALSE(c->IsCartesian());
+  }
+  EXPECT_FALSE(constructed.IsSelected());
+  EXPECT_EQ(constructed.GetData(), 0u);
+  EXPECT_FALSE(assigned.IsSelected());
+  EXPECT_EQ(assigned.GetData(), 5u);
+  EXPECT_EQ(assigned.GetStackCount(), 1);
+}
+
 TEST(Point2D, EqualityIsNotTheComplementOfInequality) {
   const Point2D a(1.0, 1.0, false);
   const Point2D b(1.0, 1.0, true);

@@ -54,7 +54,10 @@ class MArc : public MLine {
   // The line part as MLine's copy (own copies of owned ends), then the arc
   // state; the stack is not copied.
   MArc(const MArc& other);
-  // Copy (const MArc&).
+  // Copy (const MArc&): the arc state, and the end pointers shared even when
+  // the source owns its ends, unlike MLine's assignment. The state stack
+  // relies on it (a saved state keeps the identities of the ends, not their
+  // coordinates); a copy that must outlive its source is copy-constructed.
   MArc& operator=(const MArc& other);
   ~MArc() override;
 

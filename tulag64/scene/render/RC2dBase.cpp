@@ -22,6 +22,11 @@ RC2dBase::RC2dBase(const RC2dBase& other) {
   Copy(other);
 }
 
+RC2dBase& RC2dBase::operator=(const RC2dBase& other) {
+  if (this != &other) Copy(other);
+  return *this;
+}
+
 void RC2dBase::Construct() {
   m_nState = eStateIdle;
   m_rcClip = CRect(0, 0, 0, 0);
