@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/afxwin.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace afx_archive_test {
 
@@ -79,25 +80,8 @@ IMPLEMENT_SERIAL(TstLeaf, CObject, 1)
 
 using Bytes = std::vector<BYTE>;
 
-template <class F>
-Bytes Store(F f) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    f(ar);
-    ar.Close();
-  }
-  return file.GetBytes();
-}
-
-// Loads from a copy of the bytes; the archive works on the caller's block.
-template <class F>
-void Load(const Bytes& bytes, F f) {
-  Bytes copy = bytes;
-  CMemFile file(copy.empty() ? nullptr : copy.data(), static_cast<UINT>(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  f(ar);
-}
+using testutil::Load;
+using testutil::Store;
 
 // The cause of the CArchiveException that f raises; -1 when none is raised.
 template <class F>

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "platform/segclip.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
@@ -68,6 +69,25 @@ TEST_P(SegmentClip, EndsMovedOntoThePartInside) {
   EXPECT_NEAR(y1, c.y0 + c.t1 * dy, 1e-12);
   for (const double v : {x0, x1}) EXPECT_TRUE(v >= -1e-12 && v <= 10 + 1e-12) << v;
   for (const double v : {y0, y1}) EXPECT_TRUE(v >= -1e-12 && v <= 4 + 1e-12) << v;
+}
+
+// The parameters do not depend on where the drawing lies or how large it
+// is: every case, moved and scaled through the frames (a case that only
+// touches the box is left out, rounding decides it).
+TEST(SegmentClipFrames, ParametersHoldAtEveryScaleAndOffset) {
+  for (const ClipCase& c : kCases) {
+    if (c.inside && c.t0 == c.t1) continue;
+    for (const testutil::Frame& f : testutil::Frames()) {
+      const double x0 = f.X(c.x0), y0 = f.Y(c.y0);
+      double t0 = -7.0, t1 = -7.0;
+      const bool inside =
+          ovo::ClipSegmentParams(x0, y0, f.X(c.x1) - x0, f.Y(c.y1) - y0, f.X(0), f.Y(0), f.X(10), f.Y(4), t0, t1);
+      ASSERT_EQ(inside, c.inside) << c.name << ", " << f.Name();
+      if (!inside) continue;
+      EXPECT_NEAR(t0, c.t0, 1e-9) << c.name << ", " << f.Name();
+      EXPECT_NEAR(t1, c.t1, 1e-9) << c.name << ", " << f.Name();
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SegmentClip, ::testing::ValuesIn(kCases),
