@@ -1,3 +1,5 @@
+// The class library's archive: value and string forms, object tables,
+// schemas, every truncation and corruption of a stream, and clean-up on failure.
 #include <gtest/gtest.h>
 
 #include <cstring>

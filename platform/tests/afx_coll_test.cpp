@@ -1,3 +1,5 @@
+// The collections: pointer and typed lists, string lists, arrays with their
+// archive form, and the pointer map.
 #include <gtest/gtest.h>
 
 #include <functional>

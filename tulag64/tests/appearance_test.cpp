@@ -1,3 +1,5 @@
+// Appearances, point and line styles: creation by kind, copies, setters,
+// stamps and the IAppearance_Ovo part.
 #include <gtest/gtest.h>
 
 #include <limits>

@@ -1,3 +1,5 @@
+// Circles: chord measures, intersections with lines, circles and rectangles at
+// every scale and offset, distances, and arcs of the circle.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Infinite lines, light segments and the point location record.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Vectors (Ovo2d), frames and the affine map between boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

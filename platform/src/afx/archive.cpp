@@ -1,3 +1,5 @@
+// CArchive: values, strings, counts and objects in the class library's archive
+// form, with the class and object tables of loading and storing.
 #include <algorithm>
 #include <bit>
 #include <cstring>

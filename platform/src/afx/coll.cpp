@@ -1,3 +1,5 @@
+// The run-time and serial classes of the collections, and the block allocator
+// (CPlex) the lists and maps take their nodes from.
 #include <cstdlib>
 #include <limits>
 

@@ -1,3 +1,5 @@
+// CObject and the run-time class registry: registration, lookup by name,
+// creation and derivation tests.
 #include <cstring>
 #include <mutex>
 

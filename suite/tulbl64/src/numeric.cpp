@@ -1,3 +1,5 @@
+// Scalar helpers: tolerant comparison and rounding, DoubleTul, ZGroup, NPair
+// and the angle arithmetic of S1.
 #include "tulbl64/numeric.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// PCExBase: XML persistence of elements, scalars, strings, data, arrays and
+// colours, in one text form per value.
 #include "tulbl64/persist.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+// Real, angle, multi and integer ranges, sets of ranges, the affine map of a
+// range and the one-dimensional grid.
 #include "tulbl64/ranges.h"
 
 #include <algorithm>

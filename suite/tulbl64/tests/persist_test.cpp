@@ -1,3 +1,5 @@
+// XML persistence through PCExBase: each value's form, and failed reads that
+// leave the variable unchanged.
 #include <gtest/gtest.h>
 
 #include <cmath>

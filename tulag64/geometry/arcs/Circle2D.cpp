@@ -1,3 +1,5 @@
+// Circle2DBase and Circle2D: chord and sagitta measures, intersections with
+// lines, circles and rectangles, distances, arcs of the circle and the dump.
 #include "geometry/arcs/Circle2D.h"
 
 #include <algorithm>

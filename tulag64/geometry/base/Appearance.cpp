@@ -1,3 +1,5 @@
+// Appearance and StyleBase: creation by kind, copies, colour and width, and
+// the IAppearance_Ovo part.
 #include "geometry/base/Appearance.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Color and ColorSet: comparison, arithmetic, conversion to bytes and
+// COLORREF, validity, the XML form, and the GL colour writer.
 #include "geometry/base/Color.h"
 
 #include <algorithm>

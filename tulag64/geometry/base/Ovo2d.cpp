@@ -1,3 +1,5 @@
+// Ovo2d: the vector with an infinite flag: norms, products, angles and the
+// dump.
 #include "geometry/base/Ovo2d.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Point2D: the element protocol, equality, copies, setting and moving,
+// cartesian and polar forms, measures, persistence and dumps.
 #include "geometry/base/Point2D.h"
 
 #include <algorithm>

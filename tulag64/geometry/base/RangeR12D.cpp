@@ -1,3 +1,5 @@
+// Range2D, RangeR12D and RangeInt2D: boxes, their corners and sides, aspect
+// ratios, XML form and dump.
 #include "geometry/base/RangeR12D.h"
 
 #include <algorithm>

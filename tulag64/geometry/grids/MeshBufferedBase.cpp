@@ -1,3 +1,5 @@
+// MeshBufferedBase: vertex and simplex buffers, their rows and indices, the
+// texel map, copies and the archive form.
 #include "geometry/grids/MeshBufferedBase.h"
 
 #include <algorithm>

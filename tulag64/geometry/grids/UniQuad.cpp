@@ -1,3 +1,5 @@
+// UniQuad: the unit parameter square: sides and corners, points on and near
+// the border, and lines through it.
 #include "geometry/grids/UniQuad.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// BiNear2DSet: keeping the nearest pair and checking it.
 #include "geometry/lines/BiNear2DSet.h"
 
 #include <cmath>

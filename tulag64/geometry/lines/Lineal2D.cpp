@@ -1,3 +1,5 @@
+// Lineal2D and Segment2D: the infinite line and the light segment:
+// construction, directions, projections, intersections and distances.
 #include "geometry/lines/Lineal2D.h"
 
 #include <algorithm>

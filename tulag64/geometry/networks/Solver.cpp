@@ -1,3 +1,5 @@
+// The quadratic solver, the integrals of 1/y along a line, and the 3 x 3
+// determinant.
 #include "geometry/networks/Solver.h"
 
 #include <algorithm>

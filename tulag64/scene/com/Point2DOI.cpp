@@ -1,3 +1,5 @@
+// Point2DOI: the point wrapper and its four element parts (IElem and IElement
+// in the Std and Net flavours).
 #include "scene/com/Point2DOI.h"
 
 #include <cmath>

@@ -1,3 +1,6 @@
+// RC2D: copies, lines and fills through the guard square, texts and their
+// extents, fonts, the fitted view and left margins, the rubber band, the
+// mouse stroke and keys.
 #include "scene/render/RC2D.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// RC2dBase: copies, the transform with guarded pixels, sizes, view changes,
+// parameters, and the mouse and key handling of the interaction states.
 #include "scene/render/RC2dBase.h"
 
 #include <cmath>
