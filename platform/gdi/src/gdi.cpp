@@ -935,9 +935,18 @@ BOOL TextCore(Dc& dc, int x, int y, UINT options, const RECT* rc, std::u16string
   std::int64_t width = 0;
   for (int a : adv) width += a;
 
+  // With TA_UPDATECP the text starts at the current position, which moves to
+  // the text's far end on the device: right of a left-aligned text, left of a
+  // right-aligned one; a centred text leaves it where it is.
   const bool updateCp = (dc.ds.textAlign & TA_UPDATECP) != 0;
   POINT ref = updateCp ? dc.cur : POINT{x, y};
-  if (updateCp) dc.cur.x = static_cast<LONG>(Saturate32(dc.cur.x + LogW(dc.ds, width)));
+  if (updateCp) {
+    const UINT h = dc.ds.textAlign & TA_CENTER;
+    // The device width in logical units, signed as the x axis runs.
+    const std::int64_t logical = RoundDiv(static_cast<i128>(width) * dc.ds.windowExt.cx, dc.ds.viewportExt.cx);
+    const std::int64_t move = h == TA_CENTER ? 0 : h == TA_RIGHT ? -logical : logical;
+    dc.cur.x = static_cast<LONG>(Saturate32(dc.cur.x + move));
+  }
 
   if (IsRecording(dc)) {
     Record r;
@@ -1044,7 +1053,7 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
   tm->tmDefaultChar = 0x1F;
   tm->tmBreakChar = 0x20;
   tm->tmItalic = f->italic ? 1 : 0;
-  tm->tmPitchAndFamily = 0x06 | FF_SWISS;  // variable pitch, outline
+  tm->tmPitchAndFamily = f->pitchAndFamily;
   tm->tmCharSet = ANSI_CHARSET;
   return TRUE;
 }

@@ -129,6 +129,7 @@ struct RealizedFont {
   int maxCharWidth = 0;
   int weight = FW_NORMAL;
   bool italic = false;
+  BYTE pitchAndFamily = 0;  // as TEXTMETRIC's tmPitchAndFamily
   std::string family;
   cairo_font_face_t* cairoFace = nullptr;
   // Glyph indices and advances (whole device pixels) of a text.
@@ -138,7 +139,8 @@ struct RealizedFont {
 };
 
 // deviceHeight: lfHeight converted to device pixels (negative: em height,
-// positive: cell height, 0: the default size). Null when no font file is found.
+// positive: cell height, which ascent + descent then equal exactly; 0: a
+// 12-point em). Null when no font file is found.
 const RealizedFont* RealizeFont(const LOGFONTA& lf, std::int64_t deviceHeight, int dpiY);
 
 // Metafile writers.
