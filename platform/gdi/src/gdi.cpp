@@ -1336,12 +1336,12 @@ UINT GetEnhMetaFileBits(HENHMETAFILE hemf, UINT size, LPBYTE data) {
 
 UINT GetWinMetaFileBits(HENHMETAFILE hemf, UINT size, LPBYTE data, INT mapMode, HDC ref) {
   if (!IsLive(hemf, Tag::EnhMeta) || mapMode < MM_TEXT || mapMode > MM_ANISOTROPIC) return 0;
-  (void)ref;
+  (void)ref;  // the records keep the resolution of the metafile's reference device
   auto* meta = reinterpret_cast<EnhMeta*>(hemf);
   const std::string path = TempPath(".wmf");
   if (path.empty()) return 0;
   std::vector<BYTE> bytes;
-  const bool ok = WriteWmf(meta->rec, meta->caps, path) && ReadFile(path, bytes);
+  const bool ok = WriteWmf(meta->rec, meta->caps, mapMode, path) && ReadFile(path, bytes);
   std::remove(path.c_str());
   return ok ? CopyOut(bytes, size, data) : 0;
 }

@@ -146,7 +146,11 @@ const RealizedFont* RealizeFont(const LOGFONTA& lf, std::int64_t deviceHeight, i
 // Metafile writers.
 bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const std::u16string& description,
               const std::string& path);
-bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path);
+// The Windows metafile is drawn in the device pixels of the recording,
+// scaled for mapMode (MM_TEXT to MM_ANISOTROPIC) and headed by that mode, a
+// window over the drawn box in the scalable modes, and a placeable header
+// whose box is the drawn box.
+bool WriteWmf(const Recording& rec, const Caps& caps, int mapMode, const std::string& path);
 
 // Mapping helpers used by the writers.
 std::int64_t MapX(const DrawState& s, std::int64_t x);
