@@ -142,15 +142,7 @@ std::u16string DoubleNullToUtf16(const char* s) {
 
 void SetFixedExtents(Dc& dc, int mode) {
   DrawState& s = dc.ds;
-  LONG per = 0;
-  switch (mode) {
-    case MM_LOMETRIC: per = 254; break;
-    case MM_HIMETRIC: per = 2540; break;
-    case MM_LOENGLISH: per = 100; break;
-    case MM_HIENGLISH: per = 1000; break;
-    case MM_TWIPS: per = 1440; break;
-    default: break;
-  }
+  const LONG per = UnitsPerInch(mode);
   if (mode == MM_TEXT) {
     s.windowExt = {1, 1};
     s.viewportExt = {1, 1};
@@ -300,6 +292,17 @@ void Release(Object* o) {
 Dc* ToDc(HDC hdc) {
   if (!IsLive(hdc, Tag::Dc)) return nullptr;
   return reinterpret_cast<Dc*>(hdc);
+}
+
+int UnitsPerInch(int mode) {
+  switch (mode) {
+    case MM_LOMETRIC: return 254;
+    case MM_HIMETRIC: return 2540;
+    case MM_LOENGLISH: return 100;
+    case MM_HIENGLISH: return 1000;
+    case MM_TWIPS: return 1440;
+    default: return 0;
+  }
 }
 
 std::int64_t MapX(const DrawState& s, std::int64_t x) {

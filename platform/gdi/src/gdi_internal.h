@@ -153,6 +153,9 @@ bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const s
 bool WriteWmf(const Recording& rec, const Caps& caps, int mapMode, const std::string& path);
 
 // Mapping helpers used by the writers.
+// Logical units per inch of the metric and English mapping modes; 0 for the
+// others.
+int UnitsPerInch(int mode);
 std::int64_t MapX(const DrawState& s, std::int64_t x);
 std::int64_t MapY(const DrawState& s, std::int64_t y);
 std::int64_t DeviceFontHeight(const DrawState& s);

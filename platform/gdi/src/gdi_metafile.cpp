@@ -601,15 +601,7 @@ namespace {
 class WmfSpace {
  public:
   WmfSpace(int mode, const Caps& caps) : mode_(mode), inch_(std::max(1, caps.dpiX)) {
-    int per = 0;
-    switch (mode) {
-      case MM_LOMETRIC: per = 254; break;
-      case MM_HIMETRIC: per = 2540; break;
-      case MM_LOENGLISH: per = 100; break;
-      case MM_HIENGLISH: per = 1000; break;
-      case MM_TWIPS: per = 1440; break;
-      default: break;
-    }
+    const int per = UnitsPerInch(mode);
     if (per != 0) {
       sx_ = static_cast<double>(per) / std::max(1, caps.dpiX);
       sy_ = -static_cast<double>(per) / std::max(1, caps.dpiY);

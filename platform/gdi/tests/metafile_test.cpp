@@ -296,6 +296,21 @@ PixelBox FromRectl(const U_RECTL& r) { return {r.left, r.top, r.right, r.bottom}
 
 constexpr int kSceneW = 400, kSceneH = 300;
 
+// Three texts in a 16 pixel Arial em: right-aligned on the baseline, centred
+// above the bottom, and below and right of the top-left point.
+void DrawAlignedTexts(HDC dc, POINT right, POINT centred, POINT topLeft) {
+  HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
+  TextOutA(dc, right.x, right.y, "Right aligned", 13);
+  SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
+  TextOutA(dc, centred.x, centred.y, "Centred", 7);
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  TextOutA(dc, topLeft.x, topLeft.y, "Top left", 8);
+  SelectObject(dc, oldFont);
+  DeleteObject(font);
+}
+
 // A drawing that reaches no edge of its 400 x 300 device: a wide and a thin
 // line, a circle, a filled rectangle, a fill, texts in three alignments (the
 // right-aligned one furthest right, the bottom-aligned one lowest), and two
@@ -320,18 +335,9 @@ void DrawScene(HDC dc) {
   FillRect(dc, &fill, grey);
   RECT nothing{10, 250, 30, 290};
   FillRect(dc, &nothing, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
-  HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetTextAlign(dc, TA_LEFT | TA_TOP);
-  TextOutA(dc, 50, 200, "Top left", 8);
-  SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
-  TextOutA(dc, 380, 120, "Right aligned", 13);
-  SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
-  TextOutA(dc, 200, 270, "Centred", 7);
-  SelectObject(dc, oldFont);
+  DrawAlignedTexts(dc, {380, 120}, {200, 270}, {50, 200});
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
-  DeleteObject(font);
   DeleteObject(grey);
   DeleteObject(wide);
 }
@@ -612,17 +618,8 @@ void DrawFramed(HDC dc) {
   HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
   RECT fill{200, 200, 250, 230};
   FillRect(dc, &fill, grey);
-  HFONT font = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
-  HGDIOBJ oldFont = SelectObject(dc, font);
-  SetTextAlign(dc, TA_RIGHT | TA_BASELINE);
-  TextOutA(dc, 330, 120, "Right aligned", 13);
-  SetTextAlign(dc, TA_CENTER | TA_BOTTOM);
-  TextOutA(dc, 100, 270, "Centred", 7);
-  SetTextAlign(dc, TA_LEFT | TA_TOP);
-  TextOutA(dc, 40, 170, "Top left", 8);
-  SelectObject(dc, oldFont);
+  DrawAlignedTexts(dc, {330, 120}, {100, 270}, {40, 170});
   SelectObject(dc, oldBrush);
-  DeleteObject(font);
   DeleteObject(grey);
   DeleteObject(wide);
 }
