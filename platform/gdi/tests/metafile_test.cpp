@@ -597,6 +597,103 @@ INSTANTIATE_TEST_SUITE_P(Modes, WinMetafileMode,
                                            MapModeCase{"twips", MM_TWIPS, 1440, true}),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
+// A recording drawn in another mapping mode reaches the Windows metafile in
+// the device pixels of its reference device: points, pen width, font height,
+// advances and the placeable box.
+TEST(WinMetafile, RecordsAreDevicePixelsWhateverTheRecordingMapped) {
+  HDC ref = OvoCreateRasterDC(kSceneW, kSceneH, 96);
+  HDC dc = CreateEnhMetaFileA(ref, nullptr, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  SetMapMode(dc, MM_LOMETRIC);  // 254 units an inch, y up
+  SetBkMode(dc, TRANSPARENT);
+  HPEN pen = CreatePen(PS_SOLID, 10, RGB(0, 0, 0));  // 1 mm: 3.8 pixels
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  MoveToEx(dc, 254, -254, nullptr);
+  LineTo(dc, 508, -254);
+  HFONT font = CreateFontA(-254, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");  // a one-inch em
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  TextOutA(dc, 254, -508, "Hi", 2);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldPen);
+  HENHMETAFILE emf = CloseEnhMetaFile(dc);
+  ASSERT_NE(emf, nullptr);
+  // The same text measured on the device at a 96 pixel em.
+  HFONT deviceFont = CreateFontA(-96, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  SelectObject(ref, deviceFont);
+  SIZE ext{};
+  ASSERT_TRUE(GetTextExtentPoint32A(ref, "Hi", 2, &ext));
+  SelectObject(ref, GetStockObject(SYSTEM_FONT));
+  DeleteObject(deviceFont);
+  DeleteObject(font);
+  DeleteObject(pen);
+  DeleteDC(ref);
+
+  const std::vector<BYTE> bits = WinBits(emf, MM_ANISOTROPIC);
+  DeleteEnhMetaFile(emf);
+  const char* begin = reinterpret_cast<const char*>(bits.data());
+  const char* limit = begin + bits.size();
+  U_WMRPLACEABLE placeable{};
+  U_WMRHEADER header{};
+  const int headerSize = wmfheader_get(begin, limit, &placeable, &header);
+  ASSERT_GT(headerSize, 0);
+  EXPECT_EQ(placeable.Dst.left, 96 - 2);  // the line, less half the pen
+  EXPECT_EQ(placeable.Dst.top, 96 - 2);
+  EXPECT_EQ(placeable.Dst.right, std::max(192 + 2, 96 + static_cast<int>(ext.cx) - 1) + 1);
+  EXPECT_EQ(placeable.Dst.bottom, 192 + CellOf(96));  // the text's cell below its top-left point
+  std::vector<uint16_t> modes;
+  std::vector<U_POINT16> moves, lines;
+  std::vector<int> penWidths, fontHeights;
+  U_POINT16 textAt{0, 0};
+  long advances = 0;
+  for (const char* rec = begin + headerSize; rec < limit;) {
+    const size_t size = U_WMRRECSAFE_get(rec, limit);
+    ASSERT_GT(size, 0u);
+    const int type = reinterpret_cast<const U_METARECORD*>(rec)->iType;
+    U_POINT16 p{};
+    if (type == U_WMR_SETMAPMODE) {
+      uint16_t m = 0;
+      U_WMRSETMAPMODE_get(rec, &m);
+      modes.push_back(m);
+    } else if (type == U_WMR_MOVETO && U_WMRMOVETO_get(rec, &p) > 0) {
+      moves.push_back(p);
+    } else if (type == U_WMR_LINETO && U_WMRLINETO_get(rec, &p) > 0) {
+      lines.push_back(p);
+    } else if (type == U_WMR_CREATEPENINDIRECT) {
+      U_PEN wp{};
+      if (U_WMRCREATEPENINDIRECT_get(rec, &wp) > 0) penWidths.push_back(wp.Widthw[0]);
+    } else if (type == U_WMR_CREATEFONTINDIRECT) {
+      const char* f = nullptr;
+      if (U_WMRCREATEFONTINDIRECT_get(rec, &f) > 0) fontHeights.push_back(reinterpret_cast<const U_FONT*>(f)->Height);
+    } else if (type == U_WMR_EXTTEXTOUT) {
+      int16_t length = 0;
+      uint16_t opts = 0;
+      const char* text = nullptr;
+      const int16_t* dx = nullptr;
+      U_RECT16 rc{};
+      ASSERT_GT(U_WMREXTTEXTOUT_get(rec, &textAt, &length, &opts, &text, &dx, &rc), 0);
+      for (int i = 0; i < length && dx; ++i) {
+        int16_t d = 0;
+        std::memcpy(&d, dx + i, 2);
+        advances += d;
+      }
+    }
+    rec += size;
+    if (type == U_WMR_EOF) break;
+  }
+  EXPECT_EQ(modes, std::vector<uint16_t>{MM_ANISOTROPIC});
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].x, 96);
+  EXPECT_EQ(moves[0].y, 96);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].x, 192);
+  EXPECT_EQ(lines[0].y, 96);
+  EXPECT_EQ(penWidths, std::vector<int>{4});
+  EXPECT_EQ(fontHeights, std::vector<int>{-96});
+  EXPECT_EQ(textAt.x, 96);
+  EXPECT_EQ(textAt.y, 192);
+  EXPECT_EQ(advances, ext.cx);
+}
+
 // A drawing for a reader that sizes the picture by its own estimate of what
 // the records cover: a frame sets the picture's box, and inside it a circle,
 // a wide line, a fill and texts in three alignments lie in regions of their
