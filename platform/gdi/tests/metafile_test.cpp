@@ -20,6 +20,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -483,7 +484,7 @@ EmfReading ReadEmf(const std::vector<BYTE>& file) {
 }
 
 TEST(EnhMetafile, HeaderBoundsAreTheUnionOfTheDrawnRecords) {
-  const std::string path = std::string(::testing::TempDir()) + "ovogdi_bounds.emf";
+  const std::string path = ::testing::TempDir() + "ovogdi_bounds_" + std::to_string(getpid()) + ".emf";
   HENHMETAFILE emf = SceneMetafile(path.c_str());
   ASSERT_NE(emf, nullptr);
   const EmfReading emfRead = ReadEmf(Slurp(path));
@@ -769,8 +770,9 @@ TEST(WinMetafile, LibwmfDrawsWhereTheRasterDcDraws) {
   EXPECT_EQ(placeable.Dst.bottom, 290);
   const int w = placeable.Dst.right - placeable.Dst.left, h = placeable.Dst.bottom - placeable.Dst.top;
 
-  const std::string dir = ::testing::TempDir();
-  const std::string wmfPath = dir + "ovogdi_libwmf.wmf", pngPath = dir + "ovogdi_libwmf.png";
+  // Names of this process's own, so that test runs side by side do not meet.
+  const std::string stem = ::testing::TempDir() + "ovogdi_libwmf_" + std::to_string(getpid());
+  const std::string wmfPath = stem + ".wmf", pngPath = stem + ".png";
   {
     std::ofstream out(wmfPath, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bits.data()), static_cast<std::streamsize>(bits.size()));
