@@ -312,11 +312,11 @@ void DrawAlignedTexts(HDC dc, POINT right, POINT centred, POINT topLeft) {
   DeleteObject(font);
 }
 
-// A drawing that reaches no edge of its 400 x 300 device: a wide and a thin
-// line, a circle, a filled rectangle, a fill, texts in three alignments (the
-// right-aligned one furthest right, the bottom-aligned one lowest), and two
-// calls that draw nothing: a line with the null pen across the whole device
-// and a fill with the null brush.
+// A drawing that reaches no edge of its 400 x 300 device: a wide line, a
+// circle and a filled rectangle in the thin pen, a fill, texts in three
+// alignments (the right-aligned one furthest right, the bottom-aligned one
+// lowest), and two calls that draw nothing: a line with the null pen across
+// the whole device and a fill with the null brush.
 void DrawScene(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   HPEN wide = CreatePen(PS_SOLID, 4, RGB(0, 0, 200));
