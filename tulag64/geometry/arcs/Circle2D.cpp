@@ -46,6 +46,33 @@ bool CurvedArcCircle(const MLine& line, Circle2D& c) {
   return true;
 }
 
+// Where a crossing point of a straight line's carrier lies along the line.
+// The point is on the carrier by construction, so only its parameter counts:
+// a cross product tested against 1e-10 would file points of a carrier a
+// million units long left or right of it by rounding alone. The slack is the
+// parameter's own rounding where that exceeds the absolute tolerance.
+MLine::ELocn LocateOnCarrier(const MLine& line, const Point2D& pt) {
+  const Point2D& p = *line.GetP();
+  const Point2D& q = *line.GetQ();
+  const double dx = q.m_x - p.m_x;
+  const double dy = q.m_y - p.m_y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const double s = ((pt.m_x - p.m_x) * dx + (pt.m_y - p.m_y) * dy) / length;
+  const double tol = DoubleTul::Slack(std::max({std::fabs(s), length, p.NormInf(), q.NormInf(), pt.NormInf()}));
+  if (s > length + tol) return MLine::eLocnBeyondQ;
+  if (s < -tol) return MLine::eLocnBeforeP;
+  if (s > tol && s < length - tol) return MLine::eLocnInside;
+  if (std::fabs(length - s) < tol) return MLine::eLocnAtQ;
+  return MLine::eLocnAtP;
+}
+
+// The location of a crossing point found by Intersect (seg): along the
+// carrier for a straight element, the element's own location for an arc.
+MLine::ELocn LocateCrossing(const MLine& seg, const Point2D& pt) {
+  if (seg.IsStraight()) return LocateOnCarrier(seg, pt);
+  return seg.GetPointLocation(pt, TUL_TOL);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Circle2DBase
@@ -267,7 +294,7 @@ int Circle2D::IntersectCurvedSegment(const MLine& seg, Point2D* pts, MLine::ELoc
   if (n != 1 && n != 2) return n;
   int kept = 0;
   for (int i = 0; i < n; ++i) {
-    const MLine::ELocn l = seg.GetPointLocation(tmp[i], TUL_TOL);
+    const MLine::ELocn l = LocateCrossing(seg, tmp[i]);
     if (i == 0 && locs != nullptr) locs[0] = l;
     if (l > MLine::eLocnOnLine) continue;
     if (pts != nullptr) Put(&pts[kept], tmp[i].m_x, tmp[i].m_y);
@@ -285,14 +312,14 @@ int Circle2D::IntersectSegment(const MLine& seg, Point2D* pts, MLine::ELocn* loc
   MLine::ELocn* l = locs != nullptr ? locs : ownLocs;
   const int n = Intersect(seg, p);
   if (n != 1 && n != 2) return n;
-  l[0] = seg.GetPointLocation(p[0], TUL_TOL);
+  l[0] = LocateCrossing(seg, p[0]);
   if (l[0] <= MLine::eLocnOnLine) {
     if (n == 1) return 1;
-    l[1] = seg.GetPointLocation(p[1], TUL_TOL);
+    l[1] = LocateCrossing(seg, p[1]);
     return l[1] <= MLine::eLocnOnLine ? 2 : 1;
   }
   if (n == 1) return 0;
-  l[1] = seg.GetPointLocation(p[1], TUL_TOL);
+  l[1] = LocateCrossing(seg, p[1]);
   if (l[1] <= MLine::eLocnOnLine) {
     Put(&p[0], p[1].m_x, p[1].m_y);
     l[0] = l[1];

@@ -7,6 +7,15 @@
 
 OVO_NAMESPACE_BEGIN
 
+namespace {
+// The slack of t, the parameter of p on seg: the absolute tolerance, or the
+// rounding of the coordinates and lengths it was computed from where that
+// is larger (segments of a million units and beyond).
+double ParamSlack(const Segment2D& seg, const Point2D& p, double t) {
+  return DoubleTul::Slack(std::max({std::fabs(t), seg.m_length, seg.m_origin.NormInf(), p.NormInf()}));
+}
+}  // namespace
+
 // ---------------------------------------------------------------- Lineal2D
 
 Lineal2D::Lineal2D(const Point2D& p, const Point2D& q) {
@@ -211,7 +220,7 @@ bool Segment2D::GetIntersectionInfLine(const Lineal2D& line, Point2D& p, double*
   if (tLine != nullptr) *tLine = line.FindPtToLineProjection(p);
   const double t = FindPtToLineProjection(p);
   if (tThis != nullptr) *tThis = t;
-  return RangeR1::In(t, 0.0, m_length, TUL_TOL);
+  return RangeR1::In(t, 0.0, m_length, ParamSlack(*this, p, t));
 }
 
 bool Segment2D::GetIntersectionSegmSegm(const Segment2D& o, bool clamp, Point2D& p, double* tThis,
@@ -219,11 +228,11 @@ bool Segment2D::GetIntersectionSegmSegm(const Segment2D& o, bool clamp, Point2D&
   if (!GetIntersection(o, p)) return false;
   const double to = o.FindPtToLineProjection(p);
   if (tOther != nullptr) *tOther = to;
-  if (!RangeR1::In(to, 0.0, o.m_length, TUL_TOL)) return false;
+  if (!RangeR1::In(to, 0.0, o.m_length, ParamSlack(o, p, to))) return false;
   const double t = FindPtToLineProjection(p);
   if (!clamp) {
     if (tThis != nullptr) *tThis = t;
-    return RangeR1::In(t, 0.0, m_length, TUL_TOL);
+    return RangeR1::In(t, 0.0, m_length, ParamSlack(*this, p, t));
   }
   if (tThis != nullptr) *tThis = RangeR1::ToRange(0.0, m_length, t);
   return true;
@@ -237,7 +246,11 @@ bool Segment2D::Intersect(const Segment2D& o) {
   // The stretch of o on this segment's parameter, whichever way o runs.
   const double lo = std::max(0.0, std::min(s0, s1));
   const double hi = std::min(m_length, std::max(s0, s1));
-  if (lo > hi + TUL_TOL) return false;
+  // Segments touching end to end far from the origin meet at parameters
+  // whose rounding exceeds the absolute tolerance.
+  const double slack = DoubleTul::Slack(std::max({std::fabs(s0), std::fabs(s1), m_length, m_origin.NormInf(),
+                                                  o.m_origin.NormInf(), oq.NormInf()}));
+  if (lo > hi + slack) return false;
   Slide(lo);
   m_length = std::max(0.0, hi - lo);
   return true;

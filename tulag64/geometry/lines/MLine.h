@@ -120,7 +120,13 @@ class MLine : public LineElem {
   virtual void MakeFlat();
   virtual bool GetTangentAt(double t, Point2D& v);
   virtual double GetCentralAngle();
+  // Ends by their own ownership: an owned end takes src's coordinates, a
+  // shared end src's pointer; the data word follows. False, nothing copied,
+  // when an owned end or src's end for it is missing.
   virtual bool Copy(const MLine& src);
+  // Modes 1 and 3 share src's P, 2 and 3 its Q; an owned end given up is
+  // freed and no longer owned (the other end keeps its ownership, so
+  // OwnsEnds stays true while it is owned). False for src this line.
   virtual bool Copy(const MLine* src, ELineCreate mode);
   virtual bool InitSafe(bool force);
   virtual void GetConnectorRange(int end, const MLine& other, Range& r) const;
