@@ -106,7 +106,8 @@ list(APPEND TULAG64_SOURCES
   geometry/arcs/Circle2D.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES
-  tests/circle_test.cpp)
+  tests/circle_test.cpp
+  tests/geometry_scale_test.cpp)
 
 # lines/: free-form and sampled lines
 list(APPEND TULAG64_SOURCES
