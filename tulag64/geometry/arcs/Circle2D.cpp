@@ -181,13 +181,18 @@ int Circle2D::IntersectCarrier(const MLine& line, Point2D* pts) const {
     return 1;
   }
   if (pts == nullptr) return 2;
-  Point2D u(foot.m_x - m_centre.m_x, foot.m_y - m_centre.m_y);
+  // Along the line from the foot. The direction is the line's own: the
+  // radial direction from the centre to the foot, turned by +90 degrees, is
+  // the same line but known only to the coordinates' rounding over d, which
+  // for a carrier passing near the centre of a large circle puts the points
+  // visibly off the line. Its sense is kept (pts[0] before pts[1] turning
+  // counter-clockwise about the centre) wherever it can be told.
   Point2D v;
+  line.GetDir(v, true);
   if (d > TUL_TOL) {
-    u.Normalize();
-    v.Set(-u.m_y, u.m_x);
-  } else {
-    line.GetDir(v, true);
+    const double ux = foot.m_x - m_centre.m_x;
+    const double uy = foot.m_y - m_centre.m_y;
+    if (ux * v.m_y - uy * v.m_x < 0.0) v.Set(-v.m_x, -v.m_y);
   }
   const double h = std::sqrt(r * r - d * d);
   Put(&pts[0], foot.m_x - h * v.m_x, foot.m_y - h * v.m_y);

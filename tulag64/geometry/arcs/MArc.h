@@ -178,7 +178,8 @@ class MArc : public MLine {
   // The centre at height sqrt(r² - L²/4) over the chord's midpoint (on the
   // chord for a chord up to 1e-10 longer than the diameter); false for no
   // curvature, a missing end, a chord below m_minChord or one longer than
-  // the diameter by more than 1e-10.
+  // the diameter by more than 1e-10 (for chords from about 5e4 on, by more
+  // than eight units of their rounding, DoubleTul::Slack).
   bool FindCentre(bool side);
   bool SetSweepAngle();
   bool SetSweepAngleInit();

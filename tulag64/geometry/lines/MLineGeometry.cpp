@@ -442,8 +442,14 @@ double MLine::GetDist(const MLine& other, BiNear2DSet* rec) const {
       if (t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0) {
         Point2D x;
         GetPoint(t, x);
-        if (rec != nullptr) rec->Insert(x, x, 0.0);
-        return 0.0;
+        // Nearly parallel carriers give parameters of rounding alone: the
+        // crossing counts only where the point lies on both segments.
+        const double on = DoubleTul::Slack(
+            std::max({m_pP->NormInf(), m_pQ->NormInf(), other.m_pP->NormInf(), other.m_pQ->NormInf()}));
+        if (DistSegm(x, nullptr) <= on && other.DistSegm(x, nullptr) <= on) {
+          if (rec != nullptr) rec->Insert(x, x, 0.0);
+          return 0.0;
+        }
       }
     }
   }
