@@ -208,15 +208,17 @@ TEST(ExactSegments, CrossingTouchingAndDistanceAgreeWithTheExactKernel) {
         continue;
       }
       if (sine < 1e-6) continue;  // nearly parallel: the crossing is not defined in doubles
-      // Crossing: a band of the parameter slack around each end (the
-      // crossing point moves by rounding / sine along either segment).
+      // Crossing. The computed crossing moves along either segment by
+      // rounding / sine; the library's slack beyond an end covers that. A
+      // true meeting (touching at an end included) must be found; a near
+      // miss may count as a meeting within the slack.
       Point2D p;
       const bool got = sa.GetIntersectionSegmSegm(sc, false, p, nullptr, nullptr);
-      const double band = 4 * (slack + 8 * kEps * m / sine);
+      const double drift = 16 * kEps * m / sine;
       ++crossing.cases;
       if (got == meet)
         ++crossing.agree;
-      else if (exactDist <= band * sine + slack)
+      else if (!meet && exactDist <= 4 * (slack + drift))
         ++crossing.band;
       else {
         ++crossing.disagree;

@@ -8,11 +8,15 @@
 OVO_NAMESPACE_BEGIN
 
 namespace {
-// The slack of t, the parameter of p on seg: the absolute tolerance, or the
-// rounding of the coordinates and lengths it was computed from where that
-// is larger (segments of a million units and beyond).
-double ParamSlack(const Segment2D& seg, const Point2D& p, double t) {
-  return DoubleTul::Slack(std::max({std::fabs(t), seg.m_length, seg.m_origin.NormInf(), p.NormInf()}));
+// The slack of t, the parameter on seg of the crossing p with a line of
+// direction dir: the absolute tolerance, or where it is larger (segments of
+// a million units and beyond) the rounding of the coordinates and lengths it
+// was computed from, which the crossing carries along the line divided by
+// the sine of the crossing angle.
+double ParamSlack(const Segment2D& seg, const Point2D& dir, const Point2D& p, double t) {
+  const double m = std::max({std::fabs(t), seg.m_length, seg.m_origin.NormInf(), p.NormInf()});
+  const double sine = std::fabs(seg.m_dir.m_x * dir.m_y - seg.m_dir.m_y * dir.m_x);
+  return DoubleTul::Slack(m / std::max(sine, TUL_TOL));
 }
 }  // namespace
 
@@ -220,7 +224,7 @@ bool Segment2D::GetIntersectionInfLine(const Lineal2D& line, Point2D& p, double*
   if (tLine != nullptr) *tLine = line.FindPtToLineProjection(p);
   const double t = FindPtToLineProjection(p);
   if (tThis != nullptr) *tThis = t;
-  return RangeR1::In(t, 0.0, m_length, ParamSlack(*this, p, t));
+  return RangeR1::In(t, 0.0, m_length, ParamSlack(*this, line.m_dir, p, t));
 }
 
 bool Segment2D::GetIntersectionSegmSegm(const Segment2D& o, bool clamp, Point2D& p, double* tThis,
@@ -228,11 +232,11 @@ bool Segment2D::GetIntersectionSegmSegm(const Segment2D& o, bool clamp, Point2D&
   if (!GetIntersection(o, p)) return false;
   const double to = o.FindPtToLineProjection(p);
   if (tOther != nullptr) *tOther = to;
-  if (!RangeR1::In(to, 0.0, o.m_length, ParamSlack(o, p, to))) return false;
+  if (!RangeR1::In(to, 0.0, o.m_length, ParamSlack(o, m_dir, p, to))) return false;
   const double t = FindPtToLineProjection(p);
   if (!clamp) {
     if (tThis != nullptr) *tThis = t;
-    return RangeR1::In(t, 0.0, m_length, ParamSlack(*this, p, t));
+    return RangeR1::In(t, 0.0, m_length, ParamSlack(*this, o.m_dir, p, t));
   }
   if (tThis != nullptr) *tThis = RangeR1::ToRange(0.0, m_length, t);
   return true;
