@@ -324,11 +324,11 @@ TEST(ExactCircles, SegmentCrossingsAgreeWithTheCircularKernel) {
         may = std::max(may, 2);
         must = 0;
       }
-      if (n >= must && n <= may) {
-        if (must == may && !tangentBand)
-          ++t.agree;
-        else
-          ++t.band;
+      // The exact count (a tangent point once).
+      if (n == static_cast<int>(onSeg.size())) {
+        ++t.agree;
+      } else if (n >= must && n <= may) {
+        ++t.band;
       } else {
         ++t.disagree;
         ADD_FAILURE() << "segment-circle count " << n << " expected " << must << ".." << may << " at " << Where(f, i);
@@ -393,13 +393,12 @@ TEST(ExactCircles, CircleCrossingsAgreeWithTheCircularKernel) {
       Point2D pts[2];
       const int n = c1.Intersect(c2, pts);
       ++t.cases;
-      const int expected = static_cast<int>(exact.size()) == 1 ? 1 : static_cast<int>(exact.size());
-      if (n == expected && !tangentBand) {
+      // The exact count (a tangent point once).
+      const int expected = static_cast<int>(exact.size());
+      if (n == expected) {
         ++t.agree;
       } else if (tangentBand && n >= 0 && n <= 2) {
         ++t.band;
-      } else if (n == expected) {
-        ++t.agree;
       } else {
         ++t.disagree;
         ADD_FAILURE() << "circle-circle count " << n << " exact " << exact.size() << " at " << Where(f, i)
