@@ -23,7 +23,7 @@
 #include "geometry/base/GeometryException.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/MLine.h"
-#include "geometry/networks/BiNear2DSet.h"
+#include "geometry/lines/BiNear2DSet.h"
 
 using namespace Ovo;
 
