@@ -120,7 +120,8 @@ class MArc : public MLine {
   bool Sample(double step, CArray<double, double>& values) override;
   MLine* Create(ELineCreate mode) override;
   // Throws a GeometryException ("Invalid Arc") for an arc without both
-  // ends, and for one that cannot be initialised except at its ends.
+  // ends, and for one that cannot be initialised except at its ends; the
+  // Point2D form forwards.
   void GetPoint(double t, double* xy) override;
   void GetPoint(double t, Point2D& pt) const override;
   bool IsStraight() const override;

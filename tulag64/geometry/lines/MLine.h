@@ -140,6 +140,12 @@ class MLine : public LineElem {
   virtual ELocn GetPointLocationOriented(const Point2D& pt) const;
   virtual double DistSegm(const Point2D& pt, Point2D* near) const;
   virtual double Dist(const Point2D& pt, Point2D* near, bool withParam) const;
+  // The distance to other, its nearest pair into rec: 0 for segments that
+  // cross (where the crossing lies on both), the nearest points for
+  // parallel ones, otherwise the smallest of the four end-to-segment
+  // distances; a second, different pair within 1e-10 of it marks rec not
+  // unique. -1 for a line without valid ends or a curved line that has no
+  // override.
   virtual double GetDist(const MLine& other, BiNear2DSet* rec) const;
   virtual int Sample(Vertex2D*& buf, double step, int& capacity);
   virtual bool Sample(double step, CArray<double, double>& values);
