@@ -516,11 +516,13 @@ TEST_P(StraightArcAtScale, StraightArcAnswersAsItsChord) {
   EXPECT_NEAR(t.m_y, 1 / std::sqrt(5.0), dirTol);
   EXPECT_NEAR(arc.GetArcLength(*arc.GetP(), *arc.GetQ()), f.s * std::sqrt(5.0), tol);
   EXPECT_NEAR(arc.GetArcLength(*arc.GetQ(), *arc.GetP()), -f.s * std::sqrt(5.0), tol);
-  // No circle: no polar point, and the ends stay where they are.
-  double xy[2] = {7.0, 7.0};
-  EXPECT_FALSE(arc.GetPointPolar(0.5, xy));
-  EXPECT_EQ(xy[0], 7.0);
+  // No curvature, no circle: no polar point, and the ends stay where they
+  // are (a curvature below 1e-10 still has a circle, of a radius beyond
+  // 1e10).
   if (c.k == 0.0) {
+    double xy[2] = {7.0, 7.0};
+    EXPECT_FALSE(arc.GetPointPolar(0.5, xy));
+    EXPECT_EQ(xy[0], 7.0);
     const Point2D p0(*arc.GetP());
     arc.SetAlpha(1.0);
     EXPECT_EQ(arc.GetP()->m_x, p0.m_x);
@@ -550,4 +552,15 @@ TEST(ArcWithoutEnds, GetPointRefusesWithAGeometryException) {
     EXPECT_TRUE(thrown);
   }
   delete onlyP.GetP();
+}
+
+TEST(ArcOfHugeRadius, EndsMoveOntoTheCircleBelowTheStraightCurvature) {
+  // Curvature 1e-11 makes the arc straight for its geometry, but the circle
+  // of radius 1e11 still places the ends.
+  MArc arc(eLineCreateOwned);
+  const Circle2D circle(1.0, 2.0, 1e11);
+  circle.GetArc(0.0, 1e-9, arc);
+  EXPECT_DOUBLE_EQ(arc.GetP()->m_x, 1.0 + 1e11);
+  EXPECT_DOUBLE_EQ(arc.GetP()->m_y, 2.0);
+  EXPECT_NEAR(arc.GetQ()->m_y, 2.0 + 100.0, 1e-4);
 }

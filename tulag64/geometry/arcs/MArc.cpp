@@ -272,8 +272,9 @@ bool MArc::SetSweepAngleInit() {
 }
 
 void MArc::SetPolarEnd(Point2D* end, double angle) {
-  // Without a curvature there is no circle to put the end on.
-  if (end == nullptr || std::fabs(m_dCurvature) < TUL_TOL) return;
+  // Without a curvature there is no circle to put the end on (a curvature
+  // below 1e-10 still has one, of a radius beyond 1e10).
+  if (end == nullptr || m_dCurvature == 0.0) return;
   const double r = 1.0 / std::fabs(m_dCurvature);
   end->m_x = m_centre.m_x + r * std::cos(angle);
   end->m_y = m_centre.m_y + r * std::sin(angle);

@@ -191,7 +191,7 @@ class MArc : public MLine {
   bool Define(const Point2D& centre, double r, double alpha, double betta);
   bool Init(double alpha, double betta);
   // Throw a GeometryException for an invalid angle. The end moves onto the
-  // circle at the angle; without a curvature it stays where it is.
+  // circle at the angle; without a curvature (0) it stays where it is.
   void SetAlpha(double a);
   void SetBetta(double b);
   bool MakeValid();
@@ -222,8 +222,8 @@ class MArc : public MLine {
 
   // ---- points and parameters
   // The point at the polar angle on the circle; true when the angle lies in
-  // the numeric interval of the two end angles. Without a curvature there is
-  // no circle: false, xy unchanged.
+  // the numeric interval of the two end angles. Without a curvature (0) there
+  // is no circle: false, xy unchanged.
   bool GetPointPolar(double angle, double* xy) const;
   bool GetPointPolar(double angle, Point2D& pt) const;
   double NaturalParamToPolarAngle(double s) const;

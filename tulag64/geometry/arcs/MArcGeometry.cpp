@@ -135,7 +135,7 @@ void MArc::GetPoint(double t, Point2D& pt) const {
 }
 
 bool MArc::GetPointPolar(double angle, double* xy) const {
-  if (std::fabs(m_dCurvature) < TUL_TOL) return false;
+  if (m_dCurvature == 0.0) return false;
   InitConst();
   const double r = 1.0 / std::fabs(m_dCurvature);
   xy[0] = m_centre.m_x + r * std::cos(angle);
