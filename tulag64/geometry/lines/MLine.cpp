@@ -189,14 +189,22 @@ void MLine::CopyAllGeom(MLine& src) {
 }
 
 bool MLine::Copy(const MLine& src) {
-  if (m_bOwnEnds) {
-    if (m_pP == nullptr || m_pQ == nullptr || src.m_pP == nullptr || src.m_pQ == nullptr) return false;
+  // Each end by its own ownership: an end the line owns takes src's
+  // coordinates, an end it only shares becomes src's pointer. A line that
+  // borrowed one end (Copy (src, mode)) must never write into that point,
+  // which belongs to another line.
+  const bool ownP = OwnsEnd(0);
+  const bool ownQ = OwnsEnd(1);
+  if ((ownP && (m_pP == nullptr || src.m_pP == nullptr)) || (ownQ && (m_pQ == nullptr || src.m_pQ == nullptr)))
+    return false;
+  if (ownP)
     m_pP->Copy(*src.m_pP, false);
-    m_pQ->Copy(*src.m_pQ, false);
-  } else {
+  else
     m_pP = src.m_pP;
+  if (ownQ)
+    m_pQ->Copy(*src.m_pQ, false);
+  else
     m_pQ = src.m_pQ;
-  }
   SetData(src.GetData());
   return true;
 }

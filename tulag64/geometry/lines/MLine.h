@@ -120,7 +120,13 @@ class MLine : public LineElem {
   virtual void MakeFlat();
   virtual bool GetTangentAt(double t, Point2D& v);
   virtual double GetCentralAngle();
+  // Ends by their own ownership: an owned end takes src's coordinates, a
+  // shared end src's pointer; the data word follows. False, nothing copied,
+  // when an owned end or src's end for it is missing.
   virtual bool Copy(const MLine& src);
+  // Modes 1 and 3 share src's P, 2 and 3 its Q; an owned end given up is
+  // freed and no longer owned (the other end keeps its ownership, so
+  // OwnsEnds stays true while it is owned). False for src this line.
   virtual bool Copy(const MLine* src, ELineCreate mode);
   virtual bool InitSafe(bool force);
   virtual void GetConnectorRange(int end, const MLine& other, Range& r) const;
@@ -134,6 +140,12 @@ class MLine : public LineElem {
   virtual ELocn GetPointLocationOriented(const Point2D& pt) const;
   virtual double DistSegm(const Point2D& pt, Point2D* near) const;
   virtual double Dist(const Point2D& pt, Point2D* near, bool withParam) const;
+  // The distance to other, its nearest pair into rec: 0 for segments that
+  // cross (where the crossing lies on both), the nearest points for
+  // parallel ones, otherwise the smallest of the four end-to-segment
+  // distances; a second, different pair within 1e-10 of it marks rec not
+  // unique. -1 for a line without valid ends or a curved line that has no
+  // override.
   virtual double GetDist(const MLine& other, BiNear2DSet* rec) const;
   virtual int Sample(Vertex2D*& buf, double step, int& capacity);
   virtual bool Sample(double step, CArray<double, double>& values);
