@@ -141,4 +141,5 @@ list(APPEND TULAG64_SOURCES
   geometry/arcs/ArcBoxes.cpp)
 
 list(APPEND TULAG64_TEST_SOURCES
-  tests/arc_leftovers_test.cpp)
+  tests/arc_leftovers_test.cpp
+  tests/failed_load_test.cpp)
