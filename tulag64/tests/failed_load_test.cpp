@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry/arcs/MArc.h"
+#include "geometry/base/Color.h"
 #include "platform/afxwin.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/LeakCheck.h"
@@ -207,5 +208,21 @@ TEST(FailedLoad, CutPointLoadedInPlaceStaysAsItWas) {
                         [&](CArchive& ar) { into.Serialize(ar); }),
               CArchiveException::endOfFile);
     EXPECT_TRUE(into.Is(7.0, 8.0)) << "cut at " << n;
+  }
+}
+
+TEST(FailedLoad, CutColourSetStaysAsItWas) {
+  ColorSet stored;
+  stored.SetColor(0.1f, 0.2f, 0.3f, eColorSet0);
+  stored.SetColor(0.6f, 0.5f, 0.4f, eColorSet1);
+  const Bytes full = Store([&](CArchive& ar) { GLWriter(&ar).Serialize(stored); });
+  for (size_t n = 0; n < full.size(); ++n) {
+    ColorSet into;
+    into.SetColor(0.9f, 0.9f, 0.0f, eColorSet1);
+    const Bytes before = Store([&](CArchive& ar) { GLWriter(&ar).Serialize(into); });
+    EXPECT_EQ(LoadCause(Bytes(full.begin(), full.begin() + static_cast<long>(n)),
+                        [&](CArchive& ar) { GLWriter(&ar).Serialize(into); }),
+              CArchiveException::endOfFile);
+    EXPECT_EQ(Store([&](CArchive& ar) { GLWriter(&ar).Serialize(into); }), before) << "cut at " << n;
   }
 }
