@@ -444,10 +444,14 @@ void MArc::Serialize(CArchive& ar) {
     return;
   }
   const UINT schema = ar.GetObjectSchema();
-  ar.SetObjectSchema(schema);
-  MLine::Serialize(ar);
+  // Read completely before anything is taken over: a record cut off before
+  // its curvature frees the points it created and leaves the arc as it was.
+  CArchive::LoadScope scope(ar);
+  const ArchivedEnds ends = ReadEnds(ar, scope);
   double k = 0.0;
   ar >> k;
+  scope.Commit();
+  AdoptEnds(ends);
   m_dCurvature = k;
   m_bLong = false;
   if (schema != static_cast<UINT>(-1) && schema >= kSchemaWithSide && std::isfinite(k) && std::fabs(k) >= TUL_TOL)
