@@ -30,7 +30,7 @@ double SMat::Norm() const { return std::sqrt(x * x + y * y + z * z); }
 
 bool SMat::Normalize(double tol) {
   const double n = Norm();
-  if (!(n > tol)) return false;
+  if (!(n > tol) || !std::isfinite(n)) return false;
   *this *= 1.0 / n;
   return true;
 }

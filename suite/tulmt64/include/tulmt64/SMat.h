@@ -39,7 +39,8 @@ class SMat {
   double Dot(const SMat& o) const { return x * o.x + y * o.y + z * o.z; }
   double Norm() const;
   double Dist(const SMat& o) const { return (*this - o).Norm(); }
-  // Scales to unit length; false (unchanged) when the length is tol or less.
+  // Scales to unit length; false (unchanged) when the length is tol or less
+  // or not finite.
   bool Normalize(double tol = TUL_TOL);
   // This becomes a × b.
   void CrossProd(const SMat& a, const SMat& b);
