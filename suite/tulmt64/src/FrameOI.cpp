@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "scene/com/ComWrapper.h"
+#include "interfaces/ComWrapper.h"
 #include "tulbl64/vynstring.h"
 
 OVO_NAMESPACE_BEGIN
