@@ -139,6 +139,19 @@ void Model::TakeOver(Model& loaded) {
   Notify(kSubCodeStructure, this);
 }
 
+void Model::Append(Model& loaded) {
+  if (&loaded == this || loaded.IsEmpty()) return;
+  for (auto [from, to] : {std::pair{&loaded.m_entities, &m_entities}, std::pair{&loaded.m_viewPoints, &m_viewPoints}}) {
+    for (Entity* e : *from) {
+      e->SetModelTree(this);
+      to->push_back(e);
+    }
+    from->clear();
+  }
+  SetModifiedNow();
+  Notify(kSubCodeStructure, this);
+}
+
 bool Model::RegisterClient(INotify* client, DWORD flags) {
   if (!client) return false;
   for (Client& c : m_clients)

@@ -148,13 +148,21 @@ class Model : public BaseModel {
   // Tells the clients that asked for it (sub-codes above).
   void Notify(LONG subCode, void* object);
 
+  // Takes over the content of a model a reader filled (entities, view
+  // points, surface type, draw flags); loaded gets this model's old
+  // content. Owner, view and clients stay; the clients hear a structure
+  // change.
+  void TakeOver(Model& loaded);
+  // Moves loaded's entities and view points to the end of this model's
+  // lists; loaded is left empty.
+  void Append(Model& loaded);
+
  private:
   friend class Entity;
   struct Client {
     INotify* notify;
     DWORD flags;
   };
-  void TakeOver(Model& loaded);
   void ReleaseAll();
 
   std::vector<Entity*> m_entities;
