@@ -2,19 +2,16 @@
 // point that dispatches a load or save and keeps its failures inside.
 #include "tuldex64/DataExchangeManager.h"
 
-#include <Standard_Failure.hxx>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 
 #include "ModelFiles.h"
-#include "platform/afxwin.h"
 #include "tulbl64/modules.h"
 #include "tulgme64/GeomModule.h"
+#include "tulgme64/OccGuard.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -121,75 +118,68 @@ bool DataExchangeManager::SerializeModel(const std::string& path, Model* model, 
     return Fail(path, store, "the file exists and may not be replaced");
 
   std::string reason;
-  bool ok = false;
-  try {
-    switch (format) {
-      case eCADFormatMVX:
-      case eCADFormatSTL:
-      case eCADFormatVRML: {
-        DataExchangeContext defaults;
-        const DataExchangeContext& options = m_pDataContext ? *m_pDataContext : defaults;
-        if (store) {
-          ok = format == eCADFormatMVX   ? dex::SaveMvx(path, *model, reason)
-               : format == eCADFormatSTL ? dex::SaveStl(path, *model, options, reason)
-                                         : dex::SaveVrml(path, *model, options, reason);
-          break;
+  bool relayed = false;  // the modeller answered and left its own entry
+  const bool ok = RunGuarded(
+      [&](std::string& why) {
+        bool done = false;
+        switch (format) {
+          case eCADFormatMVX:
+          case eCADFormatSTL:
+          case eCADFormatVRML: {
+            DataExchangeContext defaults;
+            const DataExchangeContext& options = m_pDataContext ? *m_pDataContext : defaults;
+            if (store) {
+              done = format == eCADFormatMVX   ? dex::SaveMvx(path, *model, why)
+                   : format == eCADFormatSTL ? dex::SaveStl(path, *model, options, why)
+                                             : dex::SaveVrml(path, *model, options, why);
+              break;
+            }
+            Model loaded;
+            if (format == eCADFormatVRML) {
+              why = "VRML files cannot be read here";
+            } else {
+              done = format == eCADFormatMVX ? dex::LoadMvx(path, loaded, why) : dex::LoadStl(path, loaded, why);
+            }
+            if (done) {
+              if (replace)
+                model->TakeOver(loaded);
+              else
+                model->Append(loaded);
+            }
+            break;
+          }
+          case eCADFormatSTEP:
+          case eCADFormatIGES:
+          case eCADFormatBREP: {
+            DynaModule* modeller = DynaModule::FindModule(&DMID_MODELLER);
+            if (!modeller) {
+              why = "no modeller is started for the format";
+              break;
+            }
+            PC pc = m_pContext ? *m_pContext : PC();
+            pc.m_bStore = store;
+            pc.m_strPath = path;
+            pc.m_eFormat = format;
+            pc.m_pModel = model;
+            QC q(&DMID_MODELLER);
+            q.m_nCode = kCodeSerialize;
+            q.m_pObject = &pc;
+            // The modeller leaves its own entry on the error stack.
+            relayed = true;
+            done = modeller->Execute(q);
+            break;
+          }
+          default:
+            why = "the format " + (format == eCADFormatUnknown ? std::string("is not known") :
+                                      "\"" + GetDefaultExtension(format, false) + "\" has no reader or writer here");
+            break;
         }
-        Model loaded;
-        if (format == eCADFormatVRML) {
-          reason = "VRML files cannot be read here";
-        } else {
-          ok = format == eCADFormatMVX ? dex::LoadMvx(path, loaded, reason) : dex::LoadStl(path, loaded, reason);
-        }
-        if (ok) {
-          if (replace)
-            model->TakeOver(loaded);
-          else
-            model->Append(loaded);
-        }
-        break;
-      }
-      case eCADFormatSTEP:
-      case eCADFormatIGES:
-      case eCADFormatBREP: {
-        DynaModule* modeller = DynaModule::FindModule(&DMID_MODELLER);
-        if (!modeller) {
-          reason = "no modeller is started for the format";
-          break;
-        }
-        PC pc = m_pContext ? *m_pContext : PC();
-        pc.m_bStore = store;
-        pc.m_strPath = path;
-        pc.m_eFormat = format;
-        pc.m_pModel = model;
-        QC q(&DMID_MODELLER);
-        q.m_nCode = kCodeSerialize;
-        q.m_pObject = &pc;
-        // The modeller leaves its own entry on the error stack.
-        if (!modeller->Execute(q)) return false;
-        ok = true;
-        break;
-      }
-      default:
-        reason = "the format " + (format == eCADFormatUnknown ? std::string("is not known") :
-                                  "\"" + GetDefaultExtension(format, false) + "\" has no reader or writer here");
-        break;
-    }
-  } catch (CException* e) {
-    ok = false;
-    char text[256] = {};
-    e->GetErrorMessage(text, sizeof text);
-    reason = text[0] ? text : "class-library exception";
-    e->Delete();
-  } catch (const Standard_Failure& e) {
-    ok = false;
-    reason = std::string("Open CASCADE failure: ") + e.GetMessageString();
-  } catch (const std::exception& e) {
-    ok = false;
-    reason = e.what();
-  } catch (...) {
-    ok = false;
-    reason = "unexpected failure";
+        return done;
+      },
+      reason);
+  if (!ok && relayed) {
+    m_strText = "the modeller refused the file";
+    return false;
   }
   if (!ok) return Fail(path, store, reason.empty() ? "failed" : reason);
   m_nResult = static_cast<unsigned char>(format);

@@ -1,12 +1,10 @@
 // Model::Persist: the stored form of a model (described in Model.h).
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
-#include <Standard_Failure.hxx>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "tulgme64/Model.h"
+#include "tulgme64/OccGuard.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -129,33 +128,31 @@ bool ReadFrame(Reader& r, Frame& f) {
 }
 
 bool WriteShape(const TopoDS_Shape& shape, std::string& text) {
-  try {
-    std::ostringstream out;
-    BRepTools::Write(shape, out, Standard_False, Standard_False, TopTools_FormatVersion_CURRENT);
-    if (!out) return false;
-    text = out.str();
-    return true;
-  } catch (const Standard_Failure&) {
-    return false;
-  } catch (const std::exception&) {
-    return false;
-  }
+  std::string reason;
+  return RunGuarded(
+      [&](std::string&) {
+        std::ostringstream out;
+        BRepTools::Write(shape, out, Standard_False, Standard_False, TopTools_FormatVersion_CURRENT);
+        if (!out) return false;
+        text = out.str();
+        return true;
+      },
+      reason);
 }
 
 bool ReadShape(const unsigned char* p, std::size_t n, TopoDS_Shape& shape) {
-  try {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(p), n));
-    TopoDS_Shape s;
-    BRep_Builder builder;
-    BRepTools::Read(s, in, builder);
-    if (s.IsNull()) return false;
-    shape = s;
-    return true;
-  } catch (const Standard_Failure&) {
-    return false;
-  } catch (const std::exception&) {
-    return false;
-  }
+  std::string reason;
+  return RunGuarded(
+      [&](std::string&) {
+        std::istringstream in(std::string(reinterpret_cast<const char*>(p), n));
+        TopoDS_Shape s;
+        BRep_Builder builder;
+        BRepTools::Read(s, in, builder);
+        if (s.IsNull()) return false;
+        shape = s;
+        return true;
+      },
+      reason);
 }
 
 void WriteMesh(const Mesh& m, std::vector<unsigned char>& out) {
