@@ -76,17 +76,19 @@ list(APPEND TULAG64_SOURCES
   geometry/arcs/RectArcs.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/arc_connector_line_test.cpp
-  tests/arc_leftovers_test.cpp
+  tests/arc_ranges_boxes_test.cpp
   tests/arc_test.cpp
   tests/circle_test.cpp
-  tests/corner_test.cpp)
+  tests/corner_test.cpp
+  tests/failed_load_test.cpp
+  tests/geometry_scale_test.cpp)
 
 # strips/: strip templates, line strips and pairs, the strip builder.
 list(APPEND TULAG64_SOURCES
-  geometry/strips/MLinePair.cpp
   geometry/strips/Corner2DStrip.cpp
   geometry/strips/LinesIntersInfo.cpp
   geometry/strips/MLineIntersect.cpp
+  geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
@@ -94,9 +96,9 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/StripPointProxy2D.cpp
   geometry/strips/StripPosn.cpp)
 list(APPEND TULAG64_TEST_SOURCES
-  tests/builder_test.cpp
   tests/intersection_records_test.cpp
   tests/mlinestrip_test.cpp
+  tests/strip_builder_test.cpp
   tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 

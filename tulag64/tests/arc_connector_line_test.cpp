@@ -7,13 +7,18 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "geometry/arcs/MArc.h"
-#include "tests/support/ScaleFrames.h"
+#include "tests/support/Frames.h"
 
 using namespace Ovo;
-using ovotest::ScaleFrame;
-using ovotest::ScaleFrames;
+using testutil::Frame;
+
+namespace {
+// Scales 1e-3 to 1e6 at the origin and 1e6 away from it.
+std::vector<Frame> Frames() { return testutil::FramesAt({0.0, 1e6}); }
+}  // namespace
 
 namespace {
 
@@ -45,7 +50,7 @@ class ConnectorAlongLine : public ::testing::TestWithParam<ConnCase> {};
 
 TEST_P(ConnectorAlongLine, ClipsToBothConstraints) {
   const ConnCase& c = GetParam();
-  for (const ScaleFrame& f : ScaleFrames()) {
+  for (const Frame& f : Frames()) {
     SCOPED_TRACE(f.Name());
     Point2D ap(f.X(-1), f.Y(0)), conn(f.X(0), f.Y(0)), bq(f.X(c.bqx), f.Y(0));
     MArc a(&ap, &conn);

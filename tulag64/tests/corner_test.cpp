@@ -11,11 +11,15 @@
 #include "geometry/arcs/Corner2D.h"
 #include "geometry/arcs/MArc.h"
 #include "geometry/strips/MLineStrip.h"
-#include "tests/support/ScaleFrames.h"
+#include "tests/support/Frames.h"
 
 using namespace Ovo;
-using ovotest::ScaleFrame;
-using ovotest::ScaleFrames;
+using testutil::Frame;
+
+namespace {
+// Scales 1e-3 to 1e6 at the origin and 1e6 away from it.
+std::vector<Frame> Frames() { return testutil::FramesAt({0.0, 1e6}); }
+}  // namespace
 
 namespace {
 
@@ -26,7 +30,7 @@ struct StraightCorner {
   MLine s1{&p0, &apex};
   MLine s2{&apex, &p2};
   Corner2D c{&s1, &s2};
-  StraightCorner(const ScaleFrame& f, double t1x, double t1y, double t2x, double t2y)
+  StraightCorner(const Frame& f, double t1x, double t1y, double t2x, double t2y)
       : p0(f.X(-2 * t1x), f.Y(-2 * t1y)), apex(f.X(0), f.Y(0)), p2(f.X(2 * t2x), f.Y(2 * t2y)) {}
 };
 
@@ -65,7 +69,7 @@ class CornerPoint : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(CornerPoint, Location) {
   const PointCase& c = GetParam();
-  for (const ScaleFrame& f : ScaleFrames()) {
+  for (const Frame& f : Frames()) {
     SCOPED_TRACE(f.Name());
     StraightCorner k(f, c.t1x, c.t1y, c.t2x, c.t2y);
     EXPECT_EQ(k.c.GetPointLocation(Point2D(f.X(c.x), f.Y(c.y)), false), c.location);
@@ -101,7 +105,7 @@ class CornerRay : public ::testing::TestWithParam<RayCase> {};
 
 TEST_P(CornerRay, Location) {
   const RayCase& c = GetParam();
-  StraightCorner k(ScaleFrame{}, 1, 0, c.t2x, c.t2y);
+  StraightCorner k(Frame{1.0, 0.0, 0.0}, 1, 0, c.t2x, c.t2y);
   EXPECT_EQ(k.c.GetRayLocation(Point2D(std::cos(c.angle), std::sin(c.angle))), c.location);
 }
 
@@ -111,12 +115,12 @@ INSTANTIATE_TEST_SUITE_P(Table, CornerRay, ::testing::ValuesIn(kRayCases),
 }  // namespace
 
 TEST(Corner, AnglesOfARightAngleAndAFold) {
-  StraightCorner right(ScaleFrame{}, 1, 0, 0, 1);
+  StraightCorner right(Frame{1.0, 0.0, 0.0}, 1, 0, 0, 1);
   EXPECT_NEAR(right.c.GetAngle(), TUL_PI_2, 1e-12);
   EXPECT_NEAR(right.c.GetAngleOriented(), TUL_PI_2, 1e-12);
-  StraightCorner rightTurn(ScaleFrame{}, 1, 0, 0, -1);
+  StraightCorner rightTurn(Frame{1.0, 0.0, 0.0}, 1, 0, 0, -1);
   EXPECT_NEAR(rightTurn.c.GetAngleOriented(), -TUL_PI_2, 1e-12);
-  StraightCorner fold(ScaleFrame{}, 1, 0, -1, 0);
+  StraightCorner fold(Frame{1.0, 0.0, 0.0}, 1, 0, -1, 0);
   EXPECT_NEAR(std::fabs(fold.c.GetAngleOriented()), TUL_PI, 1e-12);
   EXPECT_TRUE(fold.c.IsFold());
   EXPECT_NEAR(fold.c.GetAngle(), 0.0, 1e-12);
@@ -142,7 +146,7 @@ TEST(Corner, ContainedQuadrantOfTheAxes) {
 }
 
 TEST(Corner, FilletOfARightAngle) {
-  for (const ScaleFrame& f : ScaleFrames()) {
+  for (const Frame& f : Frames()) {
     SCOPED_TRACE(f.Name());
     StraightCorner k(f, 1, 0, 0, 1);
     Point2D out[2];
@@ -163,7 +167,7 @@ TEST(Corner, LineToCornerLocationCodes) {
 }
 
 TEST(Corner, SegmentInfiniteLineAndCornerLocations) {
-  StraightCorner k(ScaleFrame{}, 1, 0, 0, 1);
+  StraightCorner k(Frame{1.0, 0.0, 0.0}, 1, 0, 0, 1);
   // Through the apex from inside to outside: crossing.
   Point2D a(-1, 1), b(1, -1);
   MLine through(&a, &b);
@@ -221,7 +225,7 @@ TEST(Corner, StandaloneAndShortCornersFreeWhatTheyMade) {
 }
 
 TEST(Corner, StripOfTheTwoSides) {
-  StraightCorner k(ScaleFrame{}, 1, 0, 0, 1);
+  StraightCorner k(Frame{1.0, 0.0, 0.0}, 1, 0, 0, 1);
   MLineStrip s;
   k.c.GetStrip(s, false);
   EXPECT_EQ(s.GetCount(), 2);

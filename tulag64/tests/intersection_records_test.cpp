@@ -8,14 +8,19 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "geometry/lines/MLine.h"
 #include "geometry/strips/LinesIntersInfo.h"
-#include "tests/support/ScaleFrames.h"
+#include "tests/support/Frames.h"
 
 using namespace Ovo;
-using ovotest::ScaleFrame;
-using ovotest::ScaleFrames;
+using testutil::Frame;
+
+namespace {
+// Scales 1e-3 to 1e6 at the origin and 1e6 away from it.
+std::vector<Frame> Frames() { return testutil::FramesAt({0.0, 1e6}); }
+}  // namespace
 
 namespace {
 
@@ -26,7 +31,7 @@ struct Pair {
   Point2D a0, a1, b0, b1;
   MLine a{&a0, &a1};
   MLine b{&b0, &b1};
-  Pair(const ScaleFrame& f, double x0, double y0, double x1, double y1, double u0, double v0, double u1, double v1,
+  Pair(const Frame& f, double x0, double y0, double x1, double y1, double u0, double v0, double u1, double v1,
        double dy = 0.0)
       : a0(f.X(x0), f.Y(y0)), a1(f.X(x1), f.Y(y1)), b0(f.X(u0), f.Y(v0) + dy), b1(f.X(u1), f.Y(v1) + dy) {}
 };
@@ -64,7 +69,7 @@ const CrossCase kCrossCases[] = {
 
 // A shift of dy is only representable where the coordinates' spacing is
 // well below it.
-bool Representable(const ScaleFrame& f, double dy) {
+bool Representable(const Frame& f, double dy) {
   if (dy == 0.0) return true;
   const double extent = std::fabs(f.oy) + 4.0 * f.s;
   return extent * std::numeric_limits<double>::epsilon() < 0.05 * dy;
@@ -75,7 +80,7 @@ class Crossing : public ::testing::TestWithParam<CrossCase> {};
 TEST_P(Crossing, CountsAndLocations) {
   const CrossCase& c = GetParam();
   int ran = 0;
-  for (const ScaleFrame& f : ScaleFrames()) {
+  for (const Frame& f : Frames()) {
     if (!Representable(f, c.dy)) continue;
     ++ran;
     SCOPED_TRACE(f.Name());
@@ -125,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Crossing, ::testing::ValuesIn(kCrossCases),
                          });
 
 TEST(IntersectSeg, InteriorOnlyClearedCountsTheEnd) {
-  for (const ScaleFrame& f : ScaleFrames()) {
+  for (const Frame& f : Frames()) {
     SCOPED_TRACE(f.Name());
     Pair p(f, 0, 0, 2, 0, 0, -1, 0, 1);
     LinesIntersInfo r;
@@ -169,7 +174,7 @@ class Collinear : public ::testing::TestWithParam<CollinearCase> {};
 
 TEST_P(Collinear, CommonPartOfSegments) {
   const CollinearCase& c = GetParam();
-  for (const ScaleFrame& f : ScaleFrames()) {
+  for (const Frame& f : Frames()) {
     SCOPED_TRACE(f.Name());
     Pair p(f, 0, 0, 4, 0, c.u0, 0, c.u1, 0);
     // The count says collinear either way: the overlap is tested apart.
@@ -219,7 +224,7 @@ TEST(Collinear, TouchingAtOneEndOnADiagonalCarrier) {
 }
 
 TEST(Collinear, HandleCollinearFillsBothRecords) {
-  for (const ScaleFrame& f : ScaleFrames()) {
+  for (const Frame& f : Frames()) {
     SCOPED_TRACE(f.Name());
     Pair p(f, 0, 0, 4, 0, 1, 0, 6, 0);
     LinesIntersInfo r;
@@ -232,7 +237,7 @@ TEST(Collinear, HandleCollinearFillsBothRecords) {
 }
 
 TEST(Collinear, UnboundedSecondLineGivesTheWholeOfThisLine) {
-  Pair p(ScaleFrame{}, 0, 0, 4, 0, 10, 0, 12, 0);
+  Pair p(Frame{1.0, 0.0, 0.0}, 0, 0, 4, 0, 10, 0, 12, 0);
   LinesIntersInfo r;
   r.m_bSegment[1] = false;
   p.a.GetCollinearIntersectionSegm(p.b, r);
@@ -246,7 +251,7 @@ TEST(Collinear, UnboundedSecondLineGivesTheWholeOfThisLine) {
 // ---- what the records keep
 
 TEST(Records, ResetResultsKeepsTheSecondLengthUnlessAsked) {
-  Pair p(ScaleFrame{}, 0, 0, 2, 0, 1, -1, 1, 3);
+  Pair p(Frame{1.0, 0.0, 0.0}, 0, 0, 2, 0, 1, -1, 1, 3);
   LinesIntersInfo r;
   r.m_records[0].m_bWantLocation[1] = true;
   p.a.Intersect(p.b, r);
@@ -263,7 +268,7 @@ TEST(Records, ResetResultsKeepsTheSecondLengthUnlessAsked) {
 }
 
 TEST(Records, LazyLengthsParametersAndRatios) {
-  Pair p(ScaleFrame{}, 0, 0, 4, 0, 1, -1, 1, 3);
+  Pair p(Frame{1.0, 0.0, 0.0}, 0, 0, 4, 0, 1, -1, 1, 3);
   LinesSingleIntersInfo rec(&p.a, &p.b);
   EXPECT_EQ(rec.GetLength(0), 4.0);
   rec.m_point = Point2D(1, 0);
@@ -277,7 +282,7 @@ TEST(Records, LazyLengthsParametersAndRatios) {
 }
 
 TEST(Records, SwapExchangesPerLineFieldsOnly) {
-  Pair p(ScaleFrame{}, 0, 0, 2, 0, 1, -1, 1, 1);
+  Pair p(Frame{1.0, 0.0, 0.0}, 0, 0, 2, 0, 1, -1, 1, 1);
   LinesSingleIntersInfo rec(&p.a, &p.b);
   rec.m_locations[0] = MLine::eLocnAtP;
   rec.m_locations[1] = MLine::eLocnInside;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "gdi_internal.h"
+#include "platform/saturate.h"
 
 namespace ovo::gdi::detail {
 namespace {
@@ -49,10 +50,6 @@ bool IsLive(const void* p, Tag tag = Tag::Object) {
   std::lock_guard lock(RegistryMutex());
   auto it = Registry().find(p);
   return it != Registry().end() && it->second == tag;
-}
-
-std::int64_t Saturate32(std::int64_t v) {
-  return std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX);
 }
 
 // num / den rounded to nearest, halves away from zero; den != 0.
@@ -142,15 +139,7 @@ std::u16string DoubleNullToUtf16(const char* s) {
 
 void SetFixedExtents(Dc& dc, int mode) {
   DrawState& s = dc.ds;
-  LONG per = 0;
-  switch (mode) {
-    case MM_LOMETRIC: per = 254; break;
-    case MM_HIMETRIC: per = 2540; break;
-    case MM_LOENGLISH: per = 100; break;
-    case MM_HIENGLISH: per = 1000; break;
-    case MM_TWIPS: per = 1440; break;
-    default: break;
-  }
+  const LONG per = UnitsPerInch(mode);
   if (mode == MM_TEXT) {
     s.windowExt = {1, 1};
     s.viewportExt = {1, 1};
@@ -300,6 +289,17 @@ void Release(Object* o) {
 Dc* ToDc(HDC hdc) {
   if (!IsLive(hdc, Tag::Dc)) return nullptr;
   return reinterpret_cast<Dc*>(hdc);
+}
+
+int UnitsPerInch(int mode) {
+  switch (mode) {
+    case MM_LOMETRIC: return 254;
+    case MM_HIMETRIC: return 2540;
+    case MM_LOENGLISH: return 100;
+    case MM_HIENGLISH: return 1000;
+    case MM_TWIPS: return 1440;
+    default: return 0;
+  }
 }
 
 std::int64_t MapX(const DrawState& s, std::int64_t x) {
@@ -935,9 +935,18 @@ BOOL TextCore(Dc& dc, int x, int y, UINT options, const RECT* rc, std::u16string
   std::int64_t width = 0;
   for (int a : adv) width += a;
 
+  // With TA_UPDATECP the text starts at the current position, which moves to
+  // the text's far end on the device: right of a left-aligned text, left of a
+  // right-aligned one; a centred text leaves it where it is.
   const bool updateCp = (dc.ds.textAlign & TA_UPDATECP) != 0;
   POINT ref = updateCp ? dc.cur : POINT{x, y};
-  if (updateCp) dc.cur.x = static_cast<LONG>(Saturate32(dc.cur.x + LogW(dc.ds, width)));
+  if (updateCp) {
+    const UINT h = dc.ds.textAlign & TA_CENTER;
+    // The device width in logical units, signed as the x axis runs.
+    const std::int64_t logical = RoundDiv(static_cast<i128>(width) * dc.ds.windowExt.cx, dc.ds.viewportExt.cx);
+    const std::int64_t move = h == TA_CENTER ? 0 : h == TA_RIGHT ? -logical : logical;
+    dc.cur.x = static_cast<LONG>(ovo::ClampToInt32(dc.cur.x + move));
+  }
 
   if (IsRecording(dc)) {
     Record r;
@@ -949,7 +958,7 @@ BOOL TextCore(Dc& dc, int x, int y, UINT options, const RECT* rc, std::u16string
     for (int a : adv) {
       cum += a;
       const std::int64_t l = LogW(dc.ds, cum);
-      r.dx.push_back(static_cast<INT>(Saturate32(l - prev)));
+      r.dx.push_back(static_cast<INT>(ovo::ClampToInt32(l - prev)));
       prev = l;
     }
     if (rc) r.rect = *rc;
@@ -991,8 +1000,8 @@ BOOL ExtentCore(Dc& dc, const std::u16string& w, LPSIZE size) {
   f->Layout(w, glyphs, adv);
   std::int64_t width = 0;
   for (int a : adv) width += a;
-  size->cx = static_cast<LONG>(Saturate32(LogW(dc.ds, width)));
-  size->cy = static_cast<LONG>(Saturate32(LogH(dc.ds, f->ascent + f->descent)));
+  size->cx = static_cast<LONG>(ovo::ClampToInt32(LogW(dc.ds, width)));
+  size->cy = static_cast<LONG>(ovo::ClampToInt32(LogH(dc.ds, f->ascent + f->descent)));
   return TRUE;
 }
 
@@ -1044,7 +1053,7 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
   tm->tmDefaultChar = 0x1F;
   tm->tmBreakChar = 0x20;
   tm->tmItalic = f->italic ? 1 : 0;
-  tm->tmPitchAndFamily = 0x06 | FF_SWISS;  // variable pitch, outline
+  tm->tmPitchAndFamily = f->pitchAndFamily;
   tm->tmCharSet = ANSI_CHARSET;
   return TRUE;
 }
@@ -1142,8 +1151,8 @@ BOOL LPtoDP(HDC hdc, LPPOINT pts, int count) {
   Dc* dc = ToDc(hdc);
   if (!dc || count < 0 || (count > 0 && !pts)) return FALSE;
   for (int i = 0; i < count; ++i) {
-    pts[i].x = static_cast<LONG>(Saturate32(MapX(dc->ds, pts[i].x)));
-    pts[i].y = static_cast<LONG>(Saturate32(MapY(dc->ds, pts[i].y)));
+    pts[i].x = static_cast<LONG>(ovo::ClampToInt32(MapX(dc->ds, pts[i].x)));
+    pts[i].y = static_cast<LONG>(ovo::ClampToInt32(MapY(dc->ds, pts[i].y)));
   }
   return TRUE;
 }
@@ -1157,8 +1166,8 @@ BOOL DPtoLP(HDC hdc, LPPOINT pts, int count) {
                                         s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x;
     const std::int64_t y = RoundDiv(static_cast<i128>(static_cast<std::int64_t>(pts[i].y) - s.viewportOrg.y) *
                                         s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y;
-    pts[i].x = static_cast<LONG>(Saturate32(x));
-    pts[i].y = static_cast<LONG>(Saturate32(y));
+    pts[i].x = static_cast<LONG>(ovo::ClampToInt32(x));
+    pts[i].y = static_cast<LONG>(ovo::ClampToInt32(y));
   }
   return TRUE;
 }
@@ -1174,17 +1183,17 @@ BOOL SetRectEmpty(LPRECT rc) { return SetRect(rc, 0, 0, 0, 0); }
 BOOL IsRectEmpty(const RECT* rc) { return !rc || rc->right <= rc->left || rc->bottom <= rc->top; }
 BOOL InflateRect(LPRECT rc, int dx, int dy) {
   if (!rc) return FALSE;
-  rc->left = static_cast<LONG>(Saturate32(static_cast<std::int64_t>(rc->left) - dx));
-  rc->right = static_cast<LONG>(Saturate32(static_cast<std::int64_t>(rc->right) + dx));
-  rc->top = static_cast<LONG>(Saturate32(static_cast<std::int64_t>(rc->top) - dy));
-  rc->bottom = static_cast<LONG>(Saturate32(static_cast<std::int64_t>(rc->bottom) + dy));
+  rc->left = static_cast<LONG>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->left) - dx));
+  rc->right = static_cast<LONG>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->right) + dx));
+  rc->top = static_cast<LONG>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->top) - dy));
+  rc->bottom = static_cast<LONG>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->bottom) + dy));
   return TRUE;
 }
 BOOL OffsetRect(LPRECT rc, int dx, int dy) { return InflateRect(rc, 0, 0) && SetRect(rc,
-    static_cast<int>(Saturate32(static_cast<std::int64_t>(rc->left) + dx)),
-    static_cast<int>(Saturate32(static_cast<std::int64_t>(rc->top) + dy)),
-    static_cast<int>(Saturate32(static_cast<std::int64_t>(rc->right) + dx)),
-    static_cast<int>(Saturate32(static_cast<std::int64_t>(rc->bottom) + dy))); }
+    static_cast<int>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->left) + dx)),
+    static_cast<int>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->top) + dy)),
+    static_cast<int>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->right) + dx)),
+    static_cast<int>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->bottom) + dy))); }
 BOOL PtInRect(const RECT* rc, POINT pt) {
   return rc && pt.x >= rc->left && pt.x < rc->right && pt.y >= rc->top && pt.y < rc->bottom;
 }
@@ -1327,12 +1336,12 @@ UINT GetEnhMetaFileBits(HENHMETAFILE hemf, UINT size, LPBYTE data) {
 
 UINT GetWinMetaFileBits(HENHMETAFILE hemf, UINT size, LPBYTE data, INT mapMode, HDC ref) {
   if (!IsLive(hemf, Tag::EnhMeta) || mapMode < MM_TEXT || mapMode > MM_ANISOTROPIC) return 0;
-  (void)ref;
+  (void)ref;  // the records keep the resolution of the metafile's reference device
   auto* meta = reinterpret_cast<EnhMeta*>(hemf);
   const std::string path = TempPath(".wmf");
   if (path.empty()) return 0;
   std::vector<BYTE> bytes;
-  const bool ok = WriteWmf(meta->rec, meta->caps, path) && ReadFile(path, bytes);
+  const bool ok = WriteWmf(meta->rec, meta->caps, mapMode, path) && ReadFile(path, bytes);
   std::remove(path.c_str());
   return ok ? CopyOut(bytes, size, data) : 0;
 }
