@@ -72,7 +72,9 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/arc_ranges_boxes_test.cpp
   tests/arc_test.cpp
-  tests/circle_test.cpp)
+  tests/circle_test.cpp
+  tests/failed_load_test.cpp
+  tests/geometry_scale_test.cpp)
 
 # strips/: strip templates, line strips and pairs, the strip builder.
 list(APPEND TULAG64_SOURCES

@@ -200,18 +200,17 @@ bool MArc::FindCentre(bool side) {
   if (length < m_minChord) return false;
   const double mx = 0.5 * (p.m_x + q.m_x);
   const double my = 0.5 * (p.m_y + q.m_y);
+  // A chord longer than the diameter by more than 1e-10 (or, for chords of
+  // a million units, by more than their rounding) has no circle.
   const double e = 2.0 * std::fabs(r) - length;
-  if (e < -TUL_TOL) return false;
-  if (e < TUL_TOL) {
-    m_centre.Set(mx, my);
-    return true;
-  }
-  double h2 = r * r - 0.25 * length * length;
-  if (h2 < 0.0) {
-    if (h2 < -TUL_TOL) return false;
-    h2 = 0.0;
-  }
-  double h = std::sqrt(h2);
+  if (e < -DoubleTul::Slack(length)) return false;
+  // The centre's height over the chord, h² = r² - L²/4 = (e/2)(|r| + L/2),
+  // in the product form that keeps its precision near the half circle. It
+  // grows like sqrt(|r| e), far faster than e: a chord 5e-11 short of the
+  // diameter of a unit circle still puts the centre 7e-6 off the chord. A
+  // chord within that band beyond the diameter is a half circle (h = 0).
+  const double h2 = 0.5 * e * (std::fabs(r) + 0.5 * length);
+  double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
   if (k < 0.0) h = -h;
   if (!side) h = -h;
   m_centre.Set(mx + (h / length) * -dy, my + (h / length) * dx);
@@ -272,7 +271,9 @@ bool MArc::SetSweepAngleInit() {
 }
 
 void MArc::SetPolarEnd(Point2D* end, double angle) {
-  if (end == nullptr) return;
+  // Without a curvature there is no circle to put the end on (a curvature
+  // below 1e-10 still has one, of a radius beyond 1e10).
+  if (end == nullptr || m_dCurvature == 0.0) return;
   const double r = 1.0 / std::fabs(m_dCurvature);
   end->m_x = m_centre.m_x + r * std::cos(angle);
   end->m_y = m_centre.m_y + r * std::sin(angle);
@@ -371,7 +372,7 @@ bool MArc::IsValid() const {
       eQ /= r;
     }
     if (std::fabs(eP) > 1e-8 || std::fabs(eQ) > 1e-8) return false;
-    if (length > 2.0 * r + TUL_TOL) return false;
+    if (length > 2.0 * r + DoubleTul::Slack(length)) return false;
   }
   if (!S1::IsValid(m_dAlpha)) return false;
   if (IsStraight()) return true;
@@ -443,10 +444,14 @@ void MArc::Serialize(CArchive& ar) {
     return;
   }
   const UINT schema = ar.GetObjectSchema();
-  ar.SetObjectSchema(schema);
-  MLine::Serialize(ar);
+  // Read completely before anything is taken over: a record cut off before
+  // its curvature frees the points it created and leaves the arc as it was.
+  CArchive::LoadScope scope(ar);
+  const ArchivedEnds ends = ReadEnds(ar, scope);
   double k = 0.0;
   ar >> k;
+  scope.Commit();
+  AdoptEnds(ends);
   m_dCurvature = k;
   m_bLong = false;
   if (schema != static_cast<UINT>(-1) && schema >= kSchemaWithSide && std::isfinite(k) && std::fabs(k) >= TUL_TOL)

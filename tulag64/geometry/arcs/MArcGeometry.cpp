@@ -13,6 +13,17 @@ namespace {
 constexpr double kMinSampleChord = 1e8 * TUL_TOL;  // 0.01
 
 double At(const Point2D& p, int axis) { return axis == 0 ? p.m_x : p.m_y; }
+
+// The length the sampling limit of 0.01 applies to: the arc's own length.
+// A near-full circle on a chord of 0.009 is more than six units long and
+// needs dozens of chords. Arcs without a circle (straight, a chord below the
+// shortest one that gets a centre, a chord beyond the diameter) measure
+// their chord, as short arcs always did.
+double SampledLength(MArc& arc) {
+  const double chord = arc.MLine::GetLength();
+  if (arc.IsStraight() || chord < MArc::m_minChord || !arc.InitSafe(true)) return chord;
+  return arc.GetLength();
+}
 }  // namespace
 
 // ---- angles and measures
@@ -51,6 +62,12 @@ double MArc::GetLength(double t0, double t1) {
 }
 
 double MArc::GetArcLength(const Point2D& a, const Point2D& b) const {
+  if (IsStraight()) {
+    // Along the chord: the signed distance of b's foot from a's.
+    Point2D d;
+    if (!MLine::GetDir(d, true)) return 0.0;
+    return (b.m_x - a.m_x) * d.m_x + (b.m_y - a.m_y) * d.m_y;
+  }
   return (GetPolarAngle(&b) - GetPolarAngle(&a)) / m_dCurvature;
 }
 
@@ -81,6 +98,8 @@ void MArc::GetChord(MLine& out) const { out.Copy(static_cast<const MLine&>(*this
 void MArc::GetPoint(double t, double* xy) {
   const Point2D* p = GetP();
   const Point2D* q = GetQ();
+  if (p == nullptr || q == nullptr)
+    throw new GeometryException(GeometryException::eTypeGeneral, "Invalid Arc", "MArc", "GetPoint(double,double*)");
   if (*p == *q) {
     xy[0] = p->m_x;
     xy[1] = p->m_y;
@@ -113,6 +132,7 @@ void MArc::GetPoint(double t, Point2D& pt) const {
 }
 
 bool MArc::GetPointPolar(double angle, double* xy) const {
+  if (m_dCurvature == 0.0) return false;
   InitConst();
   const double r = 1.0 / std::fabs(m_dCurvature);
   xy[0] = m_centre.m_x + r * std::cos(angle);
@@ -191,6 +211,10 @@ bool MArc::GetTangentAt(double t, Point2D& v) {
 }
 
 void MArc::GetTangent(const Point2D& p, Point2D& out) const {
+  if (IsStraight()) {
+    MLine::GetDir(out, true);
+    return;
+  }
   Point2D r;
   GetNormal(p, r);
   if (m_dCurvature > 0.0) {
@@ -229,6 +253,7 @@ bool MArc::IsProjectable(int axis) {
 }
 
 double MArc::GetValAt2(double x, bool upper) {
+  if (IsStraight()) return MLine::GetValAt(x);
   InitSafe(true);
   const double dx = x - m_centre.m_x;
   const double q = 1.0 / (m_dCurvature * m_dCurvature) - dx * dx;
@@ -249,6 +274,7 @@ double MArc::GetValAt(double x) {
 }
 
 double MArc::GetDerivativeAt(double x) {
+  if (IsStraight()) return MLine::GetDerivativeAt(x);
   const double y = GetValAt(x);
   const double dx = x - m_centre.m_x;
   const double dy = y - m_centre.m_y;
@@ -319,7 +345,8 @@ void MArc::ReflectX() {
   GetQ()->m_y = -GetQ()->m_y;
   m_dCurvature = -m_dCurvature;
   m_centre.m_y = -m_centre.m_y;
-  SetSweepAngle();
+  // A straight arc has no angles about a centre to follow the ends.
+  if (!IsStraight()) SetSweepAngle();
 }
 
 double MArc::GetProj(int axis) {
@@ -337,7 +364,7 @@ double MArc::Profile(double x) {
   InitSafe(true);
   const double w = GetQ()->m_x - GetP()->m_x;
   if (x < 1e-6 || x > w + 1e-6) throw CString(" CCircAxialSect::Profile(x): x out of section range");
-  if (std::fabs(m_dCurvature) < TUL_TOL) return x + GetP()->m_x;
+  if (IsStraight()) return x + GetP()->m_x;
   const double r = 1.0 / m_dCurvature;
   const double dx = m_centre.m_x - x;
   const double d = r * r - dx * dx;
@@ -370,7 +397,7 @@ bool MArc::FindEquation(const Point2D& m, double eq[4]) const {
 // ---- sampling
 
 bool MArc::Sample(double step, CArray<double, double>& values) {
-  if (MLine::GetLength() < kMinSampleChord) return false;
+  if (SampledLength(*this) < kMinSampleChord) return false;
   if (!(step > TUL_TOL)) return false;
   if (!IsUpToDate()) Init();
   const double count = std::floor(GetLength() / step) + 1.0;
@@ -387,7 +414,7 @@ bool MArc::Sample(double step, CArray<double, double>& values) {
 
 void MArc::Sample2D(double step, bool skipFirst, bool skipLast, CArray<double, double>& out) {
   if (!(step > TUL_TOL)) return;
-  if (MLine::GetLength() < kMinSampleChord) {
+  if (SampledLength(*this) < kMinSampleChord) {
     if (!skipFirst) {
       out.SetSize(2);
       out[0] = GetP()->m_x;

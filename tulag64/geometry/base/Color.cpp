@@ -366,12 +366,21 @@ void GLWriter::Serialize(Color& c) {
 
 void GLWriter::Serialize(ColorSet& s) {
   if (m_pArchive == nullptr) return;
-  Serialize(s.m_colors[0]);
-  Serialize(s.m_colors[1]);
-  if (m_pArchive->IsStoring())
+  if (m_pArchive->IsStoring()) {
+    Serialize(s.m_colors[0]);
+    Serialize(s.m_colors[1]);
     *m_pArchive << s.m_fAlpha;
-  else
-    *m_pArchive >> s.m_fAlpha;
+    return;
+  }
+  // Read whole before the set changes: a cut record leaves it as it was.
+  Color c0, c1;
+  float alpha = 0.0f;
+  Serialize(c0);
+  Serialize(c1);
+  *m_pArchive >> alpha;
+  s.m_colors[0] = c0;
+  s.m_colors[1] = c1;
+  s.m_fAlpha = alpha;
 }
 
 OVO_NAMESPACE_END

@@ -21,8 +21,6 @@ constexpr double kBound = 1e306;
 constexpr double kHalfPiLow = TUL_PI_2 - TUL_TOL;
 constexpr double kHalfPiHigh = TUL_PI_2 + TUL_TOL;
 constexpr double kPiLow = TUL_PI - TUL_TOL;
-
-thread_local const Point2D* lastLoaded = nullptr;
 }  // namespace
 
 Point2D::Point2D(const double* xy) {
@@ -57,10 +55,13 @@ void Point2D::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_x << m_y << static_cast<BYTE>(m_cMark);
   } else {
+    // Read whole before anything changes.
+    double x = 0.0, y = 0.0;
     BYTE mark = 0;
-    ar >> m_x >> m_y >> mark;
+    ar >> x >> y >> mark;
+    m_x = x;
+    m_y = y;
     m_cMark = mark;
-    lastLoaded = this;
   }
 }
 
@@ -458,9 +459,6 @@ void Point2D::GetRange(RangeMulti& range) const {
 }
 
 // ---- persistence and dumps
-
-const Point2D* Point2D::GetLastLoaded() { return lastLoaded; }
-void Point2D::ResetLastLoaded() { lastLoaded = nullptr; }
 
 void Point2D::PersistXML(PCExBase& pc) {
   if (!pc.PersistElement("P2D", true)) return;

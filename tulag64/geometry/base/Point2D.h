@@ -180,11 +180,6 @@ class Point2D : public Elemt {
   // generator.
   ISection* CreateDump() const;
   void Dp(LONG option = 1) const;
-  // The point whose archive record this thread loaded last (null before the
-  // first). Tells a point just read from its own record from a reference to
-  // one read before.
-  static const Point2D* GetLastLoaded();
-  static void ResetLastLoaded();
 
   double m_x = 0.0;
   double m_y = 0.0;

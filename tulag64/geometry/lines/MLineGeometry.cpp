@@ -442,35 +442,51 @@ double MLine::GetDist(const MLine& other, BiNear2DSet* rec) const {
       if (t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0) {
         Point2D x;
         GetPoint(t, x);
-        if (rec != nullptr) rec->Insert(x, x, 0.0);
-        return 0.0;
+        // Nearly parallel carriers give parameters of rounding alone: the
+        // crossing counts only where the point lies on both segments.
+        const double on = DoubleTul::Slack(
+            std::max({m_pP->NormInf(), m_pQ->NormInf(), other.m_pP->NormInf(), other.m_pQ->NormInf()}));
+        if (DistSegm(x, nullptr) <= on && other.DistSegm(x, nullptr) <= on) {
+          if (rec != nullptr) rec->Insert(x, x, 0.0);
+          return 0.0;
+        }
       }
     }
   }
 
   // The nearest of the four end-to-segment distances; pairs are (point of
-  // this line, point of the other).
-  Point2D bestA;
-  Point2D bestB;
-  double best = TUL_UNSET;
-  auto offer = [&](const Point2D& a, const Point2D& b, double d) {
-    if (d < best - TUL_TOL) {
-      best = d;
-      bestA = a;
-      bestB = b;
-    }
+  // this line, point of the other). The smallest wins outright; the 1e-10
+  // margin only decides whether a second, different pair ties with it.
+  struct Candidate {
+    Point2D a, b;
+    double d;
   };
-  Point2D near;
-  double d = other.DistSegm(*m_pP, &near);
-  offer(*m_pP, near, d);
-  d = other.DistSegm(*m_pQ, &near);
-  offer(*m_pQ, near, d);
-  d = DistSegm(*other.m_pP, &near);
-  offer(near, *other.m_pP, d);
-  d = DistSegm(*other.m_pQ, &near);
-  offer(near, *other.m_pQ, d);
-  if (rec != nullptr) rec->Insert(bestA, bestB, best);
-  return best;
+  Candidate c[4];
+  c[0].a = *m_pP;
+  c[0].d = other.DistSegm(*m_pP, &c[0].b);
+  c[1].a = *m_pQ;
+  c[1].d = other.DistSegm(*m_pQ, &c[1].b);
+  c[2].b = *other.m_pP;
+  c[2].d = DistSegm(*other.m_pP, &c[2].a);
+  c[3].b = *other.m_pQ;
+  c[3].d = DistSegm(*other.m_pQ, &c[3].a);
+  int best = 0;
+  for (int i = 1; i < 4; ++i)
+    if (c[i].d < c[best].d) best = i;
+  // The same pair reached from both lines (an end and its foot) differs by
+  // rounding only.
+  const double same = DoubleTul::Slack(
+      std::max({m_pP->NormInf(), m_pQ->NormInf(), other.m_pP->NormInf(), other.m_pQ->NormInf()}));
+  bool unique = true;
+  for (int i = 0; i < 4; ++i)
+    if (std::fabs(c[i].d - c[best].d) <= TUL_TOL &&
+        (c[i].a.DistMax(&c[best].a) > same || c[i].b.DistMax(&c[best].b) > same))
+      unique = false;
+  if (rec != nullptr) {
+    rec->Insert(c[best].a, c[best].b, c[best].d);
+    if (!unique) rec->SetUnique(false);
+  }
+  return c[best].d;
 }
 
 void MLine::Mirror(Point2D& pt) const {
