@@ -16,6 +16,7 @@
 #include "platform/xmldom.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
@@ -29,14 +30,7 @@ using testutil::LoadCause;
 using testutil::Store;
 
 
-// A segment from (x1, y1) to (x2, y2) owning its ends.
-struct Seg {
-  Seg(double x1, double y1, double x2, double y2) : line(eLineCreateOwned) {
-    line.SetP(x1, y1);
-    line.SetQ(x2, y2);
-  }
-  MLine line;
-};
+using Seg = testutil::OwnLine;
 
 }  // namespace
 
