@@ -10,6 +10,7 @@
 
 #include "platform/afxctl.h"
 #include "platform/comimpl.h"
+#include "platform/propbag.h"
 
 namespace {
 // {0B3A64E2-7E6C-4C21-9D0E-3A5B7C9D1E20} and its event interface.
@@ -470,6 +471,62 @@ TEST_F(ControlTest, FinalReleaseRunsOnceWithItsGuard) {
   ole->Release();
   ole = nullptr;
   EXPECT_EQ(g_finalReleases, 1);
+}
+
+TEST_F(ControlTest, PropertyBagRoundTripThroughIPersistPropertyBag) {
+  void* p = nullptr;
+  ASSERT_EQ(ole->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
+  auto* persist = static_cast<IPersistPropertyBag*>(p);
+  ctrl->modelPath = "<EXEPATH>Models\\a.mvx";
+  ctrl->showAxes = TRUE;
+  ctrl->SetBackColor(RGB(9, 8, 7));
+  auto* bag = new OvoPropertyBag;
+  ASSERT_EQ(persist->Save(bag, TRUE, TRUE), S_OK);
+  EXPECT_FALSE(ctrl->IsModified());
+  for (const char* key : {"_Version", "_ExtentX", "_ExtentY", "BackColor", "ModelPath", "ShowGlobalAxes"})
+    EXPECT_TRUE(bag->Has(key)) << key;
+  EXPECT_EQ(bag->Get("_Version")->lVal, 0x40003);
+  persist->Release();
+
+  IOleObject* other = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IOleObject, reinterpret_cast<void**>(&other)), S_OK);
+  TestCtrl* copy = TestCtrl::s_last;
+  ASSERT_EQ(other->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
+  persist = static_cast<IPersistPropertyBag*>(p);
+  ASSERT_EQ(persist->Load(bag, nullptr), S_OK);
+  EXPECT_EQ(copy->modelPath, ctrl->modelPath);
+  EXPECT_EQ(copy->showAxes, TRUE);
+  EXPECT_EQ(copy->GetBackColor(), RGB(9, 8, 7));
+  ASSERT_EQ(persist->InitNew(), S_OK);
+  EXPECT_EQ(copy->modelPath, "");
+  EXPECT_EQ(copy->showAxes, FALSE);
+  persist->Release();
+  other->Release();
+  bag->Release();
+}
+
+TEST_F(ControlTest, WrongTypedBagEntryFailsTheLoadAndLeavesPropertiesAsTheyWere) {
+  void* p = nullptr;
+  ASSERT_EQ(ole->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
+  auto* persist = static_cast<IPersistPropertyBag*>(p);
+  ctrl->modelPath = "before";
+  ctrl->showAxes = TRUE;
+  auto* bag = new OvoPropertyBag;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringUtf8("after");
+  bag->Set("ModelPath", v);  // exchanged before the bad entry
+  VariantClear(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringUtf8("not a boolean");
+  bag->Set("ShowGlobalAxes", v);
+  VariantClear(&v);
+  EXPECT_EQ(persist->Load(bag, nullptr), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(ctrl->modelPath, "before");
+  EXPECT_EQ(ctrl->showAxes, TRUE);
+  persist->Release();
+  bag->Release();
 }
 
 TEST_F(ControlTest, BackColorIsAStockPropertyThatPersists) {
