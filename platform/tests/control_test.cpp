@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ class Sink : public ComObject<IDispatch, IID_IDispatch> {
   };
   std::vector<Call> calls;
   bool cancel = false;
+  std::function<void()> onEvent;
   STDMETHOD(GetTypeInfoCount)(UINT* n) override {
     *n = 0;
     return S_OK;
@@ -158,6 +160,7 @@ class Sink : public ComObject<IDispatch, IID_IDispatch> {
       p1->boolVal = VARIANT_TRUE;
     }
     calls.push_back(c);
+    if (onEvent) onEvent();
     return S_OK;
   }
 };
@@ -409,6 +412,23 @@ TEST_F(ControlTest, SinkCancelsThroughParam1AndEverySinkIsCalled) {
   EXPECT_EQ(cp->Unadvise(c2), CONNECT_E_NOCONNECTION);
   cp->Release();
   Release();  // the final release lets the remaining sink go
+  EXPECT_EQ(first->RefCount(), 1u);
+  first->Release();
+  second->Release();
+}
+
+TEST_F(ControlTest, ControlOutlivesASinkThatDropsTheLastReference) {
+  IConnectionPoint* cp = EventPoint();
+  auto* first = new Sink;
+  auto* second = new Sink;
+  DWORD cookie = 0;
+  cp->Advise(first, &cookie);
+  cp->Advise(second, &cookie);
+  cp->Release();
+  first->onEvent = [this] { Release(); };  // the host lets the control go
+  ctrl->FireCommand(4);
+  EXPECT_EQ(second->calls.size(), 1u);  // the snapshot still reached it
+  EXPECT_EQ(g_finalReleases, 1);
   EXPECT_EQ(first->RefCount(), 1u);
   first->Release();
   second->Release();
