@@ -391,6 +391,28 @@ TEST_F(ControlTest, VerbsActivateInPlaceRunMapVerbsAndRefuseOthers) {
   EXPECT_FALSE(IsWindow(h));  // the final release destroys the window
 }
 
+TEST_F(ControlTest, InPlaceActivationInAContainerWindowThatIsNoClassLibraryWindow) {
+  HWND container = OvoCreateWindow(nullptr, RECT{100, 100, 500, 400}, WS_VISIBLE, &DefWindowProcA, nullptr);
+  ASSERT_NE(container, nullptr);
+  RECT pos{20, 30, 120, 80};
+  ASSERT_EQ(ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, nullptr, 0, container, &pos), S_OK);
+  ASSERT_TRUE(IsWindow(ctrl->m_hWnd));
+  EXPECT_EQ(CWnd::FromHandlePermanent(ctrl->m_hWnd), ctrl);
+  POINT origin{0, 0};
+  ClientToScreen(ctrl->m_hWnd, &origin);
+  EXPECT_EQ(origin.x, 120);
+  EXPECT_EQ(origin.y, 130);
+  {
+    CClientDC dc(ctrl);
+    dc.FillSolidRect(CRect(0, 0, 5, 5), RGB(0, 0, 255));
+  }
+  HDC check = GetDC(ctrl->m_hWnd);
+  EXPECT_EQ(GetPixel(check, 4, 4), RGB(0, 0, 255));
+  ReleaseDC(ctrl->m_hWnd, check);
+  DestroyWindow(container);  // takes the control's window with it
+  EXPECT_EQ(ctrl->m_hWnd, nullptr);
+}
+
 TEST_F(ControlTest, SinkCancelsThroughParam1AndEverySinkIsCalled) {
   IConnectionPoint* cp = EventPoint();
   ASSERT_NE(cp, nullptr);
