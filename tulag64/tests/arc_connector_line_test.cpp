@@ -16,11 +16,6 @@ using namespace Ovo;
 using testutil::Frame;
 
 namespace {
-// Scales 1e-3 to 1e6 at the origin and 1e6 away from it.
-std::vector<Frame> Frames() { return testutil::FramesAt({0.0, 1e6}); }
-}  // namespace
-
-namespace {
 
 struct ConnCase {
   const char* name;
@@ -50,7 +45,7 @@ class ConnectorAlongLine : public ::testing::TestWithParam<ConnCase> {};
 
 TEST_P(ConnectorAlongLine, ClipsToBothConstraints) {
   const ConnCase& c = GetParam();
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Point2D ap(f.X(-1), f.Y(0)), conn(f.X(0), f.Y(0)), bq(f.X(c.bqx), f.Y(0));
     MArc a(&ap, &conn);

@@ -17,11 +17,6 @@ using namespace Ovo;
 using testutil::Frame;
 
 namespace {
-// Scales 1e-3 to 1e6 at the origin and 1e6 away from it.
-std::vector<Frame> Frames() { return testutil::FramesAt({0.0, 1e6}); }
-}  // namespace
-
-namespace {
 
 // Straight sides of length 2 through an apex: side 1 arrives along t1,
 // side 2 leaves along t2.
@@ -69,7 +64,7 @@ class CornerPoint : public ::testing::TestWithParam<PointCase> {};
 
 TEST_P(CornerPoint, Location) {
   const PointCase& c = GetParam();
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     StraightCorner k(f, c.t1x, c.t1y, c.t2x, c.t2y);
     EXPECT_EQ(k.c.GetPointLocation(Point2D(f.X(c.x), f.Y(c.y)), false), c.location);
@@ -146,7 +141,7 @@ TEST(Corner, ContainedQuadrantOfTheAxes) {
 }
 
 TEST(Corner, FilletOfARightAngle) {
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     StraightCorner k(f, 1, 0, 0, 1);
     Point2D out[2];

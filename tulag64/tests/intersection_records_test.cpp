@@ -18,11 +18,6 @@ using namespace Ovo;
 using testutil::Frame;
 
 namespace {
-// Scales 1e-3 to 1e6 at the origin and 1e6 away from it.
-std::vector<Frame> Frames() { return testutil::FramesAt({0.0, 1e6}); }
-}  // namespace
-
-namespace {
 
 constexpr int kAll = MLine::kIntersectCollinear;
 
@@ -80,7 +75,7 @@ class Crossing : public ::testing::TestWithParam<CrossCase> {};
 TEST_P(Crossing, CountsAndLocations) {
   const CrossCase& c = GetParam();
   int ran = 0;
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     if (!Representable(f, c.dy)) continue;
     ++ran;
     SCOPED_TRACE(f.Name());
@@ -130,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Crossing, ::testing::ValuesIn(kCrossCases),
                          });
 
 TEST(IntersectSeg, InteriorOnlyClearedCountsTheEnd) {
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Pair p(f, 0, 0, 2, 0, 0, -1, 0, 1);
     LinesIntersInfo r;
@@ -174,7 +169,7 @@ class Collinear : public ::testing::TestWithParam<CollinearCase> {};
 
 TEST_P(Collinear, CommonPartOfSegments) {
   const CollinearCase& c = GetParam();
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Pair p(f, 0, 0, 4, 0, c.u0, 0, c.u1, 0);
     // The count says collinear either way: the overlap is tested apart.
@@ -224,7 +219,7 @@ TEST(Collinear, TouchingAtOneEndOnADiagonalCarrier) {
 }
 
 TEST(Collinear, HandleCollinearFillsBothRecords) {
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Pair p(f, 0, 0, 4, 0, 1, 0, 6, 0);
     LinesIntersInfo r;

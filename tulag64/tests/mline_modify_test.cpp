@@ -14,14 +14,10 @@
 #include "geometry/lines/MLineEx.h"
 #include "geometry/strips/MLineStrip.h"
 #include "tests/support/Frames.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 using testutil::Frame;
-
-namespace {
-// Scales 1e-3 to 1e6 at the origin and 1e6 away from it.
-std::vector<Frame> Frames() { return testutil::FramesAt({0.0, 1e6}); }
-}  // namespace
 
 namespace {
 
@@ -86,7 +82,7 @@ class Modification : public ::testing::TestWithParam<ModCase> {};
 
 TEST_P(Modification, ResultEndsNeighboursAndUndoDepth) {
   const ModCase& c = GetParam();
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Fixture fx(f.X(c.px), f.Y(c.py), f.X(c.qx), f.Y(c.qy));
     const Point2D a(f.X(c.ax), f.Y(c.ay));
@@ -150,7 +146,7 @@ TEST(Modification, ZeroLengthLineThrowsOnPerpendicularMove) {
 // ---- length and direction
 
 TEST(LengthAndDirection, SetLengthKeepsTheChosenEnd) {
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Fixture fx(f.X(0), f.Y(0), f.X(3), f.Y(4));
     fx.line.SetLength(10 * f.s, true, true);
@@ -167,7 +163,7 @@ TEST(LengthAndDirection, SetLengthKeepsTheChosenEnd) {
 // The ends are placed about the midpoint with P on the side of the old P:
 // the direction of the line is kept (no caller relies on the other order).
 TEST(LengthAndDirection, SetLengthSymmKeepsTheDirection) {
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Fixture fx(f.X(0), f.Y(0), f.X(4), f.Y(0));
     fx.line.SetLengthSymm(2 * f.s);
@@ -242,7 +238,7 @@ TEST(Reversing, LineLocationExReversesTheOtherForTheTestOnly) {
 // ---- breaking and joining
 
 TEST(Breaking, BreakAtHalfSharesTheJointObject) {
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Point2D p(f.X(0), f.Y(0)), q(f.X(2), f.Y(0));
     MLine line(&p, &q);
@@ -381,7 +377,7 @@ class Dividing : public ::testing::TestWithParam<DivideCase> {};
 
 TEST_P(Dividing, CutsAlongTheRanges) {
   const DivideCase& c = GetParam();
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : testutil::FramesAt({0.0, 1e6})) {
     SCOPED_TRACE(f.Name());
     Point2D p(f.X(0), f.Y(0)), q(f.X(c.length), f.Y(0));
     MLine line(&p, &q);
@@ -561,10 +557,7 @@ TEST(CollinearRange, RangeCoveredByTheOther) {
 
 namespace {
 
-struct Held {
-  MLineStrip s;
-  ~Held() { s.ClearAll(); }
-};
+using Held = testutil::HeldStrip;
 
 // Line, arc, line: (0, 0) (1, 0) (2, 0) arc (3, 0).
 void BuildMixed(MLineStrip& s) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "geometry/strips/MLineStrip.h"
+#include "tests/support/Geometry.h"
 #include "geometry/strips/RangeOnStrip.h"
 #include "geometry/arcs/Corner2D.h"
 #include "geometry/strips/StripPointProxy2D.h"
@@ -18,10 +19,7 @@ using namespace Ovo;
 
 namespace {
 
-struct Held {
-  MLineStrip s;
-  ~Held() { s.ClearAll(); }
-};
+using Held = testutil::HeldStrip;
 
 // The unit square (0, 0) (1, 0) (1, 1) (0, 1), closed: four elements.
 void Square(MLineStrip& s) {

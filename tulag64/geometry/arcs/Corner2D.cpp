@@ -169,12 +169,16 @@ Corner2D::ELocn Corner2D::LineToCornLocn(MLine::ELocn l) {
 
 // ---- angles
 
+bool Corner2D::GetTangents(Point2D& t1, Point2D& t2) const {
+  return m_pSide1 != nullptr && m_pSide2 != nullptr && m_pSide1->GetTangentAt(1.0, t1) &&
+         m_pSide2->GetTangentAt(0.0, t2);
+}
+
 double Corner2D::GetAngle() {
   m_bFold = false;
   Point2D t1;
   Point2D t2;
-  if (m_pSide1 == nullptr || m_pSide2 == nullptr || !m_pSide1->GetTangentAt(1.0, t1) || !m_pSide2->GetTangentAt(0.0, t2))
-    return TUL_UNSET;
+  if (!GetTangents(t1, t2)) return TUL_UNSET;
   return TUL_PI - t1.Angle(t2);
 }
 
@@ -182,8 +186,7 @@ double Corner2D::GetAngleOriented() {
   m_bFold = false;
   Point2D t1;
   Point2D t2;
-  if (m_pSide1 == nullptr || m_pSide2 == nullptr || !m_pSide1->GetTangentAt(1.0, t1) || !m_pSide2->GetTangentAt(0.0, t2))
-    return TUL_UNSET;
+  if (!GetTangents(t1, t2)) return TUL_UNSET;
   const double turn = t1.GetAngleOriented(t2);
   if (!IsFoldTurn(turn)) return turn;
   Point2D probe;

@@ -128,6 +128,8 @@ class Corner2D {
   // What the corner made itself and frees.
   enum class EMade : std::uint8_t { kNone, kOwnedPair, kShortPair };
   void FreeMade();
+  // t1 (side 1 at its end) and t2 (side 2 at its start).
+  bool GetTangents(Point2D& t1, Point2D& t2) const;
 
   bool m_bStandalone = false;
   MLine* m_pSide1 = nullptr;
