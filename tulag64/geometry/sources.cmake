@@ -72,6 +72,7 @@ list(APPEND TULAG64_SOURCES
   geometry/arcs/MArc.cpp
   geometry/arcs/MArcConnectorLine.cpp
   geometry/arcs/MArcGeometry.cpp
+  geometry/arcs/MArcLocation.cpp
   geometry/arcs/MArcRanges.cpp
   geometry/arcs/RectArcs.cpp)
 list(APPEND TULAG64_TEST_SOURCES
@@ -87,6 +88,7 @@ list(APPEND TULAG64_TEST_SOURCES
 list(APPEND TULAG64_SOURCES
   geometry/strips/Corner2DStrip.cpp
   geometry/strips/LinesIntersInfo.cpp
+  geometry/strips/MArcIntersect.cpp
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
@@ -96,6 +98,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/StripPointProxy2D.cpp
   geometry/strips/StripPosn.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/arc_queries_test.cpp
   tests/intersection_records_test.cpp
   tests/mlinestrip_test.cpp
   tests/strip_builder_test.cpp
