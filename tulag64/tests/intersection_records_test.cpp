@@ -321,6 +321,23 @@ TEST(Records, PositionsInAndOut) {
   EXPECT_FALSE(rec.IsCollinear());
 }
 
+TEST(Records, ConstructResetsEveryField) {
+  Pair p(Frame{1.0, 0.0, 0.0}, 0, 0, 2, 0, 1, -1, 1, 1);
+  LinesSingleIntersInfo rec(&p.a, &p.b);
+  rec.m_bUpdateParam[1] = true;
+  rec.m_bHandleCollinear = true;
+  rec.m_bInteriorOnly[0] = false;
+  rec.m_params[1] = 3.0;
+  rec.m_posns[0].m_param = 2.0;
+  rec.Construct();
+  EXPECT_EQ(rec.m_pLines[0], nullptr);
+  EXPECT_FALSE(rec.m_bUpdateParam[1]);
+  EXPECT_FALSE(rec.m_bHandleCollinear);
+  EXPECT_TRUE(rec.m_bInteriorOnly[0]);
+  EXPECT_EQ(rec.m_params[1], TUL_UNSET);
+  EXPECT_EQ(rec.m_posns[0].m_param, -1.0);
+}
+
 TEST(Records, RayAndCornerTests) {
   LinesSingleIntersInfo rec;
   rec.m_nRayLocations[0] = 6;
