@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/libloader.h"
+
+namespace {
+TEST(Libraries, LoadFindExportAndName) {
+  const std::string drivePath = OvoDrivePath(OVO_TEST_MODULE);
+  ASSERT_EQ(drivePath.rfind("Z:\\", 0), 0u);
+  HMODULE h = LoadLibraryExA(drivePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  ASSERT_NE(h, nullptr);
+  auto answer = reinterpret_cast<int (*)()>(GetProcAddress(h, "OvoTestModuleAnswer"));
+  ASSERT_NE(answer, nullptr);
+  EXPECT_EQ(answer(), 42);
+  EXPECT_EQ(GetProcAddress(h, "NoSuchExport"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  auto self = reinterpret_cast<HMODULE (*)()>(GetProcAddress(h, "OvoTestModuleSelf"));
+  EXPECT_EQ(self(), h);
+  EXPECT_EQ(GetModuleHandleA(drivePath.c_str()), h);
+
+  char name[MAX_PATH];
+  EXPECT_EQ(GetModuleFileNameA(h, name, sizeof name), drivePath.size());
+  EXPECT_EQ(name, drivePath);
+  char small[8];
+  EXPECT_EQ(GetModuleFileNameA(h, small, sizeof small), sizeof small);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(std::string(small), drivePath.substr(0, 7));
+  EXPECT_TRUE(FreeLibrary(h));
+}
+
+TEST(Libraries, ProgramAndMissingLibrary) {
+  char name[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(nullptr, name, sizeof name), 3u);
+  EXPECT_NE(std::string(name).find("platform_tests"), std::string::npos);
+  EXPECT_EQ(LoadLibraryExA("Z:\\no\\such\\tulstb64.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+}  // namespace
