@@ -85,7 +85,7 @@ TEST(TempFileName, EachCallCreatesANewFile) {
   ASSERT_NE(GetTempFileNameA("C:\\", "Quellmark_", 0, a), 0u);
   ASSERT_NE(GetTempFileNameA("C:\\", "Quellmark_", 0, b), 0u);
   EXPECT_STRNE(a, b);
-  EXPECT_EQ(std::string(a).rfind("C:\\Que", 0), 0u);  // three characters of the prefix
+  EXPECT_EQ(std::string(a).rfind("C:\\Quellmark_", 0), 0u);  // the whole prefix
   EXPECT_EQ(std::string(a).substr(std::strlen(a) - 4), ".tmp");
   EXPECT_NE(GetFileAttributesA(a), INVALID_FILE_ATTRIBUTES);
   EXPECT_NE(GetFileAttributesA(b), INVALID_FILE_ATTRIBUTES);
@@ -93,6 +93,47 @@ TEST(TempFileName, EachCallCreatesANewFile) {
   EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
   EXPECT_EQ(GetTempFileNameA("C:\\", "ab", 0x12, a), 0x12u);
   EXPECT_STREQ(a, "C:\\ab0012.tmp");
+}
+
+TEST(Files, CreateNewRefusesAnExistingFile) {
+  ovotest::Sandbox box;
+  HANDLE h = CreateFileA("C:\\x.log", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(CreateFileA("C:\\x.log", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  EXPECT_TRUE(OvoCloseFileHandle(h));
+  EXPECT_FALSE(OvoCloseFileHandle(h));
+}
+
+struct CombineCase {
+  const char* name;
+  const char* dir;
+  const char* file;
+  const char* joined;
+};
+void PrintTo(const CombineCase& c, std::ostream* os) { *os << c.name; }
+const CombineCase kCombine[] = {
+    {"relative", "C:\\a\\", "sub", "C:\\a\\sub"},
+    {"separator added", "C:\\a", "b\\x.dll", "C:\\a\\b\\x.dll"},
+    {"dots folded", "C:\\a\\b", "..\\c\\.\\d", "C:\\a\\c\\d"},
+    {"never above the root", "C:\\", "..\\..\\x", "C:\\x"},
+    {"drive replaces", "C:\\a", "D:\\b", "D:\\b"},
+    {"rooted keeps the drive", "C:\\a", "\\b", "C:\\b"},
+    {"trailing separator kept", "C:\\a", "b\\", "C:\\a\\b\\"},
+};
+class Combine : public ::testing::TestWithParam<CombineCase> {};
+TEST_P(Combine, JoinsAndFolds) {
+  char out[MAX_PATH];
+  ASSERT_NE(PathCombineA(out, GetParam().dir, GetParam().file), nullptr);
+  EXPECT_STREQ(out, GetParam().joined);
+}
+INSTANTIATE_TEST_SUITE_P(Table, Combine, ::testing::ValuesIn(kCombine));
+
+TEST(Combine, TooLongGivesAnEmptyText) {
+  char out[MAX_PATH] = "x";
+  const std::string longName(300, 'a');
+  EXPECT_EQ(PathCombineA(out, "C:\\", longName.c_str()), nullptr);
+  EXPECT_STREQ(out, "");
 }
 
 TEST(KnownFolders, CommonApplicationDataIsOnTheCDrive) {

@@ -29,7 +29,8 @@
 
 using HANDLE = void*;
 using HINSTANCE = void*;
-using HWND = struct HWND__*;
+struct HWND__;
+using HWND = HWND__*;
 
 constexpr int MAX_PATH = 260;
 
@@ -70,12 +71,37 @@ constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 
-// lpPathName\<prefix, 3 characters at most><4 hex digits>.tmp. With uUnique 0
+// lpPathName\<prefix><4 hex digits>.tmp. The whole prefix is used (callers
+// rely on names such as "Quellmark_1A2B.tmp"). With uUnique 0
 // the number is chosen so that the name is new and the file is created
 // (empty, exclusively); otherwise the name is made from uUnique and nothing
 // is created. Answers the number used, 0 on failure (a folder that does not
 // exist: ERROR_DIRECTORY).
 UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
+
+// Joins a folder and a relative path ("a\\b" + "c" = "a\\b\\c"); a second
+// part with a drive, or starting with a separator, replaces the first (a
+// rooted one keeps the first part's drive). "." and ".." components are
+// folded (never above the root). A result of MAX_PATH characters or more
+// leaves lpszDest empty and answers null.
+LPSTR PathCombineA(LPSTR lpszDest, LPCSTR lpszDir, LPCSTR lpszFile);
+
+// Files as kernel handles, for the callers that must create a file only when
+// it does not exist yet (CREATE_NEW fails with ERROR_FILE_EXISTS otherwise).
+// Close them with CloseHandle (platform/synch.h).
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-1));
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
+                   LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
+                   DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);
+// Closes a handle of CreateFileA; false when it is none (CloseHandle then
+// tries the other kinds).
+bool OvoCloseFileHandle(HANDLE h);
 
 // ---------------------------------------------------------------- known folders
 constexpr int CSIDL_PERSONAL = 0x0005;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/wintypes.h"
@@ -68,6 +69,9 @@ constexpr WORD SUBLANG_DEFAULT = 0x01;
 constexpr DWORD MAKELANGID(WORD primary, WORD sub) { return (static_cast<DWORD>(sub) << 10) | primary; }
 DWORD FormatMessageA(DWORD dwFlags, LPCVOID lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
                      DWORD nSize, void* Arguments);
+// The system's message of an error code without its final "\r\n"; empty
+// for 0 and for a code without a message. The last error is left as it was.
+std::string OvoSystemMessage(DWORD code);
 
 // ---------------------------------------------------------------- time
 // Milliseconds from one process-wide clock that never returns the same value

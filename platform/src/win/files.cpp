@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -197,7 +198,7 @@ UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LP
   if (lpPathName == nullptr || lpTempFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER), 0;
   std::string folder(lpPathName);
   if (!folder.empty() && !IsSep(folder.back())) folder.push_back('\\');
-  const std::string prefix = std::string(lpPrefixString != nullptr ? lpPrefixString : "").substr(0, 3);
+  const std::string prefix = lpPrefixString != nullptr ? lpPrefixString : "";
   const auto make = [&](UINT n) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%04X", n & 0xFFFFu);
@@ -236,6 +237,108 @@ UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LP
     return n;
   }
   return Fail(ERROR_FILE_EXISTS), 0;
+}
+
+LPSTR PathCombineA(LPSTR lpszDest, LPCSTR lpszDir, LPCSTR lpszFile) {
+  if (lpszDest == nullptr) return nullptr;
+  const std::string dir = lpszDir != nullptr ? lpszDir : "";
+  const std::string file = lpszFile != nullptr ? lpszFile : "";
+  std::string joined;
+  const bool fileHasDrive = file.size() >= 2 && file[1] == ':';
+  if (fileHasDrive || dir.empty()) {
+    joined = file;
+  } else if (!file.empty() && IsSep(file[0])) {
+    joined = (dir.size() >= 2 && dir[1] == ':' ? dir.substr(0, 2) : std::string()) + file;
+  } else if (file.empty()) {
+    joined = dir;
+  } else {
+    joined = dir + (IsSep(dir.back()) ? "" : "\\") + file;
+  }
+  // Fold "." and ".." components, keeping the root ("C:", a leading
+  // separator) and a trailing separator.
+  std::string root;
+  std::size_t pos = 0;
+  if (joined.size() >= 2 && joined[1] == ':') pos = 2;
+  while (pos < joined.size() && IsSep(joined[pos])) ++pos;
+  root = joined.substr(0, pos);
+  std::vector<std::string> parts;
+  const bool trailing = !joined.empty() && IsSep(joined.back()) && joined.size() > pos;
+  while (pos < joined.size()) {
+    std::size_t next = pos;
+    while (next < joined.size() && !IsSep(joined[next])) ++next;
+    const std::string part = joined.substr(pos, next - pos);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (part != "." && !part.empty()) {
+      parts.push_back(part);
+    }
+    pos = next + 1;
+  }
+  std::string out = root;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : "\\") + parts[i];
+  if (trailing && !parts.empty()) out += "\\";
+  if (out.size() >= static_cast<std::size_t>(MAX_PATH)) {
+    lpszDest[0] = 0;
+    return nullptr;
+  }
+  std::memcpy(lpszDest, out.c_str(), out.size() + 1);
+  return lpszDest;
+}
+
+namespace {
+struct FileHandle {
+  static constexpr std::uint32_t kTag = 0x46494C45u;
+  std::uint32_t tag = kTag;
+  int fd = -1;
+};
+std::mutex& FileHandleMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::vector<FileHandle*>& FileHandles() {
+  static auto* v = new std::vector<FileHandle*>;
+  return *v;
+}
+}  // namespace
+
+HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/,
+                   LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/, DWORD dwCreationDisposition,
+                   DWORD /*dwFlagsAndAttributes*/, HANDLE /*hTemplateFile*/) {
+  if (lpFileName == nullptr) return Fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
+  const std::string native = OvoNativePath(lpFileName);
+  if (native.empty()) return Fail(ERROR_PATH_NOT_FOUND), INVALID_HANDLE_VALUE;
+  const bool read = dwDesiredAccess & GENERIC_READ;
+  const bool write = dwDesiredAccess & GENERIC_WRITE;
+  int flags = O_CLOEXEC | (read && write ? O_RDWR : (write ? O_WRONLY : O_RDONLY));
+  switch (dwCreationDisposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case OPEN_EXISTING: break;
+    default: return Fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
+  }
+  const int fd = ::open(native.c_str(), flags, 0666);
+  if (fd < 0) {
+    if (errno == EEXIST) return Fail(ERROR_FILE_EXISTS), INVALID_HANDLE_VALUE;
+    return FailErrno(), INVALID_HANDLE_VALUE;
+  }
+  auto* h = new FileHandle;
+  h->fd = fd;
+  std::lock_guard lock(FileHandleMutex());
+  FileHandles().push_back(h);
+  SetLastError(ERROR_SUCCESS);
+  return h;
+}
+
+bool OvoCloseFileHandle(HANDLE h) {
+  std::lock_guard lock(FileHandleMutex());
+  auto& v = FileHandles();
+  const auto it = std::find(v.begin(), v.end(), static_cast<FileHandle*>(h));
+  if (it == v.end()) return false;
+  ::close((*it)->fd);
+  delete *it;
+  v.erase(it);
+  return true;
 }
 
 HRESULT SHGetFolderPathA(HWND /*hwnd*/, int csidl, HANDLE /*hToken*/, DWORD /*dwFlags*/, LPSTR pszPath) {

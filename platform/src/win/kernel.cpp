@@ -194,3 +194,15 @@ DWORD FormatMessageA(DWORD dwFlags, LPCVOID /*lpSource*/, DWORD dwMessageId, DWO
   SetLastError(ERROR_MR_MID_NOT_FOUND);
   return 0;
 }
+
+std::string OvoSystemMessage(DWORD code) {
+  if (code == ERROR_SUCCESS) return {};
+  const DWORD saved = GetLastError();
+  char buf[512];
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buf, sizeof buf, nullptr);
+  SetLastError(saved);
+  std::string text(buf, n);
+  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
+  return text;
+}

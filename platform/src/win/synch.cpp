@@ -253,6 +253,7 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
 }
 
 BOOL CloseHandle(HANDLE hObject) {
+  if (OvoCloseFileHandle(hObject)) return TRUE;
   Table& t = Objects();
   std::lock_guard guard(t.lock);
   auto* h = static_cast<Handle*>(hObject);
