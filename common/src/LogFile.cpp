@@ -160,13 +160,16 @@ void LogFile::Truncate() {
   if (!copy.Open(twin, CFile::modeCreate | CFile::modeWrite | CFile::typeText | CFile::shareDenyWrite)) return;
   bool copied = false;
   try {
-    const ULONGLONG size = GetLength();
+    // The log is open for writing only; its lines are read through a reader
+    // of its own.
+    CStdioFile reader(path, CFile::modeRead | CFile::typeText | CFile::shareDenyNone);
+    const ULONGLONG size = reader.GetLength();
     const ULONGLONG half = m_nLimit / 2;
     const ULONGLONG start = size > half ? size - half : 0;
-    Seek(static_cast<LONGLONG>(start), CFile::begin);
+    reader.Seek(static_cast<LONGLONG>(start), CFile::begin);
     char buf[1000];
     bool inCutLine = start > 0;  // the piece before the first line break is part of a cut line
-    while (ReadString(buf, sizeof buf) != nullptr) {
+    while (reader.ReadString(buf, sizeof buf) != nullptr) {
       if (inCutLine) {
         inCutLine = std::strchr(buf, '\n') == nullptr;
         continue;

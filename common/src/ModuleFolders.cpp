@@ -56,7 +56,7 @@ CString ModuleFolders::GetInstallFolder() {
     ::SetLastError(static_cast<DWORD>(r));
     LogLastError(m_log, "54");
   } else {
-    char buf[MAX_PATH] = {};
+    char buf[MAX_PATH];
     DWORD size = sizeof buf - 1;  // room for a terminator the value may lack
     DWORD type = 0;
     r = ::RegQueryValueExA(key, "InstallDir", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);

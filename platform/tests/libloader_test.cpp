@@ -35,5 +35,9 @@ TEST(Libraries, ProgramAndMissingLibrary) {
   EXPECT_NE(std::string(name).find("platform_tests"), std::string::npos);
   EXPECT_EQ(LoadLibraryExA("Z:\\no\\such\\tulstb64.dll", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  int notAModule = 0;
+  EXPECT_EQ(GetModuleFileNameA(&notAModule, name, sizeof name), 0u);
+  EXPECT_EQ(GetProcAddress(&notAModule, "x"), nullptr);
+  EXPECT_FALSE(FreeLibrary(&notAModule));
 }
 }  // namespace

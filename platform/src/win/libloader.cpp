@@ -16,8 +16,23 @@ std::string ProgramPath() {
   return std::string(buf, static_cast<std::size_t>(n));
 }
 
+// Whether the handle is one of the loaded objects (glibc's handles are their
+// link-map records): a handle that is none is never read.
+bool IsLoaded(HMODULE h) {
+  void* self = ::dlopen(nullptr, RTLD_NOW);
+  struct link_map* map = nullptr;
+  const bool ok = self != nullptr && ::dlinfo(self, RTLD_DI_LINKMAP, &map) == 0;
+  if (self != nullptr) ::dlclose(self);
+  if (!ok) return false;
+  while (map != nullptr && map->l_prev != nullptr) map = map->l_prev;
+  for (; map != nullptr; map = map->l_next)
+    if (static_cast<void*>(map) == h) return true;
+  return false;
+}
+
 // The file of a loaded library's handle, empty when it is not one.
 std::string LibraryPath(HMODULE h) {
+  if (!IsLoaded(h)) return {};
   struct link_map* map = nullptr;
   if (::dlinfo(h, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return {};
   if (map->l_name == nullptr || map->l_name[0] == 0) return ProgramPath();
@@ -45,7 +60,7 @@ HMODULE LoadLibraryExA(LPCSTR lpLibFileName, HANDLE /*hFile*/, DWORD /*dwFlags*/
 HMODULE LoadLibraryA(LPCSTR lpLibFileName) { return LoadLibraryExA(lpLibFileName, nullptr, 0); }
 
 BOOL FreeLibrary(HMODULE hLibModule) {
-  if (hLibModule == nullptr || ::dlclose(hLibModule) != 0) {
+  if (hLibModule == nullptr || !IsLoaded(hLibModule) || ::dlclose(hLibModule) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
@@ -55,6 +70,10 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   if (lpProcName == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (hModule != nullptr && !IsLoaded(hModule)) {
+    SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
   void* h = hModule != nullptr ? hModule : ::dlopen(nullptr, RTLD_NOW);
