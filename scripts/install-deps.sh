@@ -14,6 +14,8 @@ PACKAGES=(
   libocct-foundation-dev libocct-modeling-data-dev
   libocct-modeling-algorithms-dev libocct-data-exchange-dev
   libocct-visualization-dev
+  # The link interface of Open CASCADE's CMake targets names libtbb.so.
+  libtbb-dev
   # Test-only peers and readers, linked by no deliverable.
   libcgal-dev libgeos-dev libwmf-bin fonts-urw-base35 poppler-utils
   # Fuzzing runtime for clang (scripts/fuzz.sh).

@@ -1,35 +1,33 @@
-# Sources of the 2D scene, by folder. Paths are relative to tulag64/.
+# Sources of the 2D scene: one list per folder, sorted, with the tests of that
+# folder beside it. Paths are relative to tulag64/.
 
-# render/: the view transform and the GDI render context.
+# com/: the point, colour and style wrappers.
 list(APPEND TULAG64_SOURCES
-  scene/render/RC2dBase.cpp
-  scene/render/RC2D.cpp)
-
-list(APPEND TULAG64_TEST_SOURCES
-  tests/rc2dbase_test.cpp
-  tests/rc2d_test.cpp)
-
-# The render context draws through the GDI-shaped device contexts.
-target_link_libraries(tulag64 PUBLIC ovogdi)
-
-# com/: wrapper conventions; point, colour and style wrappers.
-list(APPEND TULAG64_SOURCES
-  scene/com/Point2DOI.cpp
   scene/com/ColorOI.cpp
-  scene/com/LineStyleOI.cpp)
-
+  scene/com/LineStyleOI.cpp
+  scene/com/Point2DOI.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/comwrappers_test.cpp)
 
 # items/: scene item base, located, oriented, text and circle items, the
 # line render style and the 2D model.
 list(APPEND TULAG64_SOURCES
+  scene/items/Model2D.cpp
+  scene/items/RenderStyleSceneItem2D.cpp
   scene/items/SceneItem2D.cpp
   scene/items/SceneItem2DText.cpp
-  scene/items/SceneItemCircle.cpp
-  scene/items/RenderStyleSceneItem2D.cpp
-  scene/items/Model2D.cpp)
-
+  scene/items/SceneItemCircle.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/scene_items_test.cpp
   tests/scene_model_test.cpp)
+
+# render/: the view transform and the GDI render context.
+list(APPEND TULAG64_SOURCES
+  scene/render/RC2D.cpp
+  scene/render/RC2dBase.cpp)
+list(APPEND TULAG64_TEST_SOURCES
+  tests/rc2d_test.cpp
+  tests/rc2dbase_test.cpp)
+
+# The render context draws through the GDI-shaped device contexts.
+target_link_libraries(tulag64 PUBLIC ovogdi)

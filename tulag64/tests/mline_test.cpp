@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "geometry/base/GeometryException.h"
+#include "geometry/lines/BiNear2DSet.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/lines/Vertex2D.h"
-#include "geometry/networks/BiNear2DSet.h"
 #include "platform/afxwin.h"
 #include "platform/xmldom.h"
-#include "tests/support/FakeControl.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/FakeControl.h"
 
 using namespace Ovo;
 

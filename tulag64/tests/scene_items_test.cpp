@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "geometry/arcs/Circle2D.h"
-#include "geometry/base/Frame2D.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
+#include "geometry/lines/Frame2D.h"
 #include "platform/gdirecording.h"
 #include "scene/items/RenderStyleSceneItem2D.h"
 #include "scene/items/SceneItem2D.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/base/Frame2D.h"
 #include "geometry/base/MapAffine2D.h"
 #include "geometry/base/Ovo2d.h"
 #include "geometry/base/RangeR12D.h"
+#include "geometry/lines/Frame2D.h"
 #include "tests/support/FakeControl.h"
 
 using namespace Ovo;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "geometry/strips/MLineStrip.h"
 #include "platform/kernel.h"
 
 OVO_NAMESPACE_BEGIN
@@ -237,16 +236,6 @@ void AnGeoState::ShowSection(ISection* section, const void* object, LONG option)
   if (dbg == nullptr) return;
   const auto id = static_cast<LONG>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(object)));
   dbg->ShowSection(section, id, option, 0);
-}
-
-void AnGeoState::DumpPointArray(const CArray<double, double>& xy) {
-  const INT_PTR n = xy.GetSize();
-  if (n % 2 != 0) AfxThrowInvalidArgException();
-  MLineStrip strip;
-  for (INT_PTR i = 0; i + 1 < n; i += 2) strip.AddPointNoLine(xy[i], xy[i + 1], false);
-  strip.SetClosed(eTriNo);
-  strip.Dp();
-  strip.ClearAll();
 }
 
 OVO_NAMESPACE_END

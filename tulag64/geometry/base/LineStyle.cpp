@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "scene/com/LineStyleOI.h"
+#include "interfaces/WrapperFactory.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -25,10 +25,7 @@ LineStyle& LineStyle::operator=(const LineStyle& other) {
 }
 
 HRESULT LineStyle::QueryInterface(REFIID iid, void** ppv) {
-  if (ppv && IsEqualIID(iid, IID_ILineStyle_Tul)) {
-    auto* wrapper = new LineStyleOI(this, false);
-    return wrapper->QueryInterface(iid, ppv);
-  }
+  if (ppv && IsEqualIID(iid, IID_ILineStyle_Tul)) return QueryLineStyleWrapper(this, iid, ppv);
   return Appearance::QueryInterface(iid, ppv);
 }
 

@@ -8,7 +8,6 @@
 #include "geometry/base/LibState.h"
 #include "geometry/base/Ovo2d.h"
 #include "geometry/base/Point2D.h"
-#include "geometry/lines/Lineal2D.h"
 #include "tulbl64/persist.h"
 
 OVO_NAMESPACE_BEGIN
@@ -480,15 +479,6 @@ void RangeR12D::GetCorner(int i, Point2D& p) const {
 }
 
 void RangeR12D::GetCorners(double corners[4][2]) const { Corners(m_x, m_y, corners); }
-
-void RangeR12D::GetSide(int i, Segment2D& side) const {
-  if (i < 0 || i > 3) return;
-  Point2D p, q;
-  GetCorner(i, p);
-  GetCorner((i + 1) % 4, q);
-  side.SetOrigin(p);
-  side.SetQ(q);
-}
 
 double RangeR12D::GetSidePosition(BYTE side) const {
   switch (side) {

@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "geometry/arcs/Circle2D.h"
-#include "geometry/arcs/MArc.h"
 #include "geometry/base/Point2D.h"
-#include "geometry/lines/MLine.h"
 #include "tulbl64/numeric.h"
 
 OVO_NAMESPACE_BEGIN
@@ -55,15 +52,6 @@ void Rect::GetCorner(BYTE k, Point2D& p) const {
   p.Set(x, y);
 }
 
-void Rect::GetSide(int k, MLine& line) const {
-  if (k < 0 || k > 3 || line.GetP() == nullptr || line.GetQ() == nullptr) return;
-  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
-  CornerXY(*this, static_cast<BYTE>(k), x0, y0);
-  CornerXY(*this, Next(static_cast<BYTE>(k)), x1, y1);
-  line.SetP(x0, y0);
-  line.SetQ(x1, y1);
-}
-
 void Rect::GetVect(BYTE a, BYTE b, Point2D& v) const {
   double xa = 0.0, ya = 0.0, xb = 0.0, yb = 0.0;
   CornerXY(*this, a, xa, ya);
@@ -95,21 +83,6 @@ double Rect::GetDiagAngle() const { return std::atan2(m_height, m_width); }
 double Rect::GetOrientation(const Point2D& a, const Point2D& b) const {
   const Point2D centre(m_width / 2.0, m_height / 2.0);
   return centre.GetOrientation(&a, &b);
-}
-
-bool Rect::SampleInsideArc(const Point2D& c, double r, int n, double* out) const {
-  if (n < 0 || (n > 0 && out == nullptr)) return false;
-  const Circle2D circle(c, r);
-  MArc arc(eLineCreateOwned);
-  const int count = circle.IntersectRectangle(*this, arc);
-  if (count < 1 || count > 2) return false;
-  const double step = 1.0 / (n + 1);
-  double t = 0.0;
-  for (int i = 0; i < n; ++i) {
-    t += step;
-    arc.GetPoint(t, out + 2 * i);
-  }
-  return true;
 }
 
 BYTE Rect::GetAxis(BYTE side) { return (side == 0 || side == 2) ? 0 : 1; }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geometry/arcs/Circle2D.h"
-
 OVO_NAMESPACE_BEGIN
 
 // ---------------------------------------------------------------- Lineal2D
@@ -119,13 +117,6 @@ bool Lineal2D::IsSame(const Lineal2D& o, double tol) const {
 }
 
 bool Lineal2D::IsValid() const { return m_dir.IsUnitary(TUL_TOL); }
-
-void Lineal2D::GetTangentialCircle(double r, bool left, Circle2D& c) const {
-  Point2D n;
-  n.MakeOrtho(m_dir, left);
-  c.m_centre.Set(m_origin.m_x + r * n.m_x, m_origin.m_y + r * n.m_y);
-  c.m_radius = r;
-}
 
 // ---------------------------------------------------------------- Segment2D
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "geometry/base/GeometryException.h"
+#include "geometry/lines/BiNear2DSet.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/lines/Vertex2D.h"
-#include "geometry/networks/BiNear2DSet.h"
 
 OVO_NAMESPACE_BEGIN
 

@@ -3,8 +3,8 @@
 // (Capsule2DOriented).
 #pragma once
 
-#include "geometry/base/Frame2D.h"
 #include "geometry/base/Ovo2d.h"
+#include "geometry/lines/Frame2D.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
 

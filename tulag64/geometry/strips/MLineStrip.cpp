@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "geometry/arcs/MArc.h"
-#include "scene/com/ComWrapper.h"
+#include "interfaces/ComWrapper.h"
 
 OVO_NAMESPACE_BEGIN
 

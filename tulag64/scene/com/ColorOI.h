@@ -5,8 +5,8 @@
 #pragma once
 
 #include "geometry/base/Color.h"
+#include "interfaces/ComWrapper.h"
 #include "platform/afx.h"
-#include "scene/com/ComWrapper.h"
 #include "talvane.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"

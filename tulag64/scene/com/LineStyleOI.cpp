@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "geometry/base/ErrorStack.h"
+#include "interfaces/WrapperFactory.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -114,6 +115,11 @@ HRESULT LineStyleOI::XLineStyle_Tul::SetStippleFactor(int factor) {
   if (!m_pOwner->m_pStyle) return kOiInvalidState;
   if (LineStyle* ls = m_pOwner->GetLineStyleTul()) ls->SetStippleFactor(factor);
   return S_OK;
+}
+
+HRESULT QueryLineStyleWrapper(LineStyle* style, REFIID iid, void** ppv) {
+  auto* wrapper = new LineStyleOI(style, false);
+  return wrapper->QueryInterface(iid, ppv);
 }
 
 OVO_NAMESPACE_END

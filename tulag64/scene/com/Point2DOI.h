@@ -6,9 +6,9 @@
 #pragma once
 
 #include "geometry/base/Point2D.h"
+#include "interfaces/ComWrapper.h"
+#include "interfaces/ElementInterfaces.h"
 #include "platform/afx.h"
-#include "scene/com/ComWrapper.h"
-#include "scene/com/ElementInterfaces.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
 

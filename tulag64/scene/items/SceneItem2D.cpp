@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "geometry/base/Frame2D.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
-#include "scene/com/ComWrapper.h"
+#include "geometry/lines/Frame2D.h"
+#include "interfaces/ComWrapper.h"
 #include "scene/items/SceneItem2DText.h"
 #include "tulbl64/nativeobject.h"
 

@@ -1,4 +1,4 @@
-#include "geometry/networks/BiNear2DSet.h"
+#include "geometry/lines/BiNear2DSet.h"
 
 #include <cmath>
 

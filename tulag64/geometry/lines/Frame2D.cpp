@@ -1,4 +1,4 @@
-#include "geometry/base/Frame2D.h"
+#include "geometry/lines/Frame2D.h"
 
 #include <cmath>
 
