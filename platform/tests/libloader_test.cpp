@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <string>
 
 #include "platform/libloader.h"
@@ -18,6 +20,11 @@ TEST(Libraries, LoadFindExportAndName) {
   auto self = reinterpret_cast<HMODULE (*)()>(GetProcAddress(h, "OvoTestModuleSelf"));
   EXPECT_EQ(self(), h);
   EXPECT_EQ(GetModuleHandleA(drivePath.c_str()), h);
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<const void*>(answer), &info), 0);
+  char byBase[MAX_PATH];
+  EXPECT_EQ(GetModuleFileNameA(info.dli_fbase, byBase, sizeof byBase), drivePath.size());  // the load address
+  EXPECT_EQ(byBase, drivePath);
 
   char name[MAX_PATH];
   EXPECT_EQ(GetModuleFileNameA(h, name, sizeof name), drivePath.size());

@@ -1,5 +1,7 @@
 // Libraries loaded at run time, over dlopen: a module handle (HMODULE) is
-// the dlopen handle of a shared object, and null stands for the program.
+// the dlopen handle of a shared object, and null stands for the program. The
+// load address of a loaded object (an instance handle) is taken for its
+// handle as well.
 // File names are taken and answered in drive form (platform/fileapi.h).
 #pragma once
 

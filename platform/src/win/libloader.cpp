@@ -30,9 +30,23 @@ bool IsLoaded(HMODULE h) {
   return false;
 }
 
+// A handle, or the load address of an object (an instance handle), as the
+// object's dlopen handle; null for anything else.
+void* Resolve(HMODULE h) {
+  if (h == nullptr) return nullptr;
+  if (IsLoaded(h)) return h;
+  Dl_info info{};
+  if (::dladdr(h, &info) == 0 || info.dli_fname == nullptr || info.dli_fbase != h) return nullptr;
+  void* found = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+  if (found == nullptr) found = ::dlopen(nullptr, RTLD_NOW);  // the program's own image
+  if (found != nullptr) ::dlclose(found);
+  return found;
+}
+
 // The file of a loaded library's handle, empty when it is not one.
-std::string LibraryPath(HMODULE h) {
-  if (!IsLoaded(h)) return {};
+std::string LibraryPath(HMODULE module) {
+  void* h = Resolve(module);
+  if (h == nullptr) return {};
   struct link_map* map = nullptr;
   if (::dlinfo(h, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) return {};
   if (map->l_name == nullptr || map->l_name[0] == 0) return ProgramPath();
@@ -72,11 +86,11 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (hModule != nullptr && !IsLoaded(hModule)) {
+  if (hModule != nullptr && Resolve(hModule) == nullptr) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  void* h = hModule != nullptr ? hModule : ::dlopen(nullptr, RTLD_NOW);
+  void* h = hModule != nullptr ? Resolve(hModule) : ::dlopen(nullptr, RTLD_NOW);
   ::dlerror();
   void* p = ::dlsym(h, lpProcName);
   if (hModule == nullptr) ::dlclose(h);
