@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry.h"
 #include "support/TestHost.h"
 #include "tulbl64/modules.h"
 #include "tulcom64/TalvoModule.h"

@@ -25,12 +25,11 @@
 #include <vector>
 
 #include "platform/kernel.h"
+#include "platform/winuser.h"
 #include "platform/wintypes.h"
 
 using HANDLE = void*;
 using HINSTANCE = void*;
-struct HWND__;
-using HWND = HWND__*;
 
 constexpr int MAX_PATH = 260;
 
@@ -132,9 +131,6 @@ struct ShellExecuteRecord {
   std::string directory;
   int show = 0;
 };
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOW = 5;
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         INT nShowCmd);
 std::vector<ShellExecuteRecord> OvoShellExecuteRecords();
