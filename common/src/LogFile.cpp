@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "common/VynPath.h"
+#include "platform/afxwnd.h"
 #include "platform/fileapi.h"
+#include "platform/libloader.h"
 #include "tulbl64/vynstring.h"
 
 OVO_NAMESPACE_BEGIN
@@ -221,6 +223,19 @@ bool LogLastError(LogFile& log, const char* text) {
 }
 
 CString GetLastErrorText() { return vynGetErrorMessage(); }
+
+CString GetModuleTitle() {
+  const HINSTANCE instance = ::AfxGetInstanceHandle();
+  if (instance == nullptr) return {};
+  char buf[MAX_PATH] = {};
+  ::GetModuleFileNameA(static_cast<HMODULE>(instance), buf, sizeof buf);
+  CString name = buf;
+  name = VynPath::SplitGetFileNameExt(name);
+  const int dot = name.ReverseFind('.');
+  return dot < 0 ? name : name.Left(dot);
+}
+
+void SetSourceNameFromModule(LogFile& log) { log.SetSourceName(GetModuleTitle()); }
 
 void LogText(LogFile& log, CString& result, const char* text) { result = log.Write(text != nullptr ? text : ""); }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "common/LogFile.h"
+#include "platform/afxwnd.h"
 #include "platform/fileapi.h"
 #include "support/Sandbox.h"
 
@@ -275,6 +277,26 @@ TEST_F(Log, ShellOpenIsRecorded) {
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].verb, "open");
   EXPECT_EQ(records[0].file, "https://example.invalid/help");
+}
+
+TEST_F(Log, SourceNameFromTheCurrentModule) {
+  {
+    // A state whose instance handle is this program's load address.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<const void*>(&FixedNow), &info), 0);
+    AFX_MODULE_STATE mine;
+    mine.m_hCurrentInstanceHandle = info.dli_fbase;
+    AFX_MANAGE_STATE(&mine);
+    EXPECT_EQ(Ovo::GetModuleTitle(), "common_tests");
+    LogFile log;
+    Ovo::SetSourceNameFromModule(log);
+    LogFile::SetTimeSource(&FixedNow);
+    log.Write("1");
+  }
+  EXPECT_EQ(Lines(), std::vector<std::string>{"22:13:20 14.11.23  1 common_tests 0 0\r"});
+  AFX_MODULE_STATE none;  // a state without an instance handle
+  AFX_MANAGE_STATE(&none);
+  EXPECT_TRUE(Ovo::GetModuleTitle().IsEmpty());
 }
 
 TEST_F(Log, LogMessageWritesOneEntry) {

@@ -97,6 +97,11 @@ bool LogLastError(LogFile& log, const char* text);
 // The system message of the thread's last error without its CR LF; empty
 // for 0 or a code without a message.
 CString GetLastErrorText();
+// The file name, without folder and extension, of the module whose state is
+// current (the class library's instance handle); empty when it has none.
+CString GetModuleTitle();
+// Sets the log's source name to GetModuleTitle.
+void SetSourceNameFromModule(LogFile& log);
 // Writes the text and hands back Write's result.
 void LogText(LogFile& log, CString& result, const char* text);
 // The shell's "open" verb on a file or an address. Always true.
