@@ -17,7 +17,7 @@
 #include "common/LogFile.h"
 #include "platform/afxwnd.h"
 #include "platform/fileapi.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 using Ovo::LogFile;
 

@@ -6,7 +6,7 @@
 
 #include "common/ModuleFolders.h"
 #include "platform/registry.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 using Ovo::ModuleFolders;
 

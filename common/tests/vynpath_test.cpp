@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/VynPath.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 using Ovo::VynPath;
 

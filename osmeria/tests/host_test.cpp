@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/registry.h"
-#include "support/TestHost.h"
+#include "tests/support/TestHost.h"
 #include "tulbl64/modules.h"
 #include "tulcom64/TalvoModule.h"
 #include "tuldex64/DataExcModule.h"

@@ -8,7 +8,7 @@
 
 #include "Registration.h"
 #include "platform/registry.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 using namespace Ovo;
 

@@ -7,7 +7,7 @@
 
 #include "platform/afxfile.h"
 #include "platform/fileapi.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 namespace {
 TEST(StdioFile, TextModeWritesCrLfAndReadsLines) {

@@ -5,7 +5,7 @@
 
 #include "platform/comcat.h"
 #include "platform/registry.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 namespace {
 constexpr CATID kScriptable = {0x7DD95801, 0x9882, 0x11CF, {0x9F, 0xA9, 0x00, 0xAA, 0x00, 0x6C, 0x42, 0xC4}};

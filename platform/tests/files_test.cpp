@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/fileapi.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 namespace {
 struct PathCase {

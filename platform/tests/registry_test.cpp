@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/registry.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 namespace {
 HKEY Create(HKEY root, const char* path) {

@@ -9,7 +9,7 @@
 
 #include "platform/afxmt.h"
 #include "platform/synch.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

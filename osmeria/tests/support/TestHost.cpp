@@ -1,6 +1,6 @@
 // The headless container: installing and loading control libraries, child
 // processes, registry listings, the client site, the sink and embedding.
-#include "support/TestHost.h"
+#include "tests/support/TestHost.h"
 
 #include <signal.h>
 #include <sys/wait.h>

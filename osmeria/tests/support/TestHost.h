@@ -18,7 +18,7 @@
 #include "platform/afxctl.h"
 #include "platform/libloader.h"
 #include "platform/propbag.h"
-#include "support/Sandbox.h"
+#include "tests/support/Sandbox.h"
 
 namespace ovotest {
 
