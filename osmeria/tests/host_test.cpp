@@ -170,6 +170,17 @@ TEST_F(Host, UnregistrationDeletesModelAndSectionKeysWithForeignSubKeys) {
   EXPECT_EQ(ClassesKeys(), KeysAfterUnregistration());
 }
 
+TEST_F(Host, CorruptRegistryFailsBothWaysAndIsLeftAsItWas) {
+  const std::string path = InstallLibrary(box, OSMERIA_OCX, "Suite", true);
+  const std::string corrupt = "ovo-registry 1\nkey HKLM\n";  // cut short
+  Sandbox::WriteAll(OvoRegistryFile(), corrupt);
+  const Report r = Run(path, {"register", "unregister"});
+  EXPECT_EQ(r.at("0register"), "0x80040201");
+  EXPECT_EQ(r.at("1unregister"), "0x80040200");
+  EXPECT_EQ(Sandbox::ReadAll(OvoRegistryFile()), corrupt);
+  EXPECT_NE(LogText().find("  264  0 0\r\n"), std::string::npos);
+}
+
 TEST_F(Host, UnregistrationWithoutARegisteredTypeLibraryFails) {
   const std::string path = InstallLibrary(box, OSMERIA_OCX, "Suite", true);
   const Report r = Run(path, {"unregister"});
