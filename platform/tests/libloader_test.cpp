@@ -1,34 +1,29 @@
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <string>
 
+#include "platform/afxcmd.h"
 #include "platform/libloader.h"
 
 namespace {
 TEST(Libraries, LoadFindExportAndName) {
-  const std::string drivePath = OvoDrivePath(OVO_TEST_MODULE);
+  const std::string drivePath = OvoDrivePath(OVO_MODULE_PROBE);
   ASSERT_EQ(drivePath.rfind("Z:\\", 0), 0u);
   HMODULE h = LoadLibraryExA(drivePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   ASSERT_NE(h, nullptr);
-  auto answer = reinterpret_cast<int (*)()>(GetProcAddress(h, "OvoTestModuleAnswer"));
-  ASSERT_NE(answer, nullptr);
-  EXPECT_EQ(answer(), 42);
+  auto state = reinterpret_cast<AFX_MODULE_STATE* (*)()>(GetProcAddress(h, "ProbeModuleState"));
+  ASSERT_NE(state, nullptr);
   EXPECT_EQ(GetProcAddress(h, "NoSuchExport"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
-  auto self = reinterpret_cast<HMODULE (*)()>(GetProcAddress(h, "OvoTestModuleSelf"));
-  EXPECT_EQ(self(), h);
+  EXPECT_EQ(OvoModuleFromAddress(reinterpret_cast<const void*>(state)), h);
   EXPECT_EQ(GetModuleHandleA(drivePath.c_str()), h);
-  Dl_info info{};
-  ASSERT_NE(dladdr(reinterpret_cast<const void*>(answer), &info), 0);
-  char byBase[MAX_PATH];
-  EXPECT_EQ(GetModuleFileNameA(info.dli_fbase, byBase, sizeof byBase), drivePath.size());  // the load address
-  EXPECT_EQ(byBase, drivePath);
 
   char name[MAX_PATH];
   EXPECT_EQ(GetModuleFileNameA(h, name, sizeof name), drivePath.size());
   EXPECT_EQ(name, drivePath);
+  char byInstance[MAX_PATH];  // the library's instance handle is its load address
+  EXPECT_EQ(GetModuleFileNameA(state()->m_hCurrentInstanceHandle, byInstance, sizeof byInstance), drivePath.size());
+  EXPECT_EQ(byInstance, drivePath);
   char small[8];
   EXPECT_EQ(GetModuleFileNameA(h, small, sizeof small), sizeof small);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
