@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -21,9 +22,9 @@
 #include "geometry/arcs/Circle2D.h"
 #include "geometry/arcs/MArc.h"
 #include "geometry/base/GeometryException.h"
+#include "geometry/lines/BiNear2DSet.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/MLine.h"
-#include "geometry/lines/BiNear2DSet.h"
 
 using namespace Ovo;
 
