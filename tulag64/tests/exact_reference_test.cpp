@@ -303,7 +303,8 @@ TEST(ExactCircles, SegmentCrossingsAgreeWithTheCircularKernel) {
       const bool tangentBand = std::fabs(dist - r) <= 1e-10 + 16 * kEps * m;
       int must = 0, may = 0;
       for (const LineHit& hit : onLine) {
-        const auto& [x, mult] = boost::get<std::pair<CPoint, unsigned>>(hit);
+        // A tangent point (multiplicity 2) is one point for the library.
+        const CPoint& x = boost::get<std::pair<CPoint, unsigned>>(hit).first;
         bool exactOnSeg = false;
         for (const ArcHit& sh : onSeg)
           if (boost::get<std::pair<CPoint, unsigned>>(sh).first == x) exactOnSeg = true;
@@ -311,8 +312,6 @@ TEST(ExactCircles, SegmentCrossingsAgreeWithTheCircularKernel) {
         const double along2 = ((xx - px) * (qx - px) + (xy - py) * (qy - py)) / length;
         const double endGap = std::min(std::fabs(along2), std::fabs(along2 - length));
         const bool nearEnd = endGap <= 4 * (DoubleTul::Slack(m) + ptTol);
-        // A tangent point (multiplicity 2) is one point for the library.
-        static_cast<void>(mult);
         if (exactOnSeg) {
           ++may;
           if (!nearEnd) ++must;
