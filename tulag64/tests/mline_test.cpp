@@ -21,7 +21,6 @@ using namespace Ovo;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 
 using testutil::Load;
 using testutil::Store;
@@ -533,7 +532,7 @@ TEST(MLineGeometry, AngleChangeSeenFromAPoint) {
   const Point2D p(0.0, 0.0), q(10.0, 0.0);
   bool flag = false;
   const double onSegment = MLine::GetAngleChange(p, q, Point2D(5.0, 0.0), flag, false, false);
-  EXPECT_NEAR(std::fabs(onSegment), kPi, 1e-12);
+  EXPECT_NEAR(std::fabs(onSegment), TUL_PI, 1e-12);
   EXPECT_TRUE(flag);
   const double far = MLine::GetAngleChange(p, q, Point2D(5.0, 1000.0), flag, false, false);
   EXPECT_GT(far, 0.0);

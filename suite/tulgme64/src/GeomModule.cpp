@@ -59,6 +59,11 @@ bool StateGeom::Lock(DWORD timeoutMs) {
 
 void StateGeom::Unlock() { m_lock.unlock(); }
 
+void PushFileError(const std::string& path, bool store, const std::string& reason) {
+  const std::string text = std::string(store ? "Cannot save model file \"" : "Cannot load model file \"") + path + "\": " + reason;
+  theState.PushError(text.c_str(), StateGeom::kLevelError);
+}
+
 // ---------------------------------------------------------------- module
 DynaModuleGeom::DynaModuleGeom() : DynaModule(&DMID_GEOM, eConfigNone) {}
 

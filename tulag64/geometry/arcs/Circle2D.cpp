@@ -1,3 +1,5 @@
+// Circle2DBase and Circle2D: chord and sagitta measures, intersections with
+// lines, circles and rectangles, distances, arcs of the circle and the dump.
 #include "geometry/arcs/Circle2D.h"
 
 #include <algorithm>
@@ -16,7 +18,6 @@ OVO_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr double kUnset = 1e307;
 
 // Angle between the sides a and b of a triangle with the third side c, by
 // the law of cosines (the cosine clamped against rounding).
@@ -79,13 +80,13 @@ MLine::ELocn LocateCrossing(const MLine& seg, const Point2D& pt) {
 
 double Circle2DBase::ChordDistToCenterToArcAngle(double d) const {
   const double r = m_radius;
-  if (!(r > TUL_TOL && r >= d)) return kUnset;
+  if (!(r > TUL_TOL && r >= d)) return TUL_UNSET;
   return 2.0 * std::asin(std::sqrt(r * r - d * d) / r);
 }
 
 double Circle2DBase::ChordDistToCenterToLength(double d) const {
   const double r = m_radius;
-  if (!(r > TUL_TOL && r >= d)) return kUnset;
+  if (!(r > TUL_TOL && r >= d)) return TUL_UNSET;
   return 2.0 * std::sqrt(r * r - d * d);
 }
 
@@ -95,7 +96,7 @@ double Circle2DBase::ChordDeviationToArcLength(double dev) const {
 }
 
 double Circle2DBase::ChordDeviationToLength(double dev) const {
-  if (!(m_radius > TUL_TOL)) return kUnset;
+  if (!(m_radius > TUL_TOL)) return TUL_UNSET;
   return ChordDistToCenterToLength(m_radius - RangeR1::ToRange(0.0, m_radius, dev));
 }
 
@@ -268,7 +269,7 @@ int Circle2D::Intersect(const Circle2D& other, Point2D* pts) const {
 }
 
 void Circle2D::FindIntersectIterative(const Circle2D& other, Point2D& p) const {
-  double best = kUnset;
+  double best = TUL_UNSET;
   Point2D bestPoint(p.m_x, p.m_y);
   for (int it = 0; it < 10; ++it) {
     Point2D a(p.m_x, p.m_y);
@@ -463,7 +464,7 @@ int Circle2D::Intersect(const MLine& line, Point2D* pts) const {
 }
 
 double Circle2D::Dist(const MLine& line, bool* unique, Point2D* onCircle, Point2D* onLine) const {
-  if (!line.MLine::IsValid()) return kUnset;
+  if (!line.MLine::IsValid()) return TUL_UNSET;
   Circle2D arcCircle;
   if (CurvedArcCircle(line, arcCircle)) {
     bool own = true;
@@ -480,10 +481,8 @@ void Circle2D::GetArc(double alpha, double betta, MArc& arc) const {
     throw new GeometryException(GeometryException::eTypeGeneral, "Zero radius Circle2D", "Circle2D", "GetArc");
   // The angles are checked before anything changes, so that a refused
   // angle leaves the arc as it was.
-  if (!S1::IsValid(alpha))
-    throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetAlpha");
-  if (!S1::IsValid(betta))
-    throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetBetta");
+  CheckArcAngle(alpha, "SetAlpha");
+  CheckArcAngle(betta, "SetBetta");
   arc.Define(m_centre, m_radius);
   arc.SetAlpha(alpha);
   arc.SetBetta(betta);

@@ -54,7 +54,10 @@ class MArc : public MLine {
   // The line part as MLine's copy (own copies of owned ends), then the arc
   // state; the stack is not copied.
   MArc(const MArc& other);
-  // Copy (const MArc&).
+  // Copy (const MArc&): the arc state, and the end pointers shared even when
+  // the source owns its ends, unlike MLine's assignment. The state stack
+  // relies on it (a saved state keeps the identities of the ends, not their
+  // coordinates); a copy that must outlive its source is copy-constructed.
   MArc& operator=(const MArc& other);
   ~MArc() override;
 
@@ -310,11 +313,16 @@ class MArc : public MLine {
   double EncodeCurvature() const;
 
   double m_dCurvature = 0.0;
-  double m_dBetta = 3.14159265358979;
-  double m_dAlpha = -(3.14159265358979 - 1e-10);
+  double m_dBetta = TUL_PI;
+  double m_dAlpha = -(TUL_PI - TUL_TOL);
   Point2D m_centre;
   StateStack<MArc> m_stack;
   bool m_bLong = false;
 };
+
+// The one check of an arc's end angle, for the arc's setters and for whoever
+// sets angles on an arc: throws GeometryException "Invalind angle" (class
+// "MArc", the given method) for an angle S1 does not accept.
+void CheckArcAngle(double angle, const char* method);
 
 OVO_NAMESPACE_END

@@ -1,3 +1,5 @@
+// Lineal2D and Segment2D: the infinite line and the light segment:
+// construction, directions, projections, intersections and distances.
 #include "geometry/lines/Lineal2D.h"
 
 #include <algorithm>
@@ -70,7 +72,7 @@ void Lineal2D::GetPoint(double v, int axis, Point2D& p) const {
 double Lineal2D::GetValAt(double v, unsigned char axis) const {
   const bool alongX = axis == 0;
   const double da = alongX ? m_dir.m_x : m_dir.m_y;
-  if (std::fabs(da) < TUL_TOL) return 1e307;
+  if (std::fabs(da) < TUL_TOL) return TUL_UNSET;
   const double oa = alongX ? m_origin.m_x : m_origin.m_y;
   const double db = alongX ? m_dir.m_y : m_dir.m_x;
   const double ob = alongX ? m_origin.m_y : m_origin.m_x;
@@ -201,7 +203,7 @@ double Segment2D::DistSegm(const Point2D& pt, Point2D* near) const {
       return std::hypot(pt.m_x - q.m_x, pt.m_y - q.m_y);
     }
   }
-  return 1e307;
+  return TUL_UNSET;
 }
 
 void Segment2D::GetProjectionRange(const Lineal2D& line, RangeR1& r) const {

@@ -255,6 +255,24 @@ class MLine : public LineElem {
   // The section of CreateDump (true), named after the line, shown with -1.
   void Dp();
 
+ protected:
+  // The line part of an archive record, read without touching the line: the
+  // owns-ends byte and the two ends, with the ends this record created
+  // itself (bit 0 P, bit 1 Q; an end given as a reference to a point read
+  // before belongs to whatever read it first). A record that fails part-way
+  // leaves its fresh ends to the scope, which frees them.
+  struct ArchivedEnds {
+    bool claims = false;
+    Point2D* p = nullptr;
+    Point2D* q = nullptr;
+    std::uint8_t fresh = 0;
+  };
+  static ArchivedEnds ReadEnds(CArchive& ar, const CArchive::LoadScope& scope);
+  // Takes the ends over: the former own ends are freed (one that the record
+  // names again stays, still owned), the fresh ones are owned when the
+  // record claims them.
+  void AdoptEnds(const ArchivedEnds& ends);
+
  private:
   void CreateAttributes(ELineCreate mode);
   void FreeOwnedEnds();

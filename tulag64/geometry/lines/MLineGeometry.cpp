@@ -11,9 +11,7 @@
 OVO_NAMESPACE_BEGIN
 
 namespace {
-constexpr double kPi = 3.14159265358979;
-constexpr double kPiLow = 3.14159265348979;  // pi - 1e-10
-constexpr double kUnset = 1e307;
+constexpr double kPiLow = TUL_PI - TUL_TOL;
 
 void Put(Point2D* p, double x, double y) {
   if (p == nullptr) return;
@@ -165,7 +163,7 @@ double MLine::GetVal(double v, unsigned char axis) const {
   const int o = 1 - a;
   const double pa = At(*m_pP, a);
   const double qa = At(*m_pQ, a);
-  if (zEqual(pa, qa)) return kUnset;
+  if (zEqual(pa, qa)) return TUL_UNSET;
   return At(*m_pP, o) + (At(*m_pQ, o) - At(*m_pP, o)) * (v - pa) / (qa - pa);
 }
 
@@ -196,7 +194,9 @@ void MLine::GetEndRange(bool first, RangeMulti& r) const { (first ? m_pP : m_pQ)
 // ---- location and orientation
 
 MLine::ELocn MLine::ConvertLocn(int rangeLocn) {
-  if (rangeLocn >= 0 && rangeLocn <= 5) return static_cast<ELocn>(rangeLocn + 1);
+  // The range's codes 0 to 5, in the order of the line's.
+  static constexpr ELocn kFromRange[] = {eLocnInside, eLocnAtP, eLocnAtQ, eLocnOnLine, eLocnBeforeP, eLocnBeyondQ};
+  if (rangeLocn >= 0 && rangeLocn <= 5) return kFromRange[rangeLocn];
   return eLocnAtQ;
 }
 
@@ -313,32 +313,32 @@ double MLine::GetAngleChange(const Point2D& p, const Point2D& q, const Point2D& 
   if (!a && !b) {
     double r = va.GetAngleOriented2(vb);
     flag = false;
-    if (r == kUnset) {
+    if (r == TUL_UNSET) {
       flag = true;
       if (c.IsSame(&p, TUL_TOL) || c.IsSame(&q, TUL_TOL))
         r = 0.0;
       else
-        r = std::fabs(p.Dist(&q) - (q.Dist(&c) + p.Dist(&c))) <= TUL_TOL ? kPi : 0.0;
-    } else if (std::fabs(r - kPi) < 0.001 || std::fabs(r + kPi) < 0.001) {
+        r = std::fabs(p.Dist(&q) - (q.Dist(&c) + p.Dist(&c))) <= TUL_TOL ? TUL_PI : 0.0;
+    } else if (std::fabs(r - TUL_PI) < 0.001 || std::fabs(r + TUL_PI) < 0.001) {
       const MLine seg(const_cast<Point2D*>(&p), const_cast<Point2D*>(&q));
       flag = seg.DistSegm(c, nullptr) < TUL_TOL;
     }
     return r;
   }
   const double r = va.GetAngleOriented2(vd);
-  if (r == kUnset) {
+  if (r == TUL_UNSET) {
     flag = true;
-    return a ? kPi : 0.0;
+    return a ? TUL_PI : 0.0;
   }
   if (a && b) {
     flag = true;
-    return r > -TUL_TOL ? kPi : -kPi;
+    return r > -TUL_TOL ? TUL_PI : -TUL_PI;
   }
   flag = false;
-  const bool onAxis = std::fabs(r) <= TUL_TOL || std::fabs(r - kPi) <= TUL_TOL || std::fabs(r + kPi) <= TUL_TOL;
+  const bool onAxis = std::fabs(r) <= TUL_TOL || std::fabs(r - TUL_PI) <= TUL_TOL || std::fabs(r + TUL_PI) <= TUL_TOL;
   if (onAxis) {
     if (b)
-      flag = std::fabs(r - kPi) <= TUL_TOL || std::fabs(r + kPi) <= TUL_TOL;
+      flag = std::fabs(r - TUL_PI) <= TUL_TOL || std::fabs(r + TUL_PI) <= TUL_TOL;
     else
       flag = vb.Prod(vd) > -TUL_TOL;
   }

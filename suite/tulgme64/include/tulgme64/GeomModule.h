@@ -68,6 +68,10 @@ class StateGeom {
   std::recursive_timed_mutex m_lock;
 };
 
+// Pushes, at level 0, the one entry that a failed model-file load or save
+// leaves: "Cannot load model file \"<path>\": <reason>" (or "save").
+void PushFileError(const std::string& path, bool store, const std::string& reason);
+
 class DynaModuleGeom : public DynaModule {
  public:
   DynaModuleGeom();
