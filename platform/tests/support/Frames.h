@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct Frame {
   }
 };
 
+// Parameterised tables print the frame by its name.
+inline void PrintTo(const Frame& f, std::ostream* os) { *os << f.Name(); }
+
 // Scales 1e-3 to 1e6, each at the origin, near it and 1e4 scales away.
 inline std::vector<Frame> Frames() {
   std::vector<Frame> out;
@@ -30,6 +34,17 @@ inline std::vector<Frame> Frames() {
     out.push_back({s, 0, 0});
     out.push_back({s, -3.25 * s, 1.5 * s});
     out.push_back({s, 1e4 * s, -1e4 * s});
+  }
+  return out;
+}
+
+// Scales 1e-3 to 1e6, each at the origin and at (1e5, 1e5), where the
+// coordinates' rounding (1.5e-11) exceeds the smallest features' tolerance.
+inline std::vector<Frame> FarFrames() {
+  std::vector<Frame> out;
+  for (double s : {1e-3, 1.0, 1e3, 1e6}) {
+    out.push_back({s, 0, 0});
+    out.push_back({s, 1e5, 1e5});
   }
   return out;
 }

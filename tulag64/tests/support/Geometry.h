@@ -32,6 +32,15 @@ struct OwnArc {
   Ovo::MArc arc;
 };
 
+// A segment that makes and owns its ends (freed with it).
+struct OwnLine {
+  OwnLine(double px, double py, double qx, double qy) : line(Ovo::eLineCreateOwned) {
+    line.SetP(px, py);
+    line.SetQ(qx, qy);
+  }
+  Ovo::MLine line;
+};
+
 // A strip on the stack, cleared (elements and connectors freed) at the end.
 struct HeldStrip {
   Ovo::MLineStrip s;
