@@ -25,6 +25,7 @@
 #include "geometry/lines/BiNear2DSet.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/MLine.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
@@ -33,27 +34,14 @@ namespace {
 constexpr double kEps = DBL_EPSILON;
 using Real = long double;
 
-// A feature scale s and an offset o: unit coordinates (x, y) map to
-// (o + s x, o + s y).
-struct Frame {
-  double s;
-  double o;
-  double X(double x) const { return o + s * x; }
-  double Y(double y) const { return o + s * y; }
-  // The largest coordinate of a unit drawing of the given extent.
-  double Magnitude(double extent = 4.0) const { return std::fabs(o) + extent * s; }
-  std::string Name() const {
-    char b[64];
-    std::snprintf(b, sizeof b, "scale_%g_offset_%g", s, o);
-    std::string n(b);
-    std::replace(n.begin(), n.end(), '.', '_');
-    std::replace(n.begin(), n.end(), '-', 'm');
-    std::replace(n.begin(), n.end(), '+', 'p');
-    return n;
-  }
-};
+using testutil::Frame;
+using testutil::OwnArc;
+using testutil::OwnLine;
 
-void PrintTo(const Frame& f, std::ostream* os) { *os << f.Name(); }
+// The largest coordinate of a unit drawing of the given extent.
+double Magnitude(const Frame& f, double extent = 4.0) {
+  return std::max(std::fabs(f.ox), std::fabs(f.oy)) + extent * f.s;
+}
 
 // "<case>_<frame>", letters and digits only.
 template <class Case>
@@ -65,32 +53,9 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Frame>>& pa
 }
 
 const std::vector<Frame>& Frames() {
-  static const std::vector<Frame> frames = [] {
-    std::vector<Frame> out;
-    for (double s : {1e-3, 1.0, 1e3, 1e6})
-      for (double o : {0.0, 1e5}) out.push_back({s, o});
-    return out;
-  }();
+  static const std::vector<Frame> frames = testutil::FarFrames();
   return frames;
 }
-
-// Owns its two ends.
-struct OwnArc {
-  MArc arc{eLineCreateOwned};
-  OwnArc(double px, double py, double qx, double qy, double k) {
-    arc.SetP(px, py);
-    arc.SetQ(qx, qy);
-    arc.SetR(1.0 / k);
-  }
-};
-
-struct OwnLine {
-  MLine line{eLineCreateOwned};
-  OwnLine(double px, double py, double qx, double qy) {
-    line.SetP(px, py);
-    line.SetQ(qx, qy);
-  }
-};
 
 // Exact-input reference of an arc's circle: centre and central angle from
 // the double ends and curvature, in extended precision.
@@ -198,7 +163,7 @@ TEST_P(ArcSamplingAtScale, LongArcsOnShortChordsAreSampledByTheirLength) {
   // chord within the deviation (plus the rounding of the coordinates).
   const double step = MArc::ChordDeviationToArcLength(r, dev);
   EXPECT_GE(xy.GetSize() / 2, static_cast<INT_PTR>(std::floor(length / step)) + 1);
-  const double round = 64 * kEps * f.Magnitude();
+  const double round = 64 * kEps * Magnitude(f);
   EXPECT_EQ(xy[0], arc.GetP()->m_x);
   EXPECT_NEAR(xy[xy.GetSize() - 2], arc.GetQ()->m_x, round);
   EXPECT_NEAR(xy[xy.GetSize() - 1], arc.GetQ()->m_y, round);
@@ -245,7 +210,7 @@ TEST_P(ArcCentreAtScale, NearHalfCircleCentreIsAtItsTrueHeight) {
   MArc& arc = own.arc;
   arc.SetLongArc(c.isLong);
   const RefArc ref = Reference(arc, c.isLong);
-  const double round = 16 * kEps * f.Magnitude();
+  const double round = 16 * kEps * Magnitude(f);
   // A chord more than 1e-10 beyond the diameter has no circle (at large
   // scales the row's 5e-11 beyond, scaled, is such a chord).
   if (2 * ref.r - arc.MLine::GetLength() < -1e-10 - round) {
@@ -327,7 +292,7 @@ TEST_P(CircleSegmentAtScale, CrossingsAreFiledByTheirParameter) {
   ASSERT_EQ(n, c.count);
   EXPECT_EQ(inside, c.inside);
   EXPECT_EQ(circle.IsSegmentIntersection(seg.line), c.count > 0 || c.inside);
-  const double tol = 64 * kEps * f.Magnitude();
+  const double tol = 64 * kEps * Magnitude(f);
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(locs[i], MLine::eLocnInside);
     EXPECT_LE(circle.DistPt(pts[i], nullptr, nullptr), tol);
@@ -378,7 +343,7 @@ TEST_P(CollinearTouchAtScale, OverlapOfCollinearSegmentsKeepsTheirCommonEnd) {
   const Segment2D b(Point2D(f.X(c.cx), f.Y(c.cy)), Point2D(f.X(c.dx), f.Y(c.dy)));
   const Segment2D before(a);
   ASSERT_EQ(a.Intersect(b), c.meet);
-  const double tol = 16 * kEps * f.Magnitude();
+  const double tol = 16 * kEps * Magnitude(f);
   if (!c.meet) {
     EXPECT_EQ(a.m_origin.m_x, before.m_origin.m_x);
     EXPECT_EQ(a.GetLength(), before.GetLength());
@@ -411,7 +376,7 @@ TEST_P(CrossingTouchAtScale, SegmentsMeetingAtAnEndCross) {
   ASSERT_EQ(a.GetIntersectionSegmSegm(b, false, p, &t, &u), c.meet);
   ASSERT_EQ(b.GetIntersectionSegmSegm(a, false, p, &u, &t), c.meet);
   if (!c.meet) return;
-  const double tol = 16 * kEps * f.Magnitude();
+  const double tol = 16 * kEps * Magnitude(f);
   EXPECT_NEAR(p.m_x, f.X(c.mx), tol);
   EXPECT_NEAR(p.m_y, f.Y(c.my), tol);
 }
@@ -456,7 +421,7 @@ TEST_P(SegmentDistAtScale, NearestOfTheFourCandidatesWins) {
   const Real expected = std::min({SegDist(p, r, s), SegDist(q, r, s), SegDist(r, p, q), SegDist(s, p, q)});
   BiNear2DSet rec;
   const double d = a.line.GetDist(b.line, &rec);
-  const double tol = 16 * kEps * f.Magnitude();
+  const double tol = 16 * kEps * Magnitude(f);
   EXPECT_NEAR(d, static_cast<double>(expected), tol);
   EXPECT_NEAR(rec.GetDist(), d, 0.0);
   EXPECT_NEAR(rec.m_first.Dist(&rec.m_second), d, tol);
@@ -504,7 +469,7 @@ TEST_P(StraightArcAtScale, StraightArcAnswersAsItsChord) {
   if (c.k != 0.0) arc.SetR(1.0 / c.k);
   ASSERT_TRUE(arc.IsStraight());
   const double x = f.X(1);
-  const double tol = 16 * kEps * f.Magnitude();
+  const double tol = 16 * kEps * Magnitude(f);
   // Directions carry the coordinates' rounding relative to the feature size.
   const double dirTol = 1e-12 + tol / f.s;
   EXPECT_NEAR(arc.GetDerivativeAt(x), 0.5, dirTol);
