@@ -47,12 +47,14 @@ constexpr std::uint64_t kSeed = 0x5eed2026;
 // Cases per scale and offset, per family.
 constexpr int kPerFrame = 500;
 
+// Feature scales 1e-3 to 1e6, at the origin and 1e5 away from it (the same
+// offset on both axes).
 using testutil::Frame;
-using testutil::OwnLine;
+using testutil::FarFrames;
 
 std::string Where(const Frame& f, int i) {
-  char b[128];
-  std::snprintf(b, sizeof b, "scale %g offset (%g, %g) case %d (seed %llx)", f.s, f.ox, f.oy, i,
+  char b[96];
+  std::snprintf(b, sizeof b, "scale %g offset %g case %d (seed %llx)", f.s, f.ox, i,
                 static_cast<unsigned long long>(kSeed));
   return b;
 }
@@ -71,6 +73,8 @@ struct Tally {
                 cases, agree, band, disagree, worst);
   }
 };
+
+using testutil::OwnLine;
 
 class Generator {
  public:
@@ -100,17 +104,17 @@ TEST(ExactSegments, CrossingTouchingAndDistanceAgreeWithTheExactKernel) {
   Tally crossing{"segment-segment crossing"};
   Tally overlap{"collinear overlap"};
   Tally dist{"segment-segment distance"};
-  for (const Frame& f : testutil::FarFrames()) {
+  for (const Frame& f : FarFrames()) {
     for (int i = 0; i < kPerFrame; ++i) {
       // Five kinds: random, sharing an end, an end on the other's inside
       // (as near as doubles get), nearly collinear pieces, and pieces of a
       // line that doubles hold exactly (horizontal, vertical, diagonal,
       // anti-diagonal through the offset).
       const int kind = i % 5;
-      double ax = f.ox + f.s * g.U(-1, 1), ay = f.oy + f.s * g.U(-1, 1);
-      double bx = f.ox + f.s * g.U(-1, 1), by = f.oy + f.s * g.U(-1, 1);
-      double cx = f.ox + f.s * g.U(-1, 1), cy = f.oy + f.s * g.U(-1, 1);
-      double dx = f.ox + f.s * g.U(-1, 1), dy = f.oy + f.s * g.U(-1, 1);
+      double ax = f.X(g.U(-1, 1)), ay = f.Y(g.U(-1, 1));
+      double bx = f.X(g.U(-1, 1)), by = f.Y(g.U(-1, 1));
+      double cx = f.X(g.U(-1, 1)), cy = f.Y(g.U(-1, 1));
+      double dx = f.X(g.U(-1, 1)), dy = f.Y(g.U(-1, 1));
       if (kind == 1) {
         cx = g.Coin() ? ax : bx;
         cy = cx == ax ? ay : by;
@@ -235,9 +239,9 @@ TEST(ExactCircles, SegmentCrossingsAgreeWithTheCircularKernel) {
   using CPoint = CK::Circular_arc_point_2;
   using LineHit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Line_2>::type;
   using ArcHit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Line_arc_2>::type;
-  for (const Frame& f : testutil::FarFrames()) {
+  for (const Frame& f : FarFrames()) {
     for (int i = 0; i < kPerFrame; ++i) {
-      const double ccx = f.ox + f.s * g.U(-1, 1), ccy = f.oy + f.s * g.U(-1, 1);
+      const double ccx = f.X(g.U(-1, 1)), ccy = f.Y(g.U(-1, 1));
       const double r = f.s * g.U(0.2, 2.0);
       // A carrier at distance d from the centre: secant, nearly tangent on
       // either side, or missing; the segment's ends placed along it so that
@@ -338,9 +342,9 @@ TEST(ExactCircles, CircleCrossingsAgreeWithTheCircularKernel) {
   Tally t{"circle-circle"};
   using CPoint = CK::Circular_arc_point_2;
   using Hit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Circle_2>::type;
-  for (const Frame& f : testutil::FarFrames()) {
+  for (const Frame& f : FarFrames()) {
     for (int i = 0; i < kPerFrame; ++i) {
-      const double x1 = f.ox + f.s * g.U(-1, 1), y1 = f.oy + f.s * g.U(-1, 1);
+      const double x1 = f.X(g.U(-1, 1)), y1 = f.Y(g.U(-1, 1));
       const double r1 = f.s * g.U(0.2, 2.0), r2 = f.s * g.U(0.2, 2.0);
       // Centre distance: crossing, near external or internal tangency,
       // apart or nested.
@@ -433,9 +437,9 @@ TEST(ExactArcs, CentreAndLengthAgreeWithTheCircularKernel) {
   Tally length{"arc length"};
   using CPoint = CK::Circular_arc_point_2;
   using Hit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Circle_2>::type;
-  for (const Frame& f : testutil::FarFrames()) {
+  for (const Frame& f : FarFrames()) {
     for (int i = 0; i < kPerFrame; ++i) {
-      const double px = f.ox + f.s * g.U(-1, 1), py = f.oy + f.s * g.U(-1, 1);
+      const double px = f.X(g.U(-1, 1)), py = f.Y(g.U(-1, 1));
       const double a = g.U(-3.2, 3.2);
       const double chord = f.s * g.U(0.1, 2.0);
       const double qx = px + chord * std::cos(a), qy = py + chord * std::sin(a);

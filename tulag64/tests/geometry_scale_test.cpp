@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -34,28 +33,24 @@ namespace {
 constexpr double kEps = DBL_EPSILON;
 using Real = long double;
 
+// Feature scales 1e-3 to 1e6, at the origin and 1e5 away from it.
 using testutil::Frame;
-using testutil::OwnArc;
-using testutil::OwnLine;
-
-// The largest coordinate of a unit drawing of the given extent.
-double Magnitude(const Frame& f, double extent = 4.0) {
-  return std::max(std::fabs(f.ox), std::fabs(f.oy)) + extent * f.s;
+const std::vector<Frame>& Frames() {
+  static const std::vector<Frame> frames = testutil::FarFrames();
+  return frames;
 }
 
 // "<case>_<frame>", letters and digits only.
 template <class Case>
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Frame>>& param) {
-  std::string n = std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).Name();
+  std::string n = std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).Id();
   for (char& ch : n)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return n;
 }
 
-const std::vector<Frame>& Frames() {
-  static const std::vector<Frame> frames = testutil::FarFrames();
-  return frames;
-}
+using testutil::OwnArc;
+using testutil::OwnLine;
 
 // Exact-input reference of an arc's circle: centre and central angle from
 // the double ends and curvature, in extended precision.
@@ -116,11 +111,11 @@ void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
 
 const SampleCase kSampleCases[] = {
     // A near-full circle on a chord of 0.009 of its radius.
-    {"near full circle", 0.3, -0.2, 1.0, 0.7, 2 * 3.14159265358979 - 0.009, 1e-3},
+    {"near full circle", 0.3, -0.2, 1.0, 0.7, 2 * TUL_PI - 0.009, 1e-3},
     // The same, clockwise.
-    {"near full circle cw", 0.3, -0.2, 1.0, 0.7, -(2 * 3.14159265358979 - 0.009), 1e-3},
+    {"near full circle cw", 0.3, -0.2, 1.0, 0.7, -(2 * TUL_PI - 0.009), 1e-3},
     // Three quarters of a small circle.
-    {"three quarters", -0.5, 0.25, 0.004, 2.0, 1.5 * 3.14159265358979, 1e-2},
+    {"three quarters", -0.5, 0.25, 0.004, 2.0, 1.5 * TUL_PI, 1e-2},
     // A short arc: below the limit at small scales, as it always was.
     {"short arc", 0.0, 0.0, 0.004, 0.0, 0.5, 1e-2},
 };
@@ -135,7 +130,7 @@ TEST_P(ArcSamplingAtScale, LongArcsOnShortChordsAreSampledByTheirLength) {
   OwnArc own(f.X(c.cx) + r * std::cos(c.from), f.Y(c.cy) + r * std::sin(c.from), f.X(c.cx) + r * std::cos(to),
              f.Y(c.cy) + r * std::sin(to), k);
   MArc& arc = own.arc;
-  const bool isLong = std::fabs(c.sweep) > 3.14159265358979;
+  const bool isLong = std::fabs(c.sweep) > TUL_PI;
   arc.SetLongArc(isLong);
   ASSERT_TRUE(arc.Init());
   const RefArc ref = Reference(arc, isLong);
@@ -163,7 +158,7 @@ TEST_P(ArcSamplingAtScale, LongArcsOnShortChordsAreSampledByTheirLength) {
   // chord within the deviation (plus the rounding of the coordinates).
   const double step = MArc::ChordDeviationToArcLength(r, dev);
   EXPECT_GE(xy.GetSize() / 2, static_cast<INT_PTR>(std::floor(length / step)) + 1);
-  const double round = 64 * kEps * Magnitude(f);
+  const double round = 64 * kEps * f.Magnitude();
   EXPECT_EQ(xy[0], arc.GetP()->m_x);
   EXPECT_NEAR(xy[xy.GetSize() - 2], arc.GetQ()->m_x, round);
   EXPECT_NEAR(xy[xy.GetSize() - 1], arc.GetQ()->m_y, round);
@@ -210,7 +205,7 @@ TEST_P(ArcCentreAtScale, NearHalfCircleCentreIsAtItsTrueHeight) {
   MArc& arc = own.arc;
   arc.SetLongArc(c.isLong);
   const RefArc ref = Reference(arc, c.isLong);
-  const double round = 16 * kEps * Magnitude(f);
+  const double round = 16 * kEps * f.Magnitude();
   // A chord more than 1e-10 beyond the diameter has no circle (at large
   // scales the row's 5e-11 beyond, scaled, is such a chord).
   if (2 * ref.r - arc.MLine::GetLength() < -1e-10 - round) {
@@ -227,7 +222,7 @@ TEST_P(ArcCentreAtScale, NearHalfCircleCentreIsAtItsTrueHeight) {
   EXPECT_NEAR(arc.GetCentre().m_y, static_cast<double>(ref.cy), tol);
   const double angle = static_cast<double>(ref.angle);
   EXPECT_NEAR(std::fabs(arc.GetCentralAngle()), angle, 2 * tol / static_cast<double>(ref.r) + 1e-12);
-  EXPECT_EQ(arc.IsLongArc(), c.isLong && angle > 3.14159265358979 + 1e-10);
+  EXPECT_EQ(arc.IsLongArc(), c.isLong && angle > TUL_PI + TUL_TOL);
 
   // Sampled within the deviation asked for (the old midpoint centre
   // overshot it sevenfold).
@@ -292,7 +287,7 @@ TEST_P(CircleSegmentAtScale, CrossingsAreFiledByTheirParameter) {
   ASSERT_EQ(n, c.count);
   EXPECT_EQ(inside, c.inside);
   EXPECT_EQ(circle.IsSegmentIntersection(seg.line), c.count > 0 || c.inside);
-  const double tol = 64 * kEps * Magnitude(f);
+  const double tol = 64 * kEps * f.Magnitude();
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(locs[i], MLine::eLocnInside);
     EXPECT_LE(circle.DistPt(pts[i], nullptr, nullptr), tol);
@@ -343,7 +338,7 @@ TEST_P(CollinearTouchAtScale, OverlapOfCollinearSegmentsKeepsTheirCommonEnd) {
   const Segment2D b(Point2D(f.X(c.cx), f.Y(c.cy)), Point2D(f.X(c.dx), f.Y(c.dy)));
   const Segment2D before(a);
   ASSERT_EQ(a.Intersect(b), c.meet);
-  const double tol = 16 * kEps * Magnitude(f);
+  const double tol = 16 * kEps * f.Magnitude();
   if (!c.meet) {
     EXPECT_EQ(a.m_origin.m_x, before.m_origin.m_x);
     EXPECT_EQ(a.GetLength(), before.GetLength());
@@ -376,7 +371,7 @@ TEST_P(CrossingTouchAtScale, SegmentsMeetingAtAnEndCross) {
   ASSERT_EQ(a.GetIntersectionSegmSegm(b, false, p, &t, &u), c.meet);
   ASSERT_EQ(b.GetIntersectionSegmSegm(a, false, p, &u, &t), c.meet);
   if (!c.meet) return;
-  const double tol = 16 * kEps * Magnitude(f);
+  const double tol = 16 * kEps * f.Magnitude();
   EXPECT_NEAR(p.m_x, f.X(c.mx), tol);
   EXPECT_NEAR(p.m_y, f.Y(c.my), tol);
 }
@@ -421,7 +416,7 @@ TEST_P(SegmentDistAtScale, NearestOfTheFourCandidatesWins) {
   const Real expected = std::min({SegDist(p, r, s), SegDist(q, r, s), SegDist(r, p, q), SegDist(s, p, q)});
   BiNear2DSet rec;
   const double d = a.line.GetDist(b.line, &rec);
-  const double tol = 16 * kEps * Magnitude(f);
+  const double tol = 16 * kEps * f.Magnitude();
   EXPECT_NEAR(d, static_cast<double>(expected), tol);
   EXPECT_NEAR(rec.GetDist(), d, 0.0);
   EXPECT_NEAR(rec.m_first.Dist(&rec.m_second), d, tol);
@@ -469,7 +464,7 @@ TEST_P(StraightArcAtScale, StraightArcAnswersAsItsChord) {
   if (c.k != 0.0) arc.SetR(1.0 / c.k);
   ASSERT_TRUE(arc.IsStraight());
   const double x = f.X(1);
-  const double tol = 16 * kEps * Magnitude(f);
+  const double tol = 16 * kEps * f.Magnitude();
   // Directions carry the coordinates' rounding relative to the feature size.
   const double dirTol = 1e-12 + tol / f.s;
   EXPECT_NEAR(arc.GetDerivativeAt(x), 0.5, dirTol);
