@@ -167,8 +167,7 @@ TEST_F(DataExchange, VrmlIsWrittenAndNotRead) {
   m.AddEntity(new Entity("skin", mesh));
   DataExchangeManager out(nullptr, true);
   ASSERT_TRUE(out.SerializeModel(Path("a.wrl"), &m, true));
-  std::ifstream in(Path("a.wrl"));
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = m_scratch.Read("a.wrl");
   EXPECT_EQ(text.rfind("#VRML V2.0", 0), 0u);
   EXPECT_NE(text.find("IndexedFaceSet"), std::string::npos);
   Model back;

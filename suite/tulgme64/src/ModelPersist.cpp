@@ -33,8 +33,10 @@ class Writer {
  public:
   explicit Writer(std::vector<unsigned char>& out) : m_out(out) {}
   void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    m_out.insert(m_out.end(), b, b + n);
+    if (n == 0) return;
+    const std::size_t at = m_out.size();
+    m_out.resize(at + n);
+    std::memcpy(m_out.data() + at, p, n);
   }
   template <class T>
   void Int(T v) {
