@@ -203,21 +203,20 @@ bool WriteEntity(Writer& w, const Entity& e, int depth) {
   w.Int(static_cast<std::uint32_t>((e.IsVisible() ? kEntityVisible : 0) | (e.IsSelected() ? kEntitySelected : 0)));
   w.Int(static_cast<std::int32_t>(e.GetId()));
   WriteFrame(w, e.GetFrame());
-  std::vector<unsigned char> payload;
-  std::uint8_t kind = kGeomNone;
   if (const auto* b = dynamic_cast<const BRepGeometry*>(e.GetGeometry())) {
     std::string text;
     if (!WriteShape(b->GetShape(), text)) return false;
-    payload.assign(text.begin(), text.end());
-    kind = kGeomBRep;
+    w.Int(kGeomBRep);
+    w.Int(static_cast<std::uint64_t>(text.size()));
+    w.Bytes(text.data(), text.size());
   } else if (const auto* m = dynamic_cast<const MeshGeometry*>(e.GetGeometry())) {
+    std::vector<unsigned char> payload;
     WriteMesh(*m->GetMesh(), payload);
-    kind = kGeomMesh;
-  }
-  w.Int(kind);
-  if (kind != kGeomNone) {
+    w.Int(kGeomMesh);
     w.Int(static_cast<std::uint64_t>(payload.size()));
     w.Bytes(payload.data(), payload.size());
+  } else {
+    w.Int(kGeomNone);
   }
   w.Int(static_cast<std::uint32_t>(e.GetChildCount()));
   for (int i = 0; i < e.GetChildCount(); ++i)
