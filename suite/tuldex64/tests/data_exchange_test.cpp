@@ -212,6 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"header_only_mvx", "short.mvx", "OVO-MVX\n\x01\x00\x00\x00\x10", false},
                       BadInput{"empty_stl", "empty.stl", "", false},
                       BadInput{"text_named_stl", "text.stl", "no triangles here\n", false},
+                      BadInput{"binary_named_stl", "junk.stl", "\x01\x02\x03\x04\xFF\xFE\x00\x10junk of no size", false},
+                      BadInput{"binary_named_mvx", "junk.mvx", "\x7F\x45\x4C\x46\x02\x01\x01\x00", false},
                       BadInput{"qmf", "a.qmf", "x", false},
                       BadInput{"dxf", "a.dxf", "0\nSECTION\n", false},
                       BadInput{"dwg", "a.dwg", "AC1015", false},
