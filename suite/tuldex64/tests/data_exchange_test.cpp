@@ -157,6 +157,21 @@ TEST_F(DataExchange, StlWritesTheMeshedSolidAndReadsItBackAsAMeshEntity) {
   EXPECT_NEAR(hi.z, 45, 1e-3);
 }
 
+TEST_F(DataExchange, TheDataContextAsksForAsciiStl) {
+  Model m;
+  FillModel(m);
+  DataExchangeContext options;
+  options.m_bStlAscii = true;
+  DataExchangeManager out(nullptr, true);
+  out.SetDataContext(&options);
+  ASSERT_TRUE(out.SerializeModel(Path("ascii.stl"), &m, true));
+  EXPECT_EQ(m_scratch.Read("ascii.stl").rfind("solid", 0), 0u);
+  EXPECT_EQ(DataExchangeManager::DetectFormat(Path("ascii.stl")), eCADFormatSTL);
+  Model back;
+  ASSERT_TRUE(DataExchangeManager(nullptr, true).SerializeModel(Path("ascii.stl"), &back, false));
+  EXPECT_EQ(back.GetTotalCount(), 1);
+}
+
 TEST_F(DataExchange, VrmlIsWrittenAndNotRead) {
   Model m;
   FillModel(m);
