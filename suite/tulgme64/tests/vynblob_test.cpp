@@ -1,3 +1,5 @@
+// Memory blobs: whole files written and read, and a failed read that leaves
+// the blob as it was.
 #include <gtest/gtest.h>
 
 #include <string>
