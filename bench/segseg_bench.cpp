@@ -2,7 +2,8 @@
 // point and both locations) beside CGAL's exact-predicates kernel
 // (do_intersect, then intersection) and GEOS's LineIntersector, on the same
 // seeded pairs: 85 % random, 10 % near-parallel (turned by 1e-12 to 1e-4 rad
-// and shifted by up to 1e-6 of the length across), 5 % exactly collinear
+// and shifted across by 1e-14 to 1e-6 of the length, so that some pairs
+// fall within the library's 1e-10 tolerance), 5 % exactly collinear
 // (integer points on one carrier, overlapping or apart). A collinear count
 // is followed by GetCollinearIntersectionSegmSegm, which tells whether the
 // segments overlap (the count alone does not).
@@ -10,7 +11,10 @@
 // Counters: "pairs" per second, and beside the times the agreement of each
 // method's intersects / does not intersect with CGAL's exact answer, overall
 // and for the near-parallel and collinear pairs ("agree", "agree_near",
-// "agree_coll"; 1 = all agree), computed once per size.
+// "agree_coll"; 1 = all agree), and the pairs it misses or adds ("missed",
+// "extra"), computed once per size. The library takes segments whose
+// directions differ by less than 1e-10 for parallel: crossings at smaller
+// angles are given apart unless the lines are within 1e-10 of each other.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -45,7 +49,7 @@ struct SegPair {
 std::vector<SegPair> MakePairs(std::size_t n) {
   std::mt19937_64 rng(20261219);
   std::uniform_real_distribution<double> coord(-1000.0, 1000.0), unit(0.0, 1.0), logTurn(-12.0, -4.0),
-      sign(-1.0, 1.0);
+      sign(-1.0, 1.0), logShift(-14.0, -6.0);
   std::uniform_int_distribution<int> small(-10, 10), step(-50, 50);
   std::vector<SegPair> out(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -76,7 +80,7 @@ std::vector<SegPair> MakePairs(std::size_t n) {
     const double c = std::cos(turn), s = std::sin(turn);
     const double vx = c * ux - s * uy, vy = s * ux + c * uy;
     const double t = unit(rng);
-    const double shift = sign(rng) * 1e-6 * len;
+    const double shift = sign(rng) * std::pow(10.0, logShift(rng)) * len;
     const double mx = p.a[0] + t * ux - uy / len * shift, my = p.a[1] + t * uy + ux / len * shift;
     const double half = 0.5 * (0.2 + unit(rng));
     p.b[0] = mx - half * vx, p.b[1] = my - half * vy, p.b[2] = mx + half * vx, p.b[3] = my + half * vy;
@@ -129,19 +133,28 @@ bool GeosMeet(geos::algorithm::LineIntersector& li, const SegPair& p) {
 
 struct Agreement {
   double all = 0, nearParallel = 0, collinear = 0;
+  double missed = 0;  // pairs CGAL finds meeting that the method gives apart
+  double extra = 0;   // pairs the method finds meeting that CGAL gives apart
 };
 
 template <class Meet>
 Agreement AgreeWithCgal(const std::vector<SegPair>& pairs, Meet meet) {
-  std::size_t same[3] = {0, 0, 0}, total[3] = {0, 0, 0};
+  std::size_t same[3] = {0, 0, 0}, total[3] = {0, 0, 0}, missed = 0, extra = 0;
   for (const SegPair& p : pairs) {
     const int k = static_cast<int>(p.kind);
     ++total[k];
-    if (meet(p) == CgalMeet(p, nullptr)) ++same[k];
+    const bool mine = meet(p);
+    const bool exact = CgalMeet(p, nullptr);
+    if (mine == exact)
+      ++same[k];
+    else if (exact)
+      ++missed;
+    else
+      ++extra;
   }
   auto frac = [](std::size_t a, std::size_t b) { return b == 0 ? 1.0 : static_cast<double>(a) / b; };
   return {frac(same[0] + same[1] + same[2], total[0] + total[1] + total[2]), frac(same[1], total[1]),
-          frac(same[2], total[2])};
+          frac(same[2], total[2]), static_cast<double>(missed), static_cast<double>(extra)};
 }
 
 void Report(benchmark::State& state, std::size_t n, std::size_t met, const Agreement& a) {
@@ -151,6 +164,8 @@ void Report(benchmark::State& state, std::size_t n, std::size_t met, const Agree
   state.counters["agree"] = a.all;
   state.counters["agree_near"] = a.nearParallel;
   state.counters["agree_coll"] = a.collinear;
+  state.counters["missed"] = a.missed;
+  state.counters["extra"] = a.extra;
 }
 
 void BM_OvoIntersectSegSeg(benchmark::State& state) {
@@ -178,7 +193,7 @@ void BM_CgalEpick(benchmark::State& state) {
     benchmark::DoNotOptimize(kind);
     benchmark::DoNotOptimize(met);
   }
-  Report(state, n, met, Agreement{1.0, 1.0, 1.0});
+  Report(state, n, met, Agreement{1.0, 1.0, 1.0, 0.0, 0.0});
 }
 
 void BM_GeosLineIntersector(benchmark::State& state) {

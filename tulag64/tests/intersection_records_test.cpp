@@ -293,6 +293,51 @@ TEST(Records, SwapExchangesPerLineFieldsOnly) {
   EXPECT_EQ(rec.m_nCrossingSide, 1);
 }
 
+TEST(Records, PositionsInAndOut) {
+  StripPosnBase p;
+  p.m_location = MLine::eLocnAtQ;
+  p.m_param = 3.0;
+  p.m_x = 1.0;
+  p.m_y = 2.0;
+  p.m_stripLink = 77;
+  LinesSingleIntersInfo rec;
+  rec.m_lengths[1] = 5.0;
+  rec.Copy(1, p);  // p's length is not known: the cached one stays
+  EXPECT_EQ(rec.m_locations[1], MLine::eLocnAtQ);
+  EXPECT_EQ(rec.m_params[1], 3.0);
+  EXPECT_EQ(rec.m_lengths[1], 5.0);
+  EXPECT_EQ(rec.m_point, Point2D(1, 2));
+  EXPECT_EQ(rec.m_stripLink, 77u);
+  StripPosnBase q;
+  rec.CopyTo(1, q);
+  EXPECT_EQ(q.m_length, 5.0);
+  EXPECT_EQ(q.m_param, 3.0);
+  rec.UpdateState();
+  EXPECT_EQ(rec.m_posns[1].m_location, MLine::eLocnAtQ);
+  EXPECT_TRUE(rec.IsValid());
+  rec.m_posns[0].m_bRange = 1;
+  EXPECT_TRUE(rec.IsCollinear());
+  rec.m_nCrossingSide = 0;
+  EXPECT_FALSE(rec.IsCollinear());
+}
+
+TEST(Records, ConstructResetsEveryField) {
+  Pair p(Frame{1.0, 0.0, 0.0}, 0, 0, 2, 0, 1, -1, 1, 1);
+  LinesSingleIntersInfo rec(&p.a, &p.b);
+  rec.m_bUpdateParam[1] = true;
+  rec.m_bHandleCollinear = true;
+  rec.m_bInteriorOnly[0] = false;
+  rec.m_params[1] = 3.0;
+  rec.m_posns[0].m_param = 2.0;
+  rec.Construct();
+  EXPECT_EQ(rec.m_pLines[0], nullptr);
+  EXPECT_FALSE(rec.m_bUpdateParam[1]);
+  EXPECT_FALSE(rec.m_bHandleCollinear);
+  EXPECT_TRUE(rec.m_bInteriorOnly[0]);
+  EXPECT_EQ(rec.m_params[1], TUL_UNSET);
+  EXPECT_EQ(rec.m_posns[0].m_param, -1.0);
+}
+
 TEST(Records, RayAndCornerTests) {
   LinesSingleIntersInfo rec;
   rec.m_nRayLocations[0] = 6;

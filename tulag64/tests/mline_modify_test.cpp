@@ -270,6 +270,30 @@ TEST(Breaking, BreakOfAnOwningLineHandsItsQToTheNewLine) {
   delete joint;
 }
 
+// The owned Q this line lets go of goes to a given line without Q, and is
+// freed when the given line has a Q of its own (no leak, no double free).
+TEST(Breaking, BreakIntoAGivenLineHandsOnOrFreesAnOwnedQ) {
+  MLine owning(eLineCreateOwned);
+  owning.GetQ()->Set(4, 0);
+  Point2D* q = owning.GetQ();
+  MLine n(eLineCreateP);
+  owning.BreakAtPoint(Point2D(1, 1), &n);
+  EXPECT_EQ(n.GetQ(), q);
+  EXPECT_TRUE(n.OwnsEnd(1));
+  EXPECT_FALSE(owning.OwnsEnd(1));
+  delete n.GetP();  // the joint belongs to the caller
+
+  MLine second(eLineCreateOwned);
+  second.GetQ()->Set(4, 0);
+  Point2D own(9, 9);
+  MLine m(eLineCreateP);
+  m.SetQ(&own);
+  second.BreakAtPoint(Point2D(2, 0), &m);
+  EXPECT_EQ(m.GetQ(), &own);
+  EXPECT_EQ(second.GetQ(), m.GetP());
+  delete m.GetP();
+}
+
 TEST(Breaking, BreakOfAnArcGivesAnArc) {
   Point2D p(0, 0), q(2, 0);
   MArc arc(&p, &q);

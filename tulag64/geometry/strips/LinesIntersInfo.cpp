@@ -10,7 +10,12 @@ OVO_NAMESPACE_BEGIN
 
 // ---- LinesSingleIntersInfo
 
-void LinesSingleIntersInfo::Construct() { *this = LinesSingleIntersInfo(); }
+void LinesSingleIntersInfo::Construct() {
+  // Copy leaves the two switches it does not carry: they are reset here.
+  Copy(LinesSingleIntersInfo());
+  m_bUpdateParam[0] = m_bUpdateParam[1] = false;
+  m_bHandleCollinear = false;
+}
 
 void LinesSingleIntersInfo::Copy(const LinesSingleIntersInfo& o) {
   if (&o == this) return;

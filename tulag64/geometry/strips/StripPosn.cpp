@@ -471,8 +471,10 @@ void StripPosn::Translate(double d) {
     RoundGuard guard(round);
     double length = GetLength();
     while (m_param > length - TUL_TOL && guard.Go(length)) {
-      if (!Step(true)) break;
+      // Past the open strip's end the walk stops, the last length taken off.
+      const bool moved = Step(true);
       m_param -= length;
+      if (!moved) break;
       length = GetLength();
     }
   } else {
