@@ -73,10 +73,12 @@ list(APPEND TULAG64_SOURCES
   geometry/arcs/MArcConnectorLine.cpp
   geometry/arcs/MArcGeometry.cpp
   geometry/arcs/MArcLocation.cpp
+  geometry/arcs/MArcModify.cpp
   geometry/arcs/MArcRanges.cpp
   geometry/arcs/RectArcs.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/arc_connector_line_test.cpp
+  tests/arc_modify_test.cpp
   tests/arc_ranges_boxes_test.cpp
   tests/arc_test.cpp
   tests/circle_test.cpp

@@ -81,6 +81,9 @@ class MArc : public MLine {
   using MLine::Sample;
   using MLine::FindEquation;
   using MLine::IntersectSegSeg;
+  using MLine::Modify;
+  using MLine::BreakAtPoint;
+  using MLine::GetSegment;
   using CObject::Dump;
 
   // The line record, then the curvature as one double. Loading
@@ -235,6 +238,68 @@ class MArc : public MLine {
   void SwapEnds() override;
   // MLine::Reverse (true) whatever the argument.
   void Reverse(bool sides) override;
+
+  // ---- modifications (MArcModify.cpp); results 1 changed, 0 unchanged,
+  // -1 refused
+  // Bends the arc (ends kept) through target: at most a half circle, so
+  // target must lie in the circle on the chord as diameter (-1 otherwise,
+  // or for a degenerate chord with a target other than P); 0 when target
+  // is on the arc already (nothing pushed).
+  EModsResult Modify(const Point2D& target, bool push) override;
+  // Modify (target, true); the origin is not used by arcs.
+  EModsResult Modify(const Point2D& target, const Point2D& origin) override;
+  // Modify when target lies in the circle on the chord, else the half
+  // circle towards target.
+  EModsResult MakeNearest(const Point2D& target, bool push);
+  // The circle through P, target and Q (also beyond half a turn); -1 for
+  // collinear points.
+  EModsResult ModifyGeneralised(const Point2D& target);
+  // P and Q at pts[0] and pts[2], bent through pts[1]; false when refused.
+  bool DefinePassTroughtThreePoints(Point2D* const pts[3]);
+  // The half circle on the chord (its sense kept).
+  void MakeFull();
+  // -1 for an axis other than 0; otherwise the central angle reduced until
+  // the arc is a graph over x.
+  EModsResult MakeProjectable(int axis);
+  // Moves an end keeping the central angle (the long side stays long); -1
+  // without that end or when the moved arc cannot be initialised.
+  EModsResult ModifyEnd(bool atStart, const Point2D& pos, bool push) override;
+  // Moves an end keeping the curvature, or the half circle on the new chord
+  // when the chord has grown beyond the diameter.
+  EModsResult ModifyEndKeepCurv(bool atStart, const Point2D& pos, bool push);
+  // The end (0 P, else Q) slides along the circle to natural parameter s or
+  // ratio t (no push, no stamp).
+  EModsResult ModifyEndPosition(unsigned char end, double s) override;
+  EModsResult ModifyEndPositionRatio(unsigned char end, double t) override;
+  // The ends re-cut to the x range [x1, x2] of the arc as a graph.
+  void Localize(double x1, double x2);
+  // The circle tangent to line at its start, the ends at angles a and b
+  // from the tangent (sense of the curvature); false for a straight arc.
+  // Throws for invalid angles.
+  bool MakeTangent(const MLine& line, double a, double b);
+  // The arc on its ends whose tangent at the start (atStart) or end is dir;
+  // straight when dir runs along the chord.
+  void MakeTangentAtEnd(const Point2D& dir, bool atStart, bool unused = false);
+  // Bends the arc (ends kept) so that its circle touches line's carrier:
+  // 1 bent (touch: the point of contact), 2 the chord is perpendicular to
+  // line and line passes through an end (touch: that end), 3 collinear,
+  // 0 impossible. Only the curvature is written: the arc is marked for
+  // re-initialisation.
+  int TouchLine(MLine& line, Point2D* touch);
+  // second: this arc from the point nearest to pos on; this arc ends at that
+  // new point (owned by neither, shared by both). Both re-initialised.
+  void BreakAtPoint(const Point2D& pos, MArc* second);
+  // The same at parameter t; second's start (created when missing) is the
+  // joint, its end this arc's former end.
+  void BreakAtPoint(double t, MArc* second);
+  // A new arc (the caller's) from parameter t on.
+  MArc* BreakAtPoint(double t);
+  // out becomes the sub-arc over the polar angles of range (in the arc's
+  // sense); with newEnds an end of out not already at its place gets a new
+  // point (an owned one replaced is freed).
+  void GetSegmentPolar(const RangeS1& range, MArc* out, bool newEnds);
+  // The same over natural parameters.
+  void GetSegment(const RangeR1& range, MArc* out, bool newEnds);
 
   // ---- added virtual operations, in slot order
   // Centre and angles from the ends and the curvature: side true puts the
