@@ -107,12 +107,14 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 
-# networks/: oriented objects and capsules, the quadratic solver.
+# networks/: oriented objects and capsules, selections, the quadratic solver.
 list(APPEND TULAG64_SOURCES
   geometry/networks/Capsule2D.cpp
+  geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
+  tests/selection_test.cpp
   tests/solver_test.cpp)
 
 # grids/: buffered meshes and the unit quad.
