@@ -40,10 +40,47 @@ TEST(Clock, NoStampHandedOutTwiceAcrossThreads) {
   EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
 }
 
-TEST(Clock, FollowsRealTimeAfterSleeping) {
+// The clock's real-time reading, as its header defines it.
+ULONGLONG RealStamp() { return GetTickCount64() + 1; }
+
+// Holds whatever earlier tests in this process did to the clock: a stamp
+// taken after sleeping is real time when real time has passed the stamp
+// before, else exactly one more than that stamp.
+TEST(Clock, FollowsRealTimeOrStepsByOneAfterSleeping) {
   const DWORD before = timeGetTime();
   Sleep(20);
-  EXPECT_GE(timeGetTime() - before, 20u);
+  const ULONGLONG realBefore = RealStamp();
+  const DWORD after = timeGetTime();
+  const ULONGLONG realAfter = RealStamp();
+  const ULONGLONG next = ULONGLONG{before} + 1;
+  EXPECT_GE(after, std::max(next, realBefore)) << "never behind real time, never repeating";
+  EXPECT_LE(after, std::max(next, realAfter)) << "ahead of real time only by its own steps";
+}
+
+// A burst runs the clock ahead of real time; once real time passes the last
+// stamp the clock answers real time again. Run in a fresh process, so that
+// bursts of other tests sharing this one cannot put the clock minutes ahead.
+TEST(Clock, RejoinsRealTimeOnceRealTimePassesIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto rejoin = [] {
+    // A burst until the clock is 50 ms ahead.
+    DWORD last = timeGetTime();
+    while (last < RealStamp() + 50) {
+      const DWORD now = timeGetTime();
+      if (now <= last) std::_Exit(2);
+      last = now;
+    }
+    const ULONGLONG deadline = RealStamp() + 5000;
+    while (RealStamp() <= last) {
+      if (RealStamp() > deadline) std::_Exit(3);
+      Sleep(1);
+    }
+    const ULONGLONG realBefore = RealStamp();
+    const DWORD now = timeGetTime();
+    const ULONGLONG realAfter = RealStamp();
+    std::_Exit(now >= realBefore && now <= realAfter ? 0 : 4);
+  };
+  EXPECT_EXIT(rejoin(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(DebugOutput, SinkCapturesTextAndCanBeRestored) {

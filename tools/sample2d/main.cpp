@@ -8,11 +8,13 @@
 //   <folder>/scene2d.png  raster image, 1024 x 768 pixels
 //   <folder>/scene2d.pdf  A4 landscape page at 300 dpi
 //   <folder>/scene2d.emf  enhanced metafile at 96 dpi
+//   <folder>/scene2d.wmf  the same picture as a Windows metafile
 // The folder (default out/sample2d) is made when it does not exist.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
@@ -163,11 +165,14 @@ bool WritePdf(Model2D& model, const RangeR12D& scene, const std::string& path) {
   return EndDoc(dc.m_hDC) > 0;
 }
 
-bool WriteEmf(Model2D& model, const RangeR12D& scene, const std::string& path) {
+// The enhanced metafile is written to emfPath and converted to a Windows
+// metafile at wmfPath, as the control writes a "wmf" file.
+bool WriteMetafiles(Model2D& model, const RangeR12D& scene, const std::string& emfPath, const std::string& wmfPath,
+                    bool& wmfOk) {
   constexpr int kW = 1024, kH = 768;
   // The frame in hundredths of a millimetre: kW x kH pixels at 96 dpi.
   const RECT frame{0, 0, static_cast<LONG>(kW * 2540 / 96), static_cast<LONG>(kH * 2540 / 96)};
-  HDC hdc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, "sample2d\0scene\0");
+  HDC hdc = CreateEnhMetaFileA(nullptr, emfPath.c_str(), &frame, "sample2d\0scene\0");
   if (hdc == nullptr) return false;
   bool ok = false;
   {
@@ -180,7 +185,18 @@ bool WriteEmf(Model2D& model, const RangeR12D& scene, const std::string& path) {
     rc.m_pDC = nullptr;
     HENHMETAFILE emf = CloseEnhMetaFile(dc.Detach());
     ok = emf != nullptr;
-    if (emf != nullptr) DeleteEnhMetaFile(emf);
+    if (emf != nullptr) {
+      std::vector<BYTE> bits(GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr));
+      HMETAFILE wmf = bits.empty() ? nullptr
+                                   : SetMetaFileBitsEx(GetWinMetaFileBits(emf, static_cast<UINT>(bits.size()),
+                                                                          bits.data(), MM_ANISOTROPIC, nullptr),
+                                                       bits.data());
+      HMETAFILE copy = wmf ? CopyMetaFileA(wmf, wmfPath.c_str()) : nullptr;
+      wmfOk = copy != nullptr;
+      if (copy) DeleteMetaFile(copy);
+      if (wmf) DeleteMetaFile(wmf);
+      DeleteEnhMetaFile(emf);
+    }
   }
   return ok;
 }
@@ -207,9 +223,12 @@ int main(int argc, char** argv) {
     if (!ok) ++failures;
   };
   const auto png = folder / "scene2d.png", pdf = folder / "scene2d.pdf", emf = folder / "scene2d.emf";
+  const auto wmf = folder / "scene2d.wmf";
   report(WritePng(model, scene, png.string()), png);
   report(WritePdf(model, scene, pdf.string()), pdf);
-  report(WriteEmf(model, scene, emf.string()), emf);
+  bool wmfOk = false;
+  report(WriteMetafiles(model, scene, emf.string(), wmf.string(), wmfOk), emf);
+  report(wmfOk, wmf);
   std::printf("%d items in the scene\n", static_cast<int>(model.GetCount()));
   return failures == 0 ? 0 : 1;
 }

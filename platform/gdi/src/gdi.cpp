@@ -142,15 +142,7 @@ std::u16string DoubleNullToUtf16(const char* s) {
 
 void SetFixedExtents(Dc& dc, int mode) {
   DrawState& s = dc.ds;
-  LONG per = 0;
-  switch (mode) {
-    case MM_LOMETRIC: per = 254; break;
-    case MM_HIMETRIC: per = 2540; break;
-    case MM_LOENGLISH: per = 100; break;
-    case MM_HIENGLISH: per = 1000; break;
-    case MM_TWIPS: per = 1440; break;
-    default: break;
-  }
+  const LONG per = UnitsPerInch(mode);
   if (mode == MM_TEXT) {
     s.windowExt = {1, 1};
     s.viewportExt = {1, 1};
@@ -300,6 +292,17 @@ void Release(Object* o) {
 Dc* ToDc(HDC hdc) {
   if (!IsLive(hdc, Tag::Dc)) return nullptr;
   return reinterpret_cast<Dc*>(hdc);
+}
+
+int UnitsPerInch(int mode) {
+  switch (mode) {
+    case MM_LOMETRIC: return 254;
+    case MM_HIMETRIC: return 2540;
+    case MM_LOENGLISH: return 100;
+    case MM_HIENGLISH: return 1000;
+    case MM_TWIPS: return 1440;
+    default: return 0;
+  }
 }
 
 std::int64_t MapX(const DrawState& s, std::int64_t x) {
@@ -935,9 +938,18 @@ BOOL TextCore(Dc& dc, int x, int y, UINT options, const RECT* rc, std::u16string
   std::int64_t width = 0;
   for (int a : adv) width += a;
 
+  // With TA_UPDATECP the text starts at the current position, which moves to
+  // the text's far end on the device: right of a left-aligned text, left of a
+  // right-aligned one; a centred text leaves it where it is.
   const bool updateCp = (dc.ds.textAlign & TA_UPDATECP) != 0;
   POINT ref = updateCp ? dc.cur : POINT{x, y};
-  if (updateCp) dc.cur.x = static_cast<LONG>(Saturate32(dc.cur.x + LogW(dc.ds, width)));
+  if (updateCp) {
+    const UINT h = dc.ds.textAlign & TA_CENTER;
+    // The device width in logical units, signed as the x axis runs.
+    const std::int64_t logical = RoundDiv(static_cast<i128>(width) * dc.ds.windowExt.cx, dc.ds.viewportExt.cx);
+    const std::int64_t move = h == TA_CENTER ? 0 : h == TA_RIGHT ? -logical : logical;
+    dc.cur.x = static_cast<LONG>(Saturate32(dc.cur.x + move));
+  }
 
   if (IsRecording(dc)) {
     Record r;
@@ -1044,7 +1056,7 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA tm) {
   tm->tmDefaultChar = 0x1F;
   tm->tmBreakChar = 0x20;
   tm->tmItalic = f->italic ? 1 : 0;
-  tm->tmPitchAndFamily = 0x06 | FF_SWISS;  // variable pitch, outline
+  tm->tmPitchAndFamily = f->pitchAndFamily;
   tm->tmCharSet = ANSI_CHARSET;
   return TRUE;
 }
@@ -1327,12 +1339,12 @@ UINT GetEnhMetaFileBits(HENHMETAFILE hemf, UINT size, LPBYTE data) {
 
 UINT GetWinMetaFileBits(HENHMETAFILE hemf, UINT size, LPBYTE data, INT mapMode, HDC ref) {
   if (!IsLive(hemf, Tag::EnhMeta) || mapMode < MM_TEXT || mapMode > MM_ANISOTROPIC) return 0;
-  (void)ref;
+  (void)ref;  // the records keep the resolution of the metafile's reference device
   auto* meta = reinterpret_cast<EnhMeta*>(hemf);
   const std::string path = TempPath(".wmf");
   if (path.empty()) return 0;
   std::vector<BYTE> bytes;
-  const bool ok = WriteWmf(meta->rec, meta->caps, path) && ReadFile(path, bytes);
+  const bool ok = WriteWmf(meta->rec, meta->caps, mapMode, path) && ReadFile(path, bytes);
   std::remove(path.c_str());
   return ok ? CopyOut(bytes, size, data) : 0;
 }

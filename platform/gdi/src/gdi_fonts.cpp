@@ -37,6 +37,26 @@ namespace {
 
 constexpr int kMaxEmPx = 16384;
 
+// The text metric's pitch and family byte of an outline face: its lowest bit
+// set means VARIABLE pitch (the system's TMPF_FIXED_PITCH is named the other
+// way round); the family comes from the OS/2 class (fixed pitch: modern).
+BYTE PitchAndFamily(FT_Face face, const TT_OS2* os2) {
+  const bool fixed = FT_IS_FIXED_WIDTH(face);
+  BYTE family = FF_DONTCARE;
+  const int cls = os2 ? (os2->sFamilyClass >> 8) & 0xFF : 0;
+  if (fixed)
+    family = FF_MODERN;
+  else if (cls >= 1 && cls <= 7)
+    family = FF_ROMAN;
+  else if (cls == 8)
+    family = FF_SWISS;
+  else if (cls == 9)
+    family = FF_DECORATIVE;
+  else if (cls == 10)
+    family = FF_SCRIPT;
+  return static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE | family);
+}
+
 struct FontFile {
   std::string path;
   int index = 0;
@@ -70,19 +90,30 @@ class FontSystem {
     if (!file) return nullptr;
     const Metrics* m = MetricsOf(*file);
     if (!m) return nullptr;
-    double em = 0;
-    if (deviceHeight < 0)
-      em = -static_cast<double>(deviceHeight);
-    else if (deviceHeight > 0)
-      em = static_cast<double>(deviceHeight) * m->upem / (m->winAscent + m->winDescent);
-    else
-      em = dpiY * 12.0 / 72.0;  // height 0: a 12-point em
-    const int emPx = static_cast<int>(std::clamp(std::llround(em), 1LL, static_cast<long long>(kMaxEmPx)));
-    const auto key = std::make_tuple(file->path, file->index, emPx);
+    const int cellUnits = m->winAscent + m->winDescent;
+    int emPx = 0, ascent = 0, descent = 0;
+    if (deviceHeight > 0) {
+      // A positive height is the cell: ascent and descent add up to it.
+      const auto maxCell = static_cast<std::int64_t>(static_cast<double>(kMaxEmPx) * cellUnits / m->upem);
+      const std::int64_t cell = std::clamp<std::int64_t>(deviceHeight, 1, std::max<std::int64_t>(maxCell, 1));
+      emPx = EmPx(static_cast<double>(cell) * m->upem / cellUnits);
+      ascent = static_cast<int>(std::llround(static_cast<double>(cell) * m->winAscent / cellUnits));
+      descent = static_cast<int>(cell) - ascent;
+    } else {
+      // A negative height is the em; 0 asks for a 12-point em.
+      emPx = EmPx(deviceHeight < 0 ? -static_cast<double>(deviceHeight) : dpiY * 12.0 / 72.0);
+      ascent = Scale(m->winAscent, emPx, m->upem);
+      descent = Scale(m->winDescent, emPx, m->upem);
+    }
+    const auto key = std::make_tuple(file->path, file->index, emPx, ascent, descent);
     auto it = realized_.find(key);
     if (it != realized_.end()) return it->second;
     RealizedFont* f = Create(*file, *m, emPx, weight, italic);
-    if (f) realized_[key] = f;
+    if (f) {
+      f->ascent = ascent;
+      f->descent = descent;
+      realized_[key] = f;
+    }
     return f;
   }
 
@@ -93,7 +124,15 @@ class FontSystem {
     int winDescent = 0;
     int avgWidth = 0;
     int maxAdvance = 0;
+    BYTE pitchAndFamily = 0;
   };
+
+  static int EmPx(double em) {
+    return static_cast<int>(std::clamp(std::llround(em), 1LL, static_cast<long long>(kMaxEmPx)));
+  }
+  static int Scale(int units, int emPx, int upem) {
+    return static_cast<int>(std::lround(static_cast<double>(units) * emPx / upem));
+  }
 
   const FontFile* Resolve(const std::string& family, int weight, bool italic) {
     const auto key = std::make_tuple(family, weight, italic);
@@ -146,6 +185,7 @@ class FontSystem {
       m.winDescent = 0;
     }
     m.maxAdvance = face->max_advance_width;
+    m.pitchAndFamily = PitchAndFamily(face, os2);
     FT_Done_Face(face);
     return &metrics_.emplace(key, m).first->second;
   }
@@ -162,12 +202,10 @@ class FontSystem {
     f->impl = new RealizedFont::Impl;
     f->impl->face = face;
     f->impl->unitsPerEm = m.upem;
-    auto scale = [&](int units) { return static_cast<int>(std::lround(static_cast<double>(units) * emPx / m.upem)); };
     f->emPx = emPx;
-    f->ascent = scale(m.winAscent);
-    f->descent = scale(m.winDescent);
-    f->aveCharWidth = scale(m.avgWidth);
-    f->maxCharWidth = scale(m.maxAdvance);
+    f->aveCharWidth = Scale(m.avgWidth, emPx, m.upem);
+    f->maxCharWidth = Scale(m.maxAdvance, emPx, m.upem);
+    f->pitchAndFamily = m.pitchAndFamily;
     f->weight = weight;
     f->italic = italic;
     f->family = file.family;
@@ -183,7 +221,9 @@ class FontSystem {
   FcConfig* config_ = nullptr;
   std::map<std::tuple<std::string, int, bool>, FontFile> files_;
   std::map<std::pair<std::string, int>, Metrics> metrics_;
-  std::map<std::tuple<std::string, int, int>, RealizedFont*> realized_;
+  // By file, em, ascent and descent: a cell height and an em height may
+  // share an em but not the cell.
+  std::map<std::tuple<std::string, int, int, int, int>, RealizedFont*> realized_;
 };
 
 // Lives until the process ends: realised fonts are shared by every DC.

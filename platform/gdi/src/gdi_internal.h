@@ -129,6 +129,7 @@ struct RealizedFont {
   int maxCharWidth = 0;
   int weight = FW_NORMAL;
   bool italic = false;
+  BYTE pitchAndFamily = 0;  // as TEXTMETRIC's tmPitchAndFamily
   std::string family;
   cairo_font_face_t* cairoFace = nullptr;
   // Glyph indices and advances (whole device pixels) of a text.
@@ -138,15 +139,23 @@ struct RealizedFont {
 };
 
 // deviceHeight: lfHeight converted to device pixels (negative: em height,
-// positive: cell height, 0: the default size). Null when no font file is found.
+// positive: cell height, which ascent + descent then equal exactly; 0: a
+// 12-point em). Null when no font file is found.
 const RealizedFont* RealizeFont(const LOGFONTA& lf, std::int64_t deviceHeight, int dpiY);
 
 // Metafile writers.
 bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const std::u16string& description,
               const std::string& path);
-bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path);
+// The Windows metafile is drawn in the device pixels of the recording,
+// scaled for mapMode (MM_TEXT to MM_ANISOTROPIC) and headed by that mode, a
+// window over the drawn box in the scalable modes, and a placeable header
+// whose box is the drawn box.
+bool WriteWmf(const Recording& rec, const Caps& caps, int mapMode, const std::string& path);
 
 // Mapping helpers used by the writers.
+// Logical units per inch of the metric and English mapping modes; 0 for the
+// others.
+int UnitsPerInch(int mode);
 std::int64_t MapX(const DrawState& s, std::int64_t x);
 std::int64_t MapY(const DrawState& s, std::int64_t y);
 std::int64_t DeviceFontHeight(const DrawState& s);

@@ -37,6 +37,7 @@ struct Emitted {
 
 std::string FontKey(const LOGFONTA& lf) { return std::string(reinterpret_cast<const char*>(&lf), sizeof lf); }
 
+// A device box, inclusive of its right and bottom pixels.
 struct Box {
   bool any = false;
   std::int64_t l = 0, t = 0, r = 0, b = 0;
@@ -52,46 +53,150 @@ struct Box {
       b = std::max(b, y);
     }
   }
+  void Add(const Box& o) {
+    if (!o.any) return;
+    Add(o.l, o.t);
+    Add(o.r, o.b);
+  }
+  void Grow(std::int64_t m) {
+    if (!any) return;
+    l -= m;
+    t -= m;
+    r += m;
+    b += m;
+  }
 };
 
-// Device bounds of everything the recording draws.
-Box DeviceBox(const Recording& rec) {
+int32_t C32(std::int64_t v) { return static_cast<int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+U_RECTL ToRectl(const Box& b) {
+  return b.any ? rectl_set(point32_set(C32(b.l), C32(b.t)), point32_set(C32(b.r), C32(b.b)))
+               : rectl_set(point32_set(0, 0), point32_set(-1, -1));
+}
+
+// Half the width of a wide pen, by which it draws beyond the figure's
+// outline; 0 for cosmetic pens.
+std::int64_t PenReach(const DrawState& s) {
+  const std::int64_t w = PenDeviceWidth(s);
+  return w > 1 ? w / 2 : 0;
+}
+
+// The device box of a figure given by two logical corners, right and bottom
+// excluded as the figure leaves them out.
+Box CornerBox(const DrawState& s, const RECT& rc) {
+  std::int64_t l = MapX(s, rc.left), r = MapX(s, rc.right), t = MapY(s, rc.top), b = MapY(s, rc.bottom);
+  if (l > r) std::swap(l, r);
+  if (t > b) std::swap(t, b);
   Box box;
-  POINT cur{0, 0};
-  for (const Record& r : rec) {
+  if (r - l < 1 || b - t < 1) return box;
+  box.Add(l, t);
+  box.Add(r - 1, b - 1);
+  return box;
+}
+
+// The device cell of a text: its extent from the advances, placed by the
+// horizontal alignment around the reference point, and the font's cell
+// height placed by the vertical alignment, as the raster DC draws it.
+Box TextBox(const Record& r, const Caps& caps) {
+  const DrawState& s = r.state;
+  std::int64_t sum = 0;
+  for (INT d : r.dx) sum += d;
+  const POINT p = r.points[0];
+  const std::int64_t rx = MapX(s, p.x), ry = MapY(s, p.y);
+  const std::int64_t width = std::llabs(MapX(s, p.x + sum) - rx);
+  std::int64_t ascent = 0, cell = 0;
+  if (const RealizedFont* f = RealizeFont(s.font, DeviceFontHeight(s), caps.dpiY)) {
+    ascent = f->ascent;
+    cell = static_cast<std::int64_t>(f->ascent) + f->descent;
+  } else {
+    cell = std::max<std::int64_t>(1, std::llabs(DeviceFontHeight(s)));
+    ascent = cell * 4 / 5;
+  }
+  Box box;
+  if (width <= 0 || cell <= 0) return box;
+  const UINT h = s.textAlign & TA_CENTER, v = s.textAlign & TA_BASELINE;
+  const std::int64_t left = h == TA_CENTER ? rx - width / 2 : h == TA_RIGHT ? rx - width : rx;
+  const std::int64_t top = v == TA_BASELINE ? ry - ascent : v == TA_BOTTOM ? ry - cell : ry;
+  box.Add(left, top);
+  box.Add(left + width - 1, top + cell - 1);
+  return box;
+}
+
+// Walks a recording in order and answers the device box of what each record
+// draws (empty for records that draw nothing), keeping the current position
+// as the DC kept it.
+class DrawnBounds {
+ public:
+  explicit DrawnBounds(const Caps& caps) : caps_(caps) {}
+
+  Box Next(const Record& r) {
     const DrawState& s = r.state;
-    auto add = [&](POINT p) { box.Add(MapX(s, p.x), MapY(s, p.y)); };
+    const bool pen = s.pen.style != PS_NULL;
+    Box box;
     switch (r.op) {
-      case Op::MoveTo: cur = r.points[0]; break;
+      case Op::MoveTo: cur_ = r.points[0]; break;
       case Op::LineTo:
-        add(cur);
-        add(r.points[0]);
-        cur = r.points[0];
+        if (pen) {
+          box.Add(MapX(s, cur_.x), MapY(s, cur_.y));
+          box.Add(MapX(s, r.points[0].x), MapY(s, r.points[0].y));
+          box.Grow(PenReach(s));
+        }
+        cur_ = r.points[0];
         break;
       case Op::Polyline:
-        for (POINT p : r.points) add(p);
+        if (pen) {
+          for (POINT q : r.points) box.Add(MapX(s, q.x), MapY(s, q.y));
+          box.Grow(PenReach(s));
+        }
         break;
       case Op::Rectangle:
       case Op::Ellipse:
+        if (pen || s.brush.style != BS_NULL) {
+          box = CornerBox(s, r.rect);
+          if (pen) box.Grow(PenReach(s));
+        }
+        break;
       case Op::FillRect:
-      case Op::BitBlt:
-        add({r.rect.left, r.rect.top});
-        add({r.rect.right, r.rect.bottom});
+        if (r.fill.style != BS_NULL) box = CornerBox(s, r.rect);
         break;
       case Op::Text: {
-        std::int64_t w = 0;
-        for (INT d : r.dx) w += d;
-        const POINT p = r.points[0];
-        const std::int64_t h = std::llabs(s.font.lfHeight);
-        add(p);
-        box.Add(MapX(s, p.x + w), MapY(s, p.y + h));
-        box.Add(MapX(s, p.x - w), MapY(s, p.y - h));
+        box = TextBox(r, caps_);
+        if (s.textAlign & TA_UPDATECP) {
+          std::int64_t sum = 0;
+          for (INT d : r.dx) sum += d;
+          const UINT h = s.textAlign & TA_CENTER;
+          const bool flipped = (static_cast<std::int64_t>(s.windowExt.cx) < 0) != (s.viewportExt.cx < 0);
+          const std::int64_t move = (h == TA_CENTER ? 0 : h == TA_RIGHT ? -sum : sum) * (flipped ? -1 : 1);
+          cur_.x = static_cast<LONG>(std::clamp<std::int64_t>(cur_.x + move, INT32_MIN, INT32_MAX));
+        }
         break;
       }
-      case Op::SaveDC:
-      case Op::RestoreDC: break;
+      case Op::SaveDC: saved_.push_back(cur_); break;
+      case Op::RestoreDC: {
+        const auto n = static_cast<std::int64_t>(saved_.size());
+        const std::int64_t target = r.level < 0 ? n + r.level : static_cast<std::int64_t>(r.level) - 1;
+        if (target >= 0 && target < n) {
+          cur_ = saved_[static_cast<size_t>(target)];
+          saved_.resize(static_cast<size_t>(target));
+        }
+        break;
+      }
+      case Op::BitBlt: break;  // pixels are not carried into metafiles
     }
+    return box;
   }
+
+ private:
+  const Caps& caps_;
+  POINT cur_{0, 0};
+  std::vector<POINT> saved_;
+};
+
+// The union of everything the recording draws.
+Box DrawnBox(const Recording& rec, const Caps& caps) {
+  DrawnBounds walk(caps);
+  Box box;
+  for (const Record& r : rec) box.Add(walk.Next(r));
   return box;
 }
 
@@ -224,7 +329,8 @@ class EmfWriter {
     return Put(selectobject_set(it->second, eht_));
   }
 
-  bool Fill(const Record& r) {
+  // bounds: the device box the fill covers.
+  bool Fill(const Record& r, const U_RECTL& bounds) {
     // The fill brush is passed by handle; the selected brush stays.
     auto ih = BrushHandle(r.fill);
     if (!ih) return false;
@@ -234,7 +340,7 @@ class EmfWriter {
     U_RECTL rects[1] = {rc};
     PU_RGNDATA rgn = rgndata_set(hdr, rects);
     if (!rgn) return false;
-    const bool ok = Put(U_EMRFILLRGN_set(rc, *ih, rgn));
+    const bool ok = Put(U_EMRFILLRGN_set(bounds, *ih, rgn));
     std::free(rgn);
     return ok;
   }
@@ -279,16 +385,14 @@ bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const s
     emf_free(&et);
     return false;
   }
-  const Box box = DeviceBox(rec);
-  auto c32 = [](std::int64_t v) { return static_cast<int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-  const U_RECTL bounds = box.any ? rectl_set(point32_set(c32(box.l), c32(box.t)), point32_set(c32(box.r), c32(box.b)))
-                                 : rectl_set(point32_set(0, 0), point32_set(0, 0));
+  const Box box = DrawnBox(rec, caps);
+  const U_RECTL bounds = ToRectl(box);
   U_RECTL fr{};
   if (frame) {
     fr = rectl_set(point32_set(frame->left, frame->top), point32_set(frame->right, frame->bottom));
   } else {
-    auto hx = [&](std::int64_t v) { return c32(v * 2540 / std::max(1, caps.dpiX)); };
-    auto hy = [&](std::int64_t v) { return c32(v * 2540 / std::max(1, caps.dpiY)); };
+    auto hx = [&](std::int64_t v) { return C32(v * 2540 / std::max(1, caps.dpiX)); };
+    auto hy = [&](std::int64_t v) { return C32(v * 2540 / std::max(1, caps.dpiY)); };
     fr = rectl_set(point32_set(hx(box.l), hy(box.t)), point32_set(hx(box.r + 1), hy(box.b + 1)));
   }
   std::u16string desc = description;
@@ -297,9 +401,11 @@ bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const s
                                   desc.empty() ? nullptr : reinterpret_cast<uint16_t*>(desc.data()),
                                   sizel_set(caps.horzRes, caps.vertRes), sizel_set(caps.horzSizeMm, caps.vertSizeMm),
                                   0));
+  DrawnBounds drawn(caps);
   for (const Record& r : rec) {
     if (!ok) break;
     const DrawState& s = r.state;
+    const Box recBox = drawn.Next(r);
     switch (r.op) {
       case Op::MoveTo:
         ok &= w.Sync(s, false, false, false);
@@ -312,13 +418,8 @@ bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const s
       case Op::Polyline: {
         ok &= w.Sync(s, true, false, false);
         std::vector<U_POINTL> pts;
-        Box pb;
-        for (POINT p : r.points) {
-          pts.push_back(point32_set(p.x, p.y));
-          pb.Add(MapX(s, p.x), MapY(s, p.y));
-        }
-        ok &= w.Put(U_EMRPOLYLINE_set(rectl_set(point32_set(c32(pb.l), c32(pb.t)), point32_set(c32(pb.r), c32(pb.b))),
-                                      static_cast<uint32_t>(pts.size()), pts.data()));
+        for (POINT p : r.points) pts.push_back(point32_set(p.x, p.y));
+        ok &= w.Put(U_EMRPOLYLINE_set(ToRectl(recBox), static_cast<uint32_t>(pts.size()), pts.data()));
         break;
       }
       case Op::Rectangle:
@@ -331,21 +432,15 @@ bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const s
       }
       case Op::FillRect:
         ok &= w.Sync(s, false, false, false);
-        ok &= w.Fill(r);
+        ok &= w.Fill(r, ToRectl(recBox));
         break;
       case Op::Text: {
         ok &= w.Sync(s, false, false, true);
         std::u16string text = r.wtext;
         std::vector<uint32_t> dx;
-        std::int64_t width = 0;
-        for (INT d : r.dx) {
-          dx.push_back(static_cast<uint32_t>(d));
-          width += d;
-        }
+        for (INT d : r.dx) dx.push_back(static_cast<uint32_t>(d));
         dx.resize(text.size(), 0);
         const POINT p = r.points[0];
-        const U_RECTL tb = rectl_set(point32_set(c32(MapX(s, p.x)), c32(MapY(s, p.y))),
-                                     point32_set(c32(MapX(s, p.x + width)), c32(MapY(s, p.y))));
         const double perLogical = std::fabs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
         const auto scale = static_cast<U_FLOAT>(2540.0 / std::max(1, caps.dpiX) * perLogical);
         const U_RECTL none = rectl_set(point32_set(0, 0), point32_set(-1, -1));
@@ -355,7 +450,7 @@ bool WriteEmf(const Recording& rec, const Caps& caps, const RECT* frame, const s
           ok = false;
           break;
         }
-        ok &= w.Put(U_EMREXTTEXTOUTW_set(tb, U_GM_COMPATIBLE, scale, scale, reinterpret_cast<PU_EMRTEXT>(et2)));
+        ok &= w.Put(U_EMREXTTEXTOUTW_set(ToRectl(recBox), U_GM_COMPATIBLE, scale, scale, reinterpret_cast<PU_EMRTEXT>(et2)));
         std::free(et2);
         break;
       }
@@ -386,34 +481,9 @@ class WmfWriter {
 
   bool Put(char* rec) { return rec && wmf_append(reinterpret_cast<U_METARECORD*>(rec), wt_, 1) == 0; }
 
+  // s: the record's state with pen and font converted to the file's units.
   bool Sync(const DrawState& s, bool pen, bool brush, bool text) {
     bool ok = true;
-    if (e_.mapMode != s.mapMode) {
-      ok &= Put(U_WMRSETMAPMODE_set(static_cast<uint16_t>(s.mapMode)));
-      e_.mapMode = s.mapMode;
-      e_.windowExt.reset();
-      e_.viewportExt.reset();
-    }
-    if (s.mapMode == MM_ISOTROPIC || s.mapMode == MM_ANISOTROPIC) {
-      const std::pair<LONG, LONG> we{s.windowExt.cx, s.windowExt.cy}, ve{s.viewportExt.cx, s.viewportExt.cy};
-      if (e_.windowExt != we) {
-        ok &= Put(U_WMRSETWINDOWEXT_set(point16_set(S16(we.first), S16(we.second))));
-        e_.windowExt = we;
-      }
-      if (e_.viewportExt != ve) {
-        ok &= Put(U_WMRSETVIEWPORTEXT_set(point16_set(S16(ve.first), S16(ve.second))));
-        e_.viewportExt = ve;
-      }
-    }
-    const std::pair<LONG, LONG> wo{s.windowOrg.x, s.windowOrg.y}, vo{s.viewportOrg.x, s.viewportOrg.y};
-    if (e_.windowOrg.value_or(std::make_pair(0, 0)) != wo) {
-      ok &= Put(U_WMRSETWINDOWORG_set(point16_set(S16(wo.first), S16(wo.second))));
-      e_.windowOrg = wo;
-    }
-    if (e_.viewportOrg.value_or(std::make_pair(0, 0)) != vo) {
-      ok &= Put(U_WMRSETVIEWPORTORG_set(point16_set(S16(vo.first), S16(vo.second))));
-      e_.viewportOrg = vo;
-    }
     if (pen && e_.pen != s.pen) ok &= SelectPen(s.pen);
     if (brush && e_.brush != s.brush) ok &= SelectBrush(s.brush);
     if (text) {
@@ -484,13 +554,11 @@ class WmfWriter {
     return ok;
   }
 
-  bool Fill(const Record& r) {
-    if (r.fill.style == BS_NULL) return true;
-    bool ok = SelectBrush(r.fill);
-    ok &= Put(U_WMRPATBLT_set(point16_set(S16(r.rect.left), S16(r.rect.top)),
-                              point16_set(S16(static_cast<std::int64_t>(r.rect.right) - r.rect.left),
-                                          S16(static_cast<std::int64_t>(r.rect.bottom) - r.rect.top)),
-                              U_PATCOPY));
+  // corner: the top-left corner; extent: signed width and height.
+  bool Fill(const BrushState& fill, U_POINT16 corner, U_POINT16 extent) {
+    if (fill.style == BS_NULL) return true;
+    bool ok = SelectBrush(fill);
+    ok &= Put(U_WMRPATBLT_set(corner, extent, U_PATCOPY));
     return ok;
   }
 
@@ -525,9 +593,79 @@ class WmfWriter {
 
 namespace {
 
+// The logical space of the Windows metafile in the mapping mode asked for.
+// Records are written in the recording's device pixels, whatever mapping the
+// recording drew in: MM_TEXT, MM_ISOTROPIC and MM_ANISOTROPIC keep those
+// pixels (the scalable modes set a window over the drawn box); the metric
+// and English modes scale them to their own units, y running up.
+class WmfSpace {
+ public:
+  WmfSpace(int mode, const Caps& caps) : mode_(mode), inch_(std::max(1, caps.dpiX)) {
+    const int per = UnitsPerInch(mode);
+    if (per != 0) {
+      sx_ = static_cast<double>(per) / std::max(1, caps.dpiX);
+      sy_ = -static_cast<double>(per) / std::max(1, caps.dpiY);
+      inch_ = per;
+    }
+  }
+
+  int Mode() const { return mode_; }
+  bool Scalable() const { return mode_ == MM_ISOTROPIC || mode_ == MM_ANISOTROPIC; }
+  // Logical units per inch, for the placeable header.
+  int Inch() const { return inch_; }
+  // A device coordinate in the file's units.
+  std::int64_t X(std::int64_t dev) const { return std::llround(static_cast<double>(dev) * sx_); }
+  std::int64_t Y(std::int64_t dev) const { return std::llround(static_cast<double>(dev) * sy_); }
+  // A device length in the file's units (non-negative).
+  std::int64_t LenX(std::int64_t dev) const { return std::llround(static_cast<double>(dev) * std::fabs(sx_)); }
+  std::int64_t LenY(std::int64_t dev) const { return std::llround(static_cast<double>(dev) * std::fabs(sy_)); }
+
+  // A logical point of a record drawn in state s.
+  U_POINT16 Point(const DrawState& s, POINT p) const {
+    return point16_set(S16(X(MapX(s, p.x))), S16(Y(MapY(s, p.y))));
+  }
+
+  // The record's state with the pen width and the font in the file's units.
+  DrawState Converted(const DrawState& s) const {
+    DrawState w = s;
+    if (s.pen.width != 0) w.pen.width = static_cast<int>(std::clamp<std::int64_t>(LenX(PenDeviceWidth(s)), 1, INT16_MAX));
+    const std::int64_t h = DeviceFontHeight(s);
+    if (h != 0) {
+      const std::int64_t len = std::clamp<std::int64_t>(LenY(std::llabs(h)), 1, INT16_MAX);
+      w.font.lfHeight = static_cast<LONG>(h < 0 ? -len : len);
+    }
+    if (s.font.lfWidth != 0) {
+      const std::int64_t dev = std::llabs(MapX(s, s.font.lfWidth) - MapX(s, 0));
+      w.font.lfWidth = static_cast<LONG>(std::clamp<std::int64_t>(LenX(dev), 1, INT16_MAX));
+    }
+    return w;
+  }
+
+  // The advances of a text (logical units of state s) in the file's units.
+  std::vector<int16_t> Advances(const Record& r) const {
+    const DrawState& s = r.state;
+    const std::int64_t x0 = MapX(s, r.points[0].x);
+    std::vector<int16_t> out;
+    std::int64_t cum = 0, prev = 0;
+    for (INT d : r.dx) {
+      cum += d;
+      const std::int64_t at = LenX(std::llabs(MapX(s, r.points[0].x + cum) - x0));
+      out.push_back(S16(at - prev));
+      prev = at;
+    }
+    return out;
+  }
+
+ private:
+  int mode_;
+  double sx_ = 1.0, sy_ = 1.0;  // file units per device pixel
+  int inch_;
+};
+
 // The writer counts the placeable header into the metafile size and does not
-// keep the largest record; both are set here from the records themselves.
-bool FixWmfHeader(const std::string& path) {
+// keep the largest record; both are set here from the records themselves,
+// with the placeable header's box (file units) and units per inch.
+bool FixWmfHeader(const std::string& path, const int16_t box[4], int inch) {
   std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary | std::ios::ate);
   if (!f) return false;
   const std::streamoff n = f.tellg();
@@ -550,17 +688,29 @@ bool FixWmfHeader(const std::string& path) {
     if (func == 0) break;
   }
   const auto sizeWords = static_cast<std::uint32_t>((b.size() - kPlaceable) / 2);
+  // Placeable header: key, handle, box (left, top, right, bottom), units per
+  // inch, reserved, then the XOR of the ten words before the checksum.
+  std::memcpy(b.data() + 6, box, 8);
+  const auto perInch = static_cast<std::uint16_t>(std::clamp(inch, 1, 0xFFFF));
+  std::memcpy(b.data() + 14, &perInch, 2);
+  std::uint16_t checksum = 0;
+  for (size_t i = 0; i < 20; i += 2) {
+    std::uint16_t word = 0;
+    std::memcpy(&word, b.data() + i, 2);
+    checksum ^= word;
+  }
+  std::memcpy(b.data() + 20, &checksum, 2);
+  std::memcpy(b.data() + kPlaceable + 6, &sizeWords, 4);
+  std::memcpy(b.data() + kPlaceable + 12, &maxWords, 4);
   f.clear();
-  f.seekp(static_cast<std::streamoff>(kPlaceable + 6));
-  f.write(reinterpret_cast<const char*>(&sizeWords), 4);
-  f.seekp(static_cast<std::streamoff>(kPlaceable + 12));
-  f.write(reinterpret_cast<const char*>(&maxWords), 4);
+  f.seekp(0);
+  f.write(b.data(), static_cast<std::streamsize>(b.size()));
   return static_cast<bool>(f);
 }
 
 }  // namespace
 
-bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path) {
+bool WriteWmf(const Recording& rec, const Caps& caps, int mapMode, const std::string& path) {
   WMFTRACK* wt = nullptr;
   WMFHANDLES* wht = nullptr;
   if (wmf_start(path.c_str(), 1 << 16, 1 << 16, &wt) != 0) return false;
@@ -568,57 +718,77 @@ bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path) {
     wmf_free(&wt);
     return false;
   }
-  const Box box = DeviceBox(rec);
-  const double dpi = std::max(1, caps.dpiX);
-  const double wIn = box.any ? static_cast<double>(std::max<std::int64_t>(box.r + 1, 1)) / dpi : 1.0;
-  const double hIn = box.any ? static_cast<double>(std::max<std::int64_t>(box.b + 1, 1)) / dpi : 1.0;
-  U_PAIRF* size = U_PAIRF_set(static_cast<float>(std::min(wIn, 300.0)), static_cast<float>(std::min(hIn, 300.0)));
-  bool ok = size && wmf_header_append(reinterpret_cast<U_METARECORD*>(U_WMRHEADER_set(size, static_cast<unsigned>(dpi))),
+  const WmfSpace space(mapMode, caps);
+  // The picture is the drawn box; right and bottom of the placeable box lie
+  // one past the last pixel.
+  Box box = DrawnBox(rec, caps);
+  if (!box.any) box.Add(0, 0);
+  const std::int64_t l = space.X(box.l), t = space.Y(box.t);
+  const std::int64_t r = space.X(box.r + 1), b = space.Y(box.b + 1);
+  const int16_t placeable[4] = {S16(l), S16(t), S16(r), S16(b)};
+  U_PAIRF* size = U_PAIRF_set(1.0f, 1.0f);  // replaced by the box above
+  bool ok = size && wmf_header_append(reinterpret_cast<U_METARECORD*>(
+                                          U_WMRHEADER_set(size, static_cast<unsigned>(space.Inch()))),
                                       wt, 1) == 0;
   std::free(size);
   WmfWriter w(wt, wht);
-  for (const Record& r : rec) {
+  ok = ok && w.Put(U_WMRSETMAPMODE_set(static_cast<uint16_t>(space.Mode())));
+  if (space.Scalable()) {
+    ok = ok && w.Put(U_WMRSETWINDOWORG_set(point16_set(S16(l), S16(t))));
+    ok = ok && w.Put(U_WMRSETWINDOWEXT_set(point16_set(S16(r - l), S16(b - t))));
+  }
+  for (const Record& rec1 : rec) {
     if (!ok) break;
-    const DrawState& s = r.state;
-    switch (r.op) {
+    const DrawState& s = rec1.state;
+    const DrawState ws = space.Converted(s);
+    switch (rec1.op) {
       case Op::MoveTo:
-        ok &= w.Sync(s, false, false, false);
-        ok &= w.Put(U_WMRMOVETO_set(point16_set(S16(r.points[0].x), S16(r.points[0].y))));
+        ok &= w.Sync(ws, false, false, false);
+        ok &= w.Put(U_WMRMOVETO_set(space.Point(s, rec1.points[0])));
         break;
       case Op::LineTo:
-        ok &= w.Sync(s, true, false, false);
-        ok &= w.Put(U_WMRLINETO_set(point16_set(S16(r.points[0].x), S16(r.points[0].y))));
+        // A line with the null pen only moves the current position; readers
+        // that size the picture by its records would count it drawn.
+        if (s.pen.style == PS_NULL) {
+          ok &= w.Put(U_WMRMOVETO_set(space.Point(s, rec1.points[0])));
+          break;
+        }
+        ok &= w.Sync(ws, true, false, false);
+        ok &= w.Put(U_WMRLINETO_set(space.Point(s, rec1.points[0])));
         break;
       case Op::Polyline: {
-        ok &= w.Sync(s, true, false, false);
+        if (s.pen.style == PS_NULL) break;
+        ok &= w.Sync(ws, true, false, false);
         std::vector<U_POINT16> pts;
-        for (POINT p : r.points) pts.push_back(point16_set(S16(p.x), S16(p.y)));
+        for (POINT p : rec1.points) pts.push_back(space.Point(s, p));
         ok &= w.Put(U_WMRPOLYLINE_set(static_cast<uint16_t>(std::min<size_t>(pts.size(), 0x7FFF)), pts.data()));
         break;
       }
       case Op::Rectangle:
       case Op::Ellipse: {
-        ok &= w.Sync(s, true, true, false);
-        const U_RECT16 rc = U_RECT16_set(point16_set(S16(r.rect.left), S16(r.rect.top)),
-                                         point16_set(S16(r.rect.right), S16(r.rect.bottom)));
-        ok &= w.Put(r.op == Op::Rectangle ? U_WMRRECTANGLE_set(rc) : U_WMRELLIPSE_set(rc));
+        if (s.pen.style == PS_NULL && s.brush.style == BS_NULL) break;
+        ok &= w.Sync(ws, true, true, false);
+        const U_RECT16 rc = U_RECT16_set(space.Point(s, {rec1.rect.left, rec1.rect.top}),
+                                         space.Point(s, {rec1.rect.right, rec1.rect.bottom}));
+        ok &= w.Put(rec1.op == Op::Rectangle ? U_WMRRECTANGLE_set(rc) : U_WMRELLIPSE_set(rc));
         break;
       }
-      case Op::FillRect:
-        ok &= w.Sync(s, false, false, false);
-        ok &= w.Fill(r);
+      case Op::FillRect: {
+        ok &= w.Sync(ws, false, false, false);
+        const U_POINT16 a = space.Point(s, {rec1.rect.left, rec1.rect.top});
+        const U_POINT16 z = space.Point(s, {rec1.rect.right, rec1.rect.bottom});
+        ok &= w.Fill(rec1.fill, a, point16_set(S16(std::int64_t{z.x} - a.x), S16(std::int64_t{z.y} - a.y)));
         break;
+      }
       case Op::Text: {
-        ok &= w.Sync(s, false, false, true);
-        std::string text = ToAnsi(r);
+        ok &= w.Sync(ws, false, false, true);
+        std::string text = ToAnsi(rec1);
         if (text.size() > 0x7FFF) text.resize(0x7FFF);
-        std::vector<int16_t> dx;
-        for (INT d : r.dx) dx.push_back(S16(d));
+        std::vector<int16_t> dx = space.Advances(rec1);
         dx.resize(text.size(), 0);
         const U_RECT16 none = U_RECT16_set(point16_set(0, 0), point16_set(0, 0));
-        ok &= w.Put(U_WMREXTTEXTOUT_set(point16_set(S16(r.points[0].x), S16(r.points[0].y)),
-                                        static_cast<int16_t>(text.size()), 0, text.c_str(),
-                                        dx.empty() ? nullptr : dx.data(), none));
+        ok &= w.Put(U_WMREXTTEXTOUT_set(space.Point(s, rec1.points[0]), static_cast<int16_t>(text.size()), 0,
+                                        text.c_str(), dx.empty() ? nullptr : dx.data(), none));
         break;
       }
       case Op::SaveDC:
@@ -626,8 +796,8 @@ bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path) {
         w.Save();
         break;
       case Op::RestoreDC:
-        ok &= w.Put(U_WMRRESTOREDC_set(static_cast<int16_t>(r.level)));
-        w.Restore(r.level);
+        ok &= w.Put(U_WMRRESTOREDC_set(static_cast<int16_t>(rec1.level)));
+        w.Restore(rec1.level);
         break;
       case Op::BitBlt: break;
     }
@@ -636,7 +806,7 @@ bool WriteWmf(const Recording& rec, const Caps& caps, const std::string& path) {
   ok = ok && wmf_finish(wt) == 0;
   wmf_free(&wt);
   wmf_htable_free(&wht);
-  return ok && FixWmfHeader(path);
+  return ok && FixWmfHeader(path, placeable, space.Inch());
 }
 
 }  // namespace ovo::gdi::detail

@@ -2,10 +2,14 @@
 // fonts per resolution, far coordinates, and the PDF print backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <ostream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "platform/gdi.h"
 
@@ -219,6 +223,180 @@ TEST(Fonts, RealisedPerResolution) {
   DeleteObject(f600);
   DeleteObject(metric);
 }
+
+struct CellCase {
+  const char* face;
+  LONG height;  // positive: the cell height asked for
+};
+void PrintTo(const CellCase& c, std::ostream* os) { *os << c.face << " " << c.height; }
+
+class CellHeight : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(CellHeight, PositiveHeightIsTheCellHeight) {
+  const CellCase& c = GetParam();
+  Raster r(10, 10);
+  HFONT f = CreateFontA(c.height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, c.face);
+  SelectObject(r.dc, f);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(r.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, c.height);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, c.height);
+  EXPECT_GE(tm.tmInternalLeading, 0);  // the em is not larger than the cell
+  EXPECT_LT(tm.tmInternalLeading, c.height / 4 + 1);
+  SIZE ext{};
+  ASSERT_TRUE(GetTextExtentPoint32A(r.dc, "x", 1, &ext));
+  EXPECT_EQ(ext.cy, c.height);
+  SelectObject(r.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, CellHeight,
+                         ::testing::Values(CellCase{"Arial", 13}, CellCase{"Arial", 18}, CellCase{"Arial", 1},
+                                           CellCase{"Arial", 7}, CellCase{"Arial", 250},
+                                           CellCase{"Times New Roman", 13}, CellCase{"Courier New", 18}));
+
+// Arial's Windows cell is 1854 + 434 of 2048 units: a cell of 13 pixels has a
+// 12 pixel em (11.6 rounded), ascent 11 (10.5 rounded) and descent 2.
+TEST(Fonts, CellOfThirteenPixels) {
+  Raster r(10, 10);
+  HFONT f = Arial(13);
+  SelectObject(r.dc, f);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(r.dc, &tm));
+  EXPECT_EQ(tm.tmAscent, 11);
+  EXPECT_EQ(tm.tmDescent, 2);
+  EXPECT_EQ(tm.tmInternalLeading, 1);
+  // The em of 12 pixels is shared with the font asked for by its em, whose
+  // cell is not 13: 11 + 3 (10.9 and 2.5 rounded).
+  HFONT em = Arial(-12);
+  SelectObject(r.dc, em);
+  ASSERT_TRUE(GetTextMetricsA(r.dc, &tm));
+  EXPECT_EQ(tm.tmHeight, 14);
+  EXPECT_EQ(tm.tmInternalLeading, 2);
+  SelectObject(r.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  DeleteObject(em);
+}
+
+struct PitchCase {
+  const char* face;
+  BYTE pitchAndFamily;
+};
+void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.face; }
+
+class PitchAndFamily : public ::testing::TestWithParam<PitchCase> {};
+
+// TMPF_FIXED_PITCH set means variable pitch; outline faces also carry
+// TMPF_VECTOR and TMPF_TRUETYPE, as the system reports them.
+TEST_P(PitchAndFamily, LowBitMeansVariablePitch) {
+  Raster r(10, 10);
+  HFONT f = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, GetParam().face);
+  SelectObject(r.dc, f);
+  TEXTMETRICA tm{};
+  ASSERT_TRUE(GetTextMetricsA(r.dc, &tm));
+  EXPECT_EQ(tm.tmPitchAndFamily, GetParam().pitchAndFamily);
+  SelectObject(r.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, PitchAndFamily,
+                         ::testing::Values(PitchCase{"Arial", 0x27}, PitchCase{"Times New Roman", 0x17},
+                                           PitchCase{"Courier New", 0x36}));
+
+// Fixed figures of Liberation Sans (Arial's metrics), not of the emulation:
+// advance widths in font units 1479 (H), 455 (i), 1933 (W), 1139 (a) of 2048,
+// at a 100 pixel em rounded per glyph.
+TEST(Fonts, AdvancesOfLiberationSansAtOneHundredPixels) {
+  Raster r(10, 10);
+  HFONT f = Arial(-100);
+  SelectObject(r.dc, f);
+  const std::pair<const char*, LONG> cases[] = {{"H", 72}, {"i", 22}, {"W", 94}, {"a", 56}, {"HiWa", 244}};
+  for (const auto& [text, width] : cases) {
+    SIZE ext{};
+    ASSERT_TRUE(GetTextExtentPoint32A(r.dc, text, static_cast<int>(std::strlen(text)), &ext));
+    EXPECT_EQ(ext.cx, width) << text;
+    EXPECT_EQ(ext.cy, 112) << text;  // ascent 91 (90.5) + descent 21 (21.2)
+  }
+  SelectObject(r.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+// The glyph H of Liberation Sans spans x 168..1312 and y 0..1409 font units.
+// At a 100 pixel em drawn from (10, 10), top-left aligned: baseline 10 + 91,
+// outline x 18.2..74.1 and y 32.2..101; without antialiasing the pixels whose
+// centres lie inside are x 18..73, y 32..100.
+TEST(Raster, InkBoxOfOneGlyphIsFixed) {
+  Raster r(120, 130);
+  HFONT f = Arial(-100);
+  SelectObject(r.dc, f);
+  SetBkMode(r.dc, TRANSPARENT);
+  TextOutA(r.dc, 10, 10, "H", 1);
+  int l = 1000, t = 1000, rt = -1, b = -1;
+  for (int y = 0; y < 130; ++y)
+    for (int x = 0; x < 120; ++x)
+      if (r.at(x, y) != kWhite) {
+        l = std::min(l, x);
+        rt = std::max(rt, x);
+        t = std::min(t, y);
+        b = std::max(b, y);
+      }
+  EXPECT_EQ(l, 18);
+  EXPECT_EQ(rt, 73);
+  EXPECT_EQ(t, 32);
+  EXPECT_EQ(b, 100);
+  SelectObject(r.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+struct UpdateCpCase {
+  const char* name;
+  UINT align;
+  int mapMode;
+  int direction;  // the current position moves by direction x the text width
+};
+void PrintTo(const UpdateCpCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateCp : public ::testing::TestWithParam<UpdateCpCase> {};
+
+// The text is drawn at the current position, which then moves by the text's
+// width to the far end of the text (left-aligned: right; right-aligned: left;
+// centred: nowhere); the drawing is that of a plain text at the position.
+TEST_P(UpdateCp, MovesTheCurrentPositionByTheAlignment) {
+  const UpdateCpCase& c = GetParam();
+  Raster moving(200, 60), plain(200, 60);
+  HFONT f = Arial(c.mapMode == MM_TEXT ? -20 : -53);
+  for (HDC dc : {moving.dc, plain.dc}) {
+    SetMapMode(dc, c.mapMode);
+    SelectObject(dc, f);
+    SetBkMode(dc, TRANSPARENT);
+  }
+  const POINT start = c.mapMode == MM_TEXT ? POINT{100, 10} : POINT{264, -26};
+  SIZE ext{};
+  ASSERT_TRUE(GetTextExtentPoint32A(moving.dc, "Wave", 4, &ext));
+  SetTextAlign(moving.dc, c.align | TA_UPDATECP);
+  EXPECT_EQ(GetTextAlign(moving.dc), c.align | TA_UPDATECP);
+  MoveToEx(moving.dc, start.x, start.y, nullptr);
+  ASSERT_TRUE(TextOutA(moving.dc, 0, 0, "Wave", 4));  // the point given is not used
+  POINT cur{};
+  GetCurrentPositionEx(moving.dc, &cur);
+  EXPECT_EQ(cur.x, start.x + c.direction * ext.cx);
+  EXPECT_EQ(cur.y, start.y);
+  SetTextAlign(plain.dc, c.align);
+  TextOutA(plain.dc, start.x, start.y, "Wave", 4);
+  EXPECT_GT(InkPixels(plain.dc, 200, 60), 50);
+  EXPECT_TRUE(SameImage(moving.dc, plain.dc, 200, 60));
+  for (HDC dc : {moving.dc, plain.dc}) SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, UpdateCp,
+                         ::testing::Values(UpdateCpCase{"left", TA_LEFT, MM_TEXT, 1},
+                                           UpdateCpCase{"right", TA_RIGHT, MM_TEXT, -1},
+                                           UpdateCpCase{"centre", TA_CENTER, MM_TEXT, 0},
+                                           UpdateCpCase{"right_baseline", TA_RIGHT | TA_BASELINE, MM_TEXT, -1},
+                                           UpdateCpCase{"left_lometric", TA_LEFT, MM_LOMETRIC, 1},
+                                           UpdateCpCase{"right_lometric", TA_RIGHT, MM_LOMETRIC, -1}),
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(Raster, FarCoordinatesAreClippedNotWrapped) {
   Raster r(20, 10);

@@ -129,7 +129,16 @@ constexpr BYTE CLIP_DEFAULT_PRECIS = 0;
 constexpr BYTE DEFAULT_QUALITY = 0;
 constexpr BYTE DEFAULT_PITCH = 0;
 constexpr BYTE FF_DONTCARE = 0x00;
+constexpr BYTE FF_ROMAN = 0x10;
 constexpr BYTE FF_SWISS = 0x20;
+constexpr BYTE FF_MODERN = 0x30;
+constexpr BYTE FF_SCRIPT = 0x40;
+constexpr BYTE FF_DECORATIVE = 0x50;
+// tmPitchAndFamily bits. TMPF_FIXED_PITCH set means a VARIABLE-pitch font:
+// the name says the opposite of what the bit means.
+constexpr BYTE TMPF_FIXED_PITCH = 0x01;
+constexpr BYTE TMPF_VECTOR = 0x02;
+constexpr BYTE TMPF_TRUETYPE = 0x04;
 
 // System colours.
 constexpr int COLOR_WINDOW = 5;
@@ -307,7 +316,17 @@ int AbortDoc(HDC hdc);
 inline int StartDoc(HDC hdc, const DOCINFOA* di) { return StartDocA(hdc, di); }
 
 // Metafiles. A metafile DC records; closing it writes the enhanced metafile
-// (to the file when one was named, else kept in memory).
+// (to the file when one was named, else kept in memory). Its header's bounds
+// are the union, in device pixels with right and bottom included, of what
+// the records draw; a text covers its cell, placed by its alignment.
+// GetWinMetaFileBits converts to a Windows metafile in mapMode (MM_TEXT to
+// MM_ANISOTROPIC; 0 for others): it opens with SETMAPMODE of that mode, then
+// in MM_ISOTROPIC and MM_ANISOTROPIC with SETWINDOWORG and SETWINDOWEXT over
+// the drawn box, whose device pixels are the file's units; the metric and
+// English modes scale the pixels to their units, y running up. A placeable
+// header gives the drawn box (right and bottom one past the last pixel) and
+// the units per inch. The reference DC is not used: the records keep the
+// resolution of the metafile's own reference device.
 HDC CreateEnhMetaFileA(HDC ref, LPCSTR file, const RECT* frame, LPCSTR description);
 HENHMETAFILE CloseEnhMetaFile(HDC hdc);
 BOOL DeleteEnhMetaFile(HENHMETAFILE hemf);

@@ -19,11 +19,18 @@ DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);
 
 // ---------------------------------------------------------------- time
-// Milliseconds from one process-wide clock that never returns the same value
-// twice: each call answers the elapsed milliseconds since the clock started,
-// or one more than the previous answer of any thread when that is not later.
-// So a stamp taken after another is always later, even within one
-// millisecond. Starts above 0; wraps only after about 49 days.
+// The stamp clock, in milliseconds, shared by every thread of the process.
+// Its real-time reading is R = GetTickCount64() + 1 (so the first stamps are
+// above 0, which callers read as "never"). Each call answers R when R is
+// later than the previous answer of any thread, else that answer plus one.
+// It promises:
+// - it never repeats: no two calls answer the same value;
+// - it never goes back: a call made after another returned answers more;
+// - it is never behind real time, and ahead of it only by its own steps: a
+//   burst of n calls within one millisecond runs it up to n - 1 ms ahead;
+//   it then adds one per call until real time passes it, and from then on
+//   answers real time again.
+// Values compare modulo 2^32; the clock wraps after about 49.7 days.
 DWORD timeGetTime();
 // Milliseconds since the process started (a plain monotonic reading).
 DWORD GetTickCount();
