@@ -2,6 +2,9 @@
 // module base's Open CASCADE Technology set-up.
 #include "tulmod64/ModellerModule.h"
 
+#include "tuldex64/DataExchangeManager.h"
+#include "tulmod64/OccModelFiles.h"
+
 #include <OSD.hxx>
 #include <sys/stat.h>
 
@@ -32,8 +35,11 @@ int DynaModuleWox::ExitInstance() {
 
 bool DynaModuleWox::Execute(QC& q) {
   if (!IsOwnId(q.m_pModuleId)) return DynaModule::Execute(q);
-  q.ReturnFound(false);
-  return false;
+  bool found = false;
+  if (q.m_nCode == DataExchangeManager::kCodeSerialize && q.m_pObject)
+    found = OccModelFiles::Persist(*static_cast<PC*>(q.m_pObject));
+  q.ReturnFound(found);
+  return found;
 }
 
 // ---------------------------------------------------------------- TulControlModule

@@ -13,10 +13,12 @@ OVO_NAMESPACE_BEGIN
 
 // The modeller's module, registered under DMID_MODELLER.
 //
-// Requests it serves itself (module id DMID_MODELLER): none yet. The
-// control's registration request (a QC with command code 25 and sub-kind
-// 15) answers false, as does every other request to this id; requests to
-// other ids are routed by the base.
+// Requests it serves itself (module id DMID_MODELLER): a QC of command code
+// DataExchangeManager::kCodeSerialize whose object is a PC loads or saves
+// that model file (OccModelFiles::Persist) and answers its result. The
+// control's registration request (command code 25, sub-kind 15) answers
+// false, as does every other request to this id; requests to other ids are
+// routed by the base.
 class DynaModuleWox : public DynaModule {
  public:
   // Command code and sub-kind of the control's registration request.
