@@ -176,8 +176,42 @@ COLORREF SoftRenderer::GetPixel(int x, int y) const {
   return RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
 }
 
-bool SoftRenderer::Blit(HDC hdc, int x, int y) const {
+namespace {
+
+BITMAPINFO TopDownDib(int width, int height) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
+}  // namespace
+
+bool SoftRenderer::Blit(HDC hdc, int x, int y, bool transparent) const {
   if (m_pixels.empty()) return false;
+  if (transparent) {
+    // Merge into the DC's own pixels, then put the whole bitmap back.
+    HBITMAP target = static_cast<HBITMAP>(GetCurrentObject(hdc, OBJ_BITMAP));
+    BITMAPINFO info{};
+    if (!target || !GetDIBits(hdc, target, 0, 0, nullptr, &info, DIB_RGB_COLORS)) return false;
+    const int tw = info.bmiHeader.biWidth, th = info.bmiHeader.biHeight;
+    BITMAPINFO bmi = TopDownDib(tw, th);
+    std::vector<std::uint32_t> merged(static_cast<size_t>(tw) * static_cast<size_t>(th));
+    if (GetDIBits(hdc, target, 0, static_cast<UINT>(th), merged.data(), &bmi, DIB_RGB_COLORS) != th) return false;
+    for (int j = 0; j < m_nHeight; ++j)
+      for (int i = 0; i < m_nWidth; ++i) {
+        const std::uint32_t v = m_pixels[static_cast<size_t>(j) * m_nWidth + i];
+        const int tx = x + i, ty = y + j;
+        if (v == m_background || tx < 0 || ty < 0 || tx >= tw || ty >= th) continue;
+        merged[static_cast<size_t>(ty) * tw + tx] = v;
+      }
+    return SetDIBitsToDevice(hdc, 0, 0, static_cast<DWORD>(tw), static_cast<DWORD>(th), 0, 0, 0,
+                             static_cast<UINT>(th), merged.data(), &bmi, DIB_RGB_COLORS) != 0;
+  }
   BITMAPINFO bmi{};
   bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bmi.bmiHeader.biWidth = m_nWidth;
@@ -205,7 +239,8 @@ bool SoftRenderer::Render(const Model* model, const Frustum& view, int width, in
   m_nWidth = width;
   m_nHeight = height;
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-  m_pixels.assign(n, PixelOf(options.background));
+  m_background = PixelOf(options.background);
+  m_pixels.assign(n, m_background);
   m_depth.assign(n, HUGE_VAL);
   m_lines.clear();
   m_lineColors.clear();

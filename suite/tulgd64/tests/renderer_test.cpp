@@ -288,3 +288,30 @@ TEST(Renderer, CopiesIntoARasterDC) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, NormalsOnlyWithTheirOption) {
+  OneShape m(testshapes::BoxWithCylinder());
+  Frustum view;
+  view.GetFrame().SetOrigin(SMat(100, -60, 80));
+  ASSERT_TRUE(view.LookAt(SMat(20, 15, 20), SMat(0, 0, 1)));
+  SMat lo, hi;
+  ASSERT_TRUE(m.model.GetBox(lo, hi));
+  ASSERT_TRUE(FitViewVolume(view, lo, hi, kW, kH));
+  SoftRenderer r;
+  auto normals = [&] {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) n += r.GetPixel(x, y) == SoftRenderer::kNormalColor;
+    return n;
+  };
+  ASSERT_TRUE(r.Render(&m.model, view, kW, kH, {}));
+  EXPECT_EQ(normals(), 0);
+  SoftRenderer::Options with;
+  with.normals = true;
+  ASSERT_TRUE(r.Render(&m.model, view, kW, kH, with));
+  EXPECT_GT(normals(), 50);
+}
+
+}  // namespace

@@ -132,8 +132,10 @@ class SoftRenderer {
   long GetTriangleCount() const { return m_nTriangles; }
 
   // Copies the image to the memory DC at the logical point (x, y); false
-  // without an image or when the DC refuses it.
-  bool Blit(HDC hdc, int x, int y) const;
+  // without an image or when the DC refuses it. transparent leaves the DC's
+  // pixels where the image shows the background colour (the DC's mapping
+  // must then be the identity).
+  bool Blit(HDC hdc, int x, int y, bool transparent = false) const;
 
   MeshCache& GetCache() { return m_cache; }
 
@@ -161,6 +163,7 @@ class SoftRenderer {
 
   int m_nWidth = 0;
   int m_nHeight = 0;
+  std::uint32_t m_background = 0;
   std::vector<std::uint32_t> m_pixels;
   std::vector<double> m_depth;
   std::vector<std::pair<ScreenPoint, ScreenPoint>> m_lines;  // drawn after the surfaces
