@@ -27,7 +27,7 @@ struct ArcSet {
       arc->SetP(r * std::cos(a), r * std::sin(a));
       arc->SetQ(r * std::cos(a + s), r * std::sin(a + s));
       arc->SetR(r);
-      arc->Init(s <= 3.14159265358979);
+      arc->Init(s <= TUL_PI);
       arcs.push_back(std::move(arc));
       devs.push_back(r * std::pow(10.0, logDev(rng)));
     }

@@ -50,7 +50,7 @@ const AFX_CLASSINIT initLineElem(RUNTIME_CLASS(LineElem));
 }  // namespace
 
 // The arcs' tolerance, then their serial class, before MLine.
-double MArc::m_minChord = std::pow(10.0, 3) * 1e-10;
+double MArc::m_minChord = std::pow(10.0, 3) * TUL_TOL;
 
 namespace {
 const AFX_CLASSINIT initMArc(RUNTIME_CLASS(MArc));

@@ -1,3 +1,5 @@
+// The class library's archive: value and string forms, object tables,
+// schemas, every truncation and corruption of a stream, and clean-up on failure.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "platform/afxwin.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace afx_archive_test {
 
@@ -79,25 +82,8 @@ IMPLEMENT_SERIAL(TstLeaf, CObject, 1)
 
 using Bytes = std::vector<BYTE>;
 
-template <class F>
-Bytes Store(F f) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    f(ar);
-    ar.Close();
-  }
-  return file.GetBytes();
-}
-
-// Loads from a copy of the bytes; the archive works on the caller's block.
-template <class F>
-void Load(const Bytes& bytes, F f) {
-  Bytes copy = bytes;
-  CMemFile file(copy.empty() ? nullptr : copy.data(), static_cast<UINT>(copy.size()));
-  CArchive ar(&file, CArchive::load);
-  f(ar);
-}
+using testutil::Load;
+using testutil::Store;
 
 // The cause of the CArchiveException that f raises; -1 when none is raised.
 template <class F>
@@ -523,4 +509,147 @@ TEST(Archive, ObjectListRoundTripAndOversizedCount) {
     });
   });
   EXPECT_EQ(cause, CArchiveException::endOfFile);
+}
+
+// A point read before the collection, then a collection of a new point, a
+// back reference to the earlier point, a line with two new points and the
+// new point again: what a cut collection must free, and what it must not.
+namespace afx_archive_test {
+template <class Coll>
+Bytes StoreCollectionAfterPoint() {
+  TstPoint before(9, 9), fresh(1, 1);
+  TstLine line;
+  line.m_p = new TstPoint(2, 2);
+  line.m_q = new TstPoint(3, 3);
+  Coll coll;
+  coll.Add(&fresh);
+  coll.Add(&before);
+  coll.Add(&line);
+  coll.Add(&fresh);
+  return Store([&](CArchive& ar) {
+    ar << &before;
+    coll.Serialize(ar);
+  });
+}
+
+// The list and the array through one interface.
+struct ListColl {
+  CObList c;
+  void Add(CObject* o) { c.AddTail(o); }
+  void Serialize(CArchive& ar) { c.Serialize(ar); }
+  INT_PTR GetCount() const { return c.GetCount(); }
+  CObject* At(int i) const { return c.GetAt(c.FindIndex(i)); }
+};
+struct ArrayColl {
+  CObArray c;
+  void Add(CObject* o) { c.Add(o); }
+  void Serialize(CArchive& ar) { c.Serialize(ar); }
+  INT_PTR GetCount() const { return c.GetSize(); }
+  CObject* At(int i) const { return c.GetAt(i); }
+};
+
+template <class Coll>
+void ExpectEveryCutCollectionFreesWhatItCreated() {
+  const Bytes full = StoreCollectionAfterPoint<Coll>();
+  const size_t pointRecord = 6 + 8 + 17;  // class record and fields of `before`
+  for (size_t n = pointRecord; n < full.size(); ++n) {
+    const Bytes cut(full.begin(), full.begin() + static_cast<long>(n));
+    TstPoint kept(5, 5);
+    Coll coll;
+    coll.Add(&kept);
+    TstPoint* before = nullptr;
+    const int cause = ArchiveCause([&] {
+      Load(cut, [&](CArchive& ar) {
+        before = static_cast<TstPoint*>(ar.ReadObject(RUNTIME_CLASS(TstPoint)));
+        coll.Serialize(ar);
+      });
+    });
+    EXPECT_EQ(cause, CArchiveException::endOfFile) << "cut at " << n;
+    // The collection is as it was; the point read before it is alive (the
+    // back reference was not freed) and is freed once here.
+    ASSERT_EQ(coll.GetCount(), 1) << "cut at " << n;
+    EXPECT_EQ(coll.At(0), &kept);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before->m_x, 9);
+    delete before;
+    EXPECT_EQ(TstPoint::s_nLive, 1) << "cut at " << n;  // `kept`
+    EXPECT_EQ(TstLine::s_nLive, 0) << "cut at " << n;
+  }
+  // The whole record loads, appended to (list) or replacing (array) the
+  // elements.
+  Coll coll;
+  Load(full, [&](CArchive& ar) {
+    std::unique_ptr<CObject> before(ar.ReadObject(RUNTIME_CLASS(TstPoint)));
+    coll.Serialize(ar);
+    EXPECT_EQ(coll.At(static_cast<int>(coll.GetCount()) - 3), before.get());
+    delete coll.At(static_cast<int>(coll.GetCount()) - 4);  // the fresh point
+    delete coll.At(static_cast<int>(coll.GetCount()) - 2);  // the line and its points
+  });
+  EXPECT_EQ(coll.GetCount(), 4);
+  EXPECT_EQ(TstPoint::s_nLive, 0);
+  EXPECT_EQ(TstLine::s_nLive, 0);
+}
+}  // namespace afx_archive_test
+
+TEST(Archive, EveryCutObjectListFreesWhatItCreatedAndStaysAsItWas) {
+  ExpectEveryCutCollectionFreesWhatItCreated<ListColl>();
+}
+
+TEST(Archive, EveryCutObjectArrayFreesWhatItCreatedAndStaysAsItWas) {
+  ExpectEveryCutCollectionFreesWhatItCreated<ArrayColl>();
+}
+
+TEST(Archive, CutCollectionInsideAnObjectRecordFreesItsElements) {
+  // A list read as an object of its own (ar >> CObject*): the list, its
+  // elements and their points go; nothing is left alive.
+  TstPoint a(1, 1);
+  TstLine line;
+  line.m_p = new TstPoint(2, 2);
+  CObList list;
+  list.AddTail(&a);
+  list.AddTail(&line);
+  list.AddTail(&a);
+  const Bytes full = Store([&](CArchive& ar) { ar << &list; });
+  for (size_t n = 0; n < full.size(); ++n) {
+    const Bytes cut(full.begin(), full.begin() + static_cast<long>(n));
+    const int cause = ArchiveCause([&] {
+      Load(cut, [](CArchive& ar) {
+        CObject* o = nullptr;
+        ar >> o;
+        delete o;
+      });
+    });
+    EXPECT_EQ(cause, CArchiveException::endOfFile) << "cut at " << n;
+    EXPECT_EQ(TstPoint::s_nLive, 2) << "cut at " << n;  // `a` and line's P
+    EXPECT_EQ(TstLine::s_nLive, 1) << "cut at " << n;   // `line`
+  }
+}
+
+TEST(Archive, AReferenceToAnObjectFreedDuringTheLoadIsABadIndex) {
+  // The line record frees its first point when it reads its second; a later
+  // reference to that point must not hand out the freed object.
+  class Dropper : public CObject {
+   public:
+    void Serialize(CArchive& ar) override {
+      delete ar.ReadObject(RUNTIME_CLASS(TstPoint));
+      ar >> m_next;
+    }
+    CObject* m_next = nullptr;
+  };
+  Bytes b;
+  Append(b, {0xFF, 0xFF, 0x13, 0x00, 0x08, 0x00});
+  Append(b, "TstPoint");
+  AppendDouble(b, 1);
+  AppendDouble(b, 2);
+  Append(b, {0x31, 0x02, 0x00});  // a reference to index 2: the freed point
+  Dropper d;
+  const int cause = ArchiveCause([&] {
+    Load(b, [&](CArchive& ar) {
+      CArchive::LoadScope scope(ar);
+      d.Serialize(ar);
+      scope.Commit();
+    });
+  });
+  EXPECT_EQ(cause, CArchiveException::badIndex);
+  EXPECT_EQ(TstPoint::s_nLive, 0);
 }

@@ -1,3 +1,5 @@
+// The collections: pointer and typed lists, string lists, arrays with their
+// archive form, and the pointer map.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,6 +7,7 @@
 #include <vector>
 
 #include "platform/afxwin.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace afx_coll_test {
 
@@ -278,23 +281,17 @@ TEST(Array, StringElementsAndArchiving) {
   CArray<double, double> d;
   d.Add(1.5);
   d.Add(-2);
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
+  const std::vector<BYTE> bytes = testutil::Store([&](CArchive& ar) {
     s.Serialize(ar);
     d.Serialize(ar);
-  }
-  const std::vector<BYTE> bytes = file.GetBytes();
+  });
   ASSERT_EQ(bytes.size(), 2u + (1 + 4) + (1 + 3) + (1 + 3) + 2 + 16);
   CStringArray s2;
   CArray<double, double> d2;
-  {
-    std::vector<BYTE> copy = bytes;
-    CMemFile in(copy.data(), static_cast<UINT>(copy.size()));
-    CArchive ar(&in, CArchive::load);
+  testutil::Load(bytes, [&](CArchive& ar) {
     s2.Serialize(ar);
     d2.Serialize(ar);
-  }
+  });
   ASSERT_EQ(s2.GetSize(), 3);
   EXPECT_EQ(s2[0], "zero");
   EXPECT_EQ(s2[2], "two");
@@ -302,18 +299,18 @@ TEST(Array, StringElementsAndArchiving) {
   EXPECT_EQ(d2[1], -2.0);
 
   // A count larger than the rest of the input is refused before allocating.
-  std::vector<BYTE> huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 1, 2, 3};
-  CMemFile in(huge.data(), static_cast<UINT>(huge.size()));
-  CArchive ar(&in, CArchive::load);
+  const std::vector<BYTE> huge = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 1, 2, 3};
   CArray<double, double> d3;
-  try {
-    d3.Serialize(ar);
-    ADD_FAILURE() << "no exception";
-  } catch (CException* e) {
-    ASSERT_TRUE(e->IsKindOf(RUNTIME_CLASS(CArchiveException)));
-    EXPECT_EQ(static_cast<CArchiveException*>(e)->m_cause, CArchiveException::endOfFile);
-    e->Delete();
-  }
+  testutil::Load(huge, [&](CArchive& ar) {
+    try {
+      d3.Serialize(ar);
+      ADD_FAILURE() << "no exception";
+    } catch (CException* e) {
+      ASSERT_TRUE(e->IsKindOf(RUNTIME_CLASS(CArchiveException)));
+      EXPECT_EQ(static_cast<CArchiveException*>(e)->m_cause, CArchiveException::endOfFile);
+      e->Delete();
+    }
+  });
   EXPECT_EQ(d3.GetSize(), 0);
 }
 

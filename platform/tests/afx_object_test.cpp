@@ -1,3 +1,4 @@
+// Run-time classes: registration, lookup by name, creation and derivation.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,3 +1,4 @@
+// CString, the exceptions' messages, and files in memory and on disk.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// COM apartments and the process's class table.
 #include <gtest/gtest.h>
 
 #include <thread>

@@ -1,3 +1,5 @@
+// BSTR allocation and lengths, and UTF-8 and UTF-16 conversion over all
+// planes.
 #include <gtest/gtest.h>
 
 #include <cstring>

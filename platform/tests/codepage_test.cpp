@@ -1,3 +1,4 @@
+// Code-page conversion between multi-byte and wide strings.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// GUID parsing, formatting and ordering.
 #include <gtest/gtest.h>
 
 #include "platform/guid.h"

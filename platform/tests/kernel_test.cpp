@@ -1,3 +1,5 @@
+// Kernel services: the strictly increasing clock, debugger output, the last
+// error, bounded string copies and the temporary folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>

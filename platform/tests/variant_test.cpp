@@ -1,3 +1,4 @@
+// VARIANT initialisation, copies, conversions and clearing.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The XML DOM: building, reading, parsing errors and file round trips.
 #include "platform/xmldom.h"
 
 #include <gtest/gtest.h>

@@ -70,9 +70,11 @@ list(APPEND TULAG64_SOURCES
   geometry/arcs/MArcRanges.cpp
   geometry/arcs/RectArcs.cpp)
 list(APPEND TULAG64_TEST_SOURCES
-  tests/arc_leftovers_test.cpp
+  tests/arc_ranges_boxes_test.cpp
   tests/arc_test.cpp
-  tests/circle_test.cpp)
+  tests/circle_test.cpp
+  tests/failed_load_test.cpp
+  tests/geometry_scale_test.cpp)
 
 # strips/: strip templates, line strips and pairs, the strip builder.
 list(APPEND TULAG64_SOURCES
@@ -81,8 +83,8 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp)
 list(APPEND TULAG64_TEST_SOURCES
-  tests/builder_test.cpp
   tests/mlinestrip_test.cpp
+  tests/strip_builder_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: oriented objects and capsules, the quadratic solver.

@@ -1,3 +1,5 @@
+// Appearances, point and line styles: creation by kind, copies, setters,
+// stamps and the IAppearance_Ovo part.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -255,6 +257,37 @@ TEST(LineStyle, AssignmentKeepsOwnInterfaceAndCount) {
   EXPECT_TRUE(a.GetColorValue().IsEqual(0, 0, 0, 1));
   static_cast<IAppearance_Ovo*>(pv)->Release();
   EXPECT_EQ(b.GetRefCount(), 1);
+}
+
+// Copy construction and assignment carry a style's values and leave its
+// stamp: a copy is not "modified" because its source was.
+TEST(LineStyle, CopyAndAssignmentCarryValuesNotTheStamp) {
+  LineStyle a;
+  a.SetPointSize(4);  // stamps a and its point style
+  a.SetStippleFactor(3);
+  a.SetSelectionColor(0.5f, 0.25f, 0.0f, 1.0f);
+  ASSERT_NE(a.GetTimeModified(), 0u);
+  ASSERT_NE(a.GetPointStyle().GetTimeModified(), 0u);
+
+  const LineStyle constructed(a);
+  LineStyle assigned;
+  assigned = a;
+  for (const LineStyle* c : {&constructed, static_cast<const LineStyle*>(&assigned)}) {
+    EXPECT_TRUE(c->IsSameAs(a));
+    EXPECT_EQ(c->GetTimeModified(), 0u);
+    EXPECT_EQ(c->GetPointStyle().GetTimeModified(), 0u);
+    EXPECT_TRUE(c->GetPointStyle().IsByVal());
+  }
+
+  // An assigned style keeps its own stamp.
+  StyleBase own;
+  own.SetWidth(5);
+  const DWORD stamp = own.GetTimeModified();
+  StyleBase source;
+  source.SetWidth(2);
+  own = source;
+  EXPECT_FLOAT_EQ(own.GetWidth(), 2.0f);
+  EXPECT_EQ(own.GetTimeModified(), stamp);
 }
 
 TEST(AppearanceOvo, Interface) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,33 +20,20 @@
 #include "geometry/base/GeometryException.h"
 #include "platform/afxwin.h"
 #include "platform/xmldom.h"
-#include "tests/support/FakeControl.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/FakeControl.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr double kEps = 1e-9;
 
+using testutil::ExpectPoint;
 using testutil::Load;
+using testutil::OwnArc;
 using testutil::Store;
-
-// An arc with ends of its own (freed with it).
-struct OwnArc {
-  OwnArc(double px, double py, double qx, double qy, double k) : arc(eLineCreateOwned) {
-    arc.SetP(px, py);
-    arc.SetQ(qx, qy);
-    arc.SetR(1.0 / k);
-  }
-  MArc arc;
-};
-
-void ExpectPoint(const Point2D& p, double x, double y, double tol = kEps) {
-  EXPECT_NEAR(p.m_x, x, tol);
-  EXPECT_NEAR(p.m_y, y, tol);
-}
 
 void ExpectSameArc(MArc& a, MArc& b, double tol) {
   ASSERT_TRUE(a.InitSafe(true));
@@ -72,24 +60,26 @@ struct ArcCase {
   int samples;             // points SampleDeviation gives (both ends kept)
 };
 
+void PrintTo(const ArcCase& c, std::ostream* os) { *os << c.name; }
+
 const double kS3 = std::sqrt(3.0);
 const double kH = std::sqrt(0.5);
 
 const ArcCase kCases[] = {
     // Quarter circle counter-clockwise about the origin.
-    {"ccw quarter", 1, 0, 0, 1, 1, true, 0, 0, kPi / 2, kH, kH, 0, 1, 0.01, 7},
+    {"ccw quarter", 1, 0, 0, 1, 1, true, 0, 0, TUL_PI / 2, kH, kH, 0, 1, 0.01, 7},
     // The same ends clockwise about (1, 1).
-    {"cw quarter", 1, 0, 0, 1, -1, true, 1, 1, -kPi / 2, 1 - kH, 1 - kH, -1, 0, 0.01, 7},
+    {"cw quarter", 1, 0, 0, 1, -1, true, 1, 1, -TUL_PI / 2, 1 - kH, 1 - kH, -1, 0, 0.01, 7},
     // Half circle on the chord: centre at the midpoint whatever the side.
-    {"half circle", 0, 0, 2, 0, 1, true, 1, 0, kPi, 1, -1, 0, -1, 0.1, 5},
-    {"half circle, far side", 0, 0, 2, 0, 1, false, 1, 0, kPi, 1, -1, 0, -1, 0.1, 5},
+    {"half circle", 0, 0, 2, 0, 1, true, 1, 0, TUL_PI, 1, -1, 0, -1, 0.1, 5},
+    {"half circle, far side", 0, 0, 2, 0, 1, false, 1, 0, TUL_PI, 1, -1, 0, -1, 0.1, 5},
     // Radius 2 on a chord of 2: a sixth of the circle, or the long arc.
-    {"short, ccw", 0, 0, 2, 0, 0.5, true, 1, kS3, kPi / 3, 1, kS3 - 2, kS3 / 2, -0.5, 0.05, 4},
-    {"long, ccw", 0, 0, 2, 0, 0.5, false, 1, -kS3, 5 * kPi / 3, 1, -kS3 - 2, -kS3 / 2, -0.5, 0.05, 13},
-    {"short, cw", 0, 0, 2, 0, -0.5, true, 1, -kS3, -kPi / 3, 1, 2 - kS3, kS3 / 2, 0.5, 0.05, 4},
-    {"long, cw", 0, 0, 2, 0, -0.5, false, 1, kS3, -5 * kPi / 3, 1, kS3 + 2, -kS3 / 2, 0.5, 0.05, 13},
+    {"short, ccw", 0, 0, 2, 0, 0.5, true, 1, kS3, TUL_PI / 3, 1, kS3 - 2, kS3 / 2, -0.5, 0.05, 4},
+    {"long, ccw", 0, 0, 2, 0, 0.5, false, 1, -kS3, 5 * TUL_PI / 3, 1, -kS3 - 2, -kS3 / 2, -0.5, 0.05, 13},
+    {"short, cw", 0, 0, 2, 0, -0.5, true, 1, -kS3, -TUL_PI / 3, 1, 2 - kS3, kS3 / 2, 0.5, 0.05, 4},
+    {"long, cw", 0, 0, 2, 0, -0.5, false, 1, kS3, -5 * TUL_PI / 3, 1, kS3 + 2, -kS3 / 2, 0.5, 0.05, 13},
     // A chord just above the shortest one that gets a centre.
-    {"chord 2e-7", 0, 0, 2e-7, 0, 1e7, true, 1e-7, 0, kPi, 1e-7, -1e-7, 0, -1, 1e-3, 1},
+    {"chord 2e-7", 0, 0, 2e-7, 0, 1e7, true, 1e-7, 0, TUL_PI, 1e-7, -1e-7, 0, -1, 1e-3, 1},
 };
 
 class ArcLifeCycle : public ::testing::TestWithParam<ArcCase> {};
@@ -105,7 +95,7 @@ TEST_P(ArcLifeCycle, EndsCurvatureAndEverythingDerived) {
   EXPECT_TRUE(static_cast<const MArc&>(arc).IsValid());
   EXPECT_NEAR(arc.GetCentralAngle(), c.central, 1e-9);
   EXPECT_NEAR(arc.GetLength(), std::fabs(c.central / c.k), 1e-9);
-  EXPECT_EQ(arc.IsLongArc(), std::fabs(c.central) > kPi + 1e-9);
+  EXPECT_EQ(arc.IsLongArc(), std::fabs(c.central) > TUL_PI + 1e-9);
 
   Point2D m;
   arc.GetPoint(0.5, m);
@@ -218,22 +208,22 @@ TEST(ArcLongSide, EditAndReinitialisationKeepTheLongArc) {
   arc.ResetMin();
   ASSERT_TRUE(arc.InitSafe(true));
   EXPECT_TRUE(arc.IsLongArc());
-  EXPECT_GT(std::fabs(arc.GetCentralAngle()), kPi);
+  EXPECT_GT(std::fabs(arc.GetCentralAngle()), TUL_PI);
   // A curvature change re-initialises on the same side.
   ASSERT_TRUE(arc.SetCurv(0.6, false));
-  EXPECT_GT(arc.GetCentralAngle(), kPi);
+  EXPECT_GT(arc.GetCentralAngle(), TUL_PI);
 }
 
 TEST(ArcLongSide, CentralAngleBeyondHalfATurnGivesTheLongArc) {
   OwnArc own(-1, 0, 1, 0, 1e-20);
   MArc& arc = own.arc;
-  EXPECT_EQ(arc.SetCentralAngle(3 * kPi / 2, false), 1);
+  EXPECT_EQ(arc.SetCentralAngle(3 * TUL_PI / 2, false), 1);
   EXPECT_NEAR(arc.GetCurvature(), std::sqrt(0.5), 1e-12);
-  EXPECT_NEAR(arc.GetCentralAngle(), 3 * kPi / 2, 1e-9);
+  EXPECT_NEAR(arc.GetCentralAngle(), 3 * TUL_PI / 2, 1e-9);
   // The complementary angle has the same curvature: only the side changes.
-  EXPECT_EQ(arc.SetCentralAngle(kPi / 2, false), 1);
-  EXPECT_NEAR(arc.GetCentralAngle(), kPi / 2, 1e-9);
-  EXPECT_EQ(arc.SetCentralAngle(kPi / 2, false), 0);
+  EXPECT_EQ(arc.SetCentralAngle(TUL_PI / 2, false), 1);
+  EXPECT_NEAR(arc.GetCentralAngle(), TUL_PI / 2, 1e-9);
+  EXPECT_EQ(arc.SetCentralAngle(TUL_PI / 2, false), 0);
 }
 
 TEST(ArcLongSide, StoredFormsReadBothWays) {
@@ -286,7 +276,7 @@ TEST(ArcLongSide, StoredFormsReadBothWays) {
     std::unique_ptr<MArc> owner(back);
     ASSERT_NE(back, nullptr);
     EXPECT_FALSE(back->IsLongArc());
-    EXPECT_NEAR(back->GetCentralAngle(), kPi / 3, 1e-9);
+    EXPECT_NEAR(back->GetCentralAngle(), TUL_PI / 3, 1e-9);
   });
 }
 
@@ -297,10 +287,10 @@ TEST(ArcLongSide, CopiesTakeTheSideWithTheCurvature) {
   static_cast<MLine&>(other.arc).Copy(static_cast<const MLine&>(own.arc));  // owner: coordinates and curvature
   other.arc.ResetMin();
   ASSERT_TRUE(other.arc.InitSafe(true));
-  EXPECT_NEAR(other.arc.GetCentralAngle(), 5 * kPi / 3, 1e-9);
+  EXPECT_NEAR(other.arc.GetCentralAngle(), 5 * TUL_PI / 3, 1e-9);
   OwnArc target(0, 0, 2, 0, 0.1);
   own.arc.CopyTo(&target.arc);
-  EXPECT_NEAR(target.arc.GetCentralAngle(), 5 * kPi / 3, 1e-9);
+  EXPECT_NEAR(target.arc.GetCentralAngle(), 5 * TUL_PI / 3, 1e-9);
 }
 
 // ---- initialisation failures and validity
@@ -361,11 +351,11 @@ TEST(ArcInit, FailuresKeepTheCentre) {
 
 TEST(ArcInit, DefineWithAnglesPlacesTheEnds) {
   OwnArc own(0, 0, 0, 0, 1);
-  ASSERT_TRUE(own.arc.Define(Point2D(1, 1), 2.0, 0.0, -kPi / 2));
+  ASSERT_TRUE(own.arc.Define(Point2D(1, 1), 2.0, 0.0, -TUL_PI / 2));
   EXPECT_LT(own.arc.GetCurvature(), 0.0);  // clockwise
-  ExpectPoint(*own.arc.GetP(), 3, 1);
-  ExpectPoint(*own.arc.GetQ(), 1, -1);
-  EXPECT_NEAR(own.arc.GetCentralAngle(), -kPi / 2, 1e-12);
+  ExpectPoint(*own.arc.GetP(), 3, 1, kEps);
+  ExpectPoint(*own.arc.GetQ(), 1, -1, kEps);
+  EXPECT_NEAR(own.arc.GetCentralAngle(), -TUL_PI / 2, 1e-12);
   EXPECT_FALSE(own.arc.Define(Point2D(1, 1), 1e-11));
 }
 
@@ -374,8 +364,8 @@ TEST(ArcInit, DefineWithAnglesPlacesTheEnds) {
 TEST(ArcExtent, ProjectionIsTheTrueExtent) {
   // A quarter about (10, 5) from -pi/4 to pi/4: it passes through angle 0.
   MArc arc;
-  Point2D p(10 + std::cos(-kPi / 4), 5 + std::sin(-kPi / 4));
-  Point2D q(10 + std::cos(kPi / 4), 5 + std::sin(kPi / 4));
+  Point2D p(10 + std::cos(-TUL_PI / 4), 5 + std::sin(-TUL_PI / 4));
+  Point2D q(10 + std::cos(TUL_PI / 4), 5 + std::sin(TUL_PI / 4));
   arc.SetP(&p);
   arc.SetQ(&q);
   arc.SetR(1.0);
@@ -419,16 +409,16 @@ TEST(ArcExtent, ValuesOnTheHalfCircles) {
 
 TEST(ArcExtent, AreasAndArcsFromAngleRanges) {
   OwnArc quarter(2, 0, 0, 2, 0.5);
-  EXPECT_NEAR(quarter.arc.GetSliceArea(), kPi, 1e-9);
-  EXPECT_NEAR(quarter.arc.GetChordArea(), kPi - 2.0, 1e-9);
+  EXPECT_NEAR(quarter.arc.GetSliceArea(), TUL_PI, 1e-9);
+  EXPECT_NEAR(quarter.arc.GetChordArea(), TUL_PI - 2.0, 1e-9);
   OwnArc cw(2, 0, 0, 2, -0.5);
   EXPECT_EQ(cw.arc.GetSliceArea(), 1e307);
 
   MArc first(eLineCreateOwned), second(eLineCreateOwned);
-  EXPECT_EQ(first.InitFromRange(RangeS1(0.0, 3 * kPi / 2), 2.0, second), 2);
-  EXPECT_NEAR(first.GetCentralAngle(), kPi, 1e-9);
-  EXPECT_NEAR(second.GetCentralAngle(), kPi / 2, 1e-9);
-  ExpectPoint(*second.GetQ(), 0, -2);
+  EXPECT_EQ(first.InitFromRange(RangeS1(0.0, 3 * TUL_PI / 2), 2.0, second), 2);
+  EXPECT_NEAR(first.GetCentralAngle(), TUL_PI, 1e-9);
+  EXPECT_NEAR(second.GetCentralAngle(), TUL_PI / 2, 1e-9);
+  ExpectPoint(*second.GetQ(), 0, -2, kEps);
   EXPECT_TRUE(static_cast<const MArc&>(second).IsValid());
 }
 
@@ -442,7 +432,7 @@ TEST(ArcSampling, CountsAndSkips) {
   for (const auto& [skipFirst, skipLast, size] : {std::tuple{false, false, 2 * 11}, std::tuple{true, false, 2 * 10},
                                                   std::tuple{false, true, 2 * 10}, std::tuple{true, true, 2 * 9}}) {
     CArray<double, double> xy;
-    half.arc.Sample2D(kPi / 10, skipFirst, skipLast, xy);
+    half.arc.Sample2D(TUL_PI / 10, skipFirst, skipLast, xy);
     EXPECT_EQ(xy.GetSize(), size);
   }
   OwnArc shortChord(0, 0, 0.005, 0, 100);
@@ -473,7 +463,7 @@ TEST(ArcSampling, DeviationStepCountIsBounded) {
   CArray<double, double> few;
   ASSERT_TRUE(tiny.arc.SampleDeviation(1.0, false, false, few));
   EXPECT_EQ(few.GetSize(), 4);
-  EXPECT_EQ(MArc::ChordDeviationToArcLength(2.0, 2.0), 2.0 * kPi);
+  EXPECT_EQ(MArc::ChordDeviationToArcLength(2.0, 2.0), 2.0 * TUL_PI);
 }
 
 // ---- state stack

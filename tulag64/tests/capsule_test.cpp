@@ -1,3 +1,4 @@
+// The oriented capsule: containment, scaling and copies.
 #include <gtest/gtest.h>
 
 #include <cmath>

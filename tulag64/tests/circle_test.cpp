@@ -1,3 +1,5 @@
+// Circles: chord measures, intersections with lines, circles and rectangles at
+// every scale and offset, distances, and arcs of the circle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,15 +12,15 @@
 #include "geometry/base/Rect.h"
 #include "geometry/lines/MLine.h"
 #include "support/FakeControl.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
 namespace {
 
-void ExpectPoint(const Point2D& p, double x, double y, double tol, const std::string& what = "") {
-  EXPECT_NEAR(p.m_x, x, tol) << what;
-  EXPECT_NEAR(p.m_y, y, tol) << what;
-}
+using testutil::ExpectPoint;
+using testutil::Frame;
+using testutil::Frames;
 
 // An arc with its own ends: from p to q with curvature k (the shorter arc
 // unless asked otherwise), not initialised.
@@ -34,31 +36,6 @@ struct Seg {
   MLine line;
   Seg(double px, double py, double qx, double qy) : p(px, py), q(qx, qy), line(&p, &q) {}
 };
-
-// The scales and offsets the intersection tables run at: the tolerances
-// of the circle code are absolute, so every table is checked from small to
-// large drawings and away from the origin.
-struct Frame {
-  double s, ox, oy;
-  double X(double x) const { return ox + s * x; }
-  double Y(double y) const { return oy + s * y; }
-  // Comparison tolerance: a few ulp of the largest coordinate involved.
-  double Tol(double extent = 8) const { return 1e-13 * std::max(std::fabs(ox) + std::fabs(oy), extent * s); }
-  std::string Name() const {
-    return "scale " + std::to_string(s) + " offset (" + std::to_string(ox) + ", " + std::to_string(oy) + ")";
-  }
-};
-
-std::vector<Frame> Frames() {
-  std::vector<Frame> out;
-  for (double s : {1e-3, 1.0, 1e3, 1e6})
-    for (int o = 0; o < 3; ++o) {
-      if (o == 0) out.push_back({s, 0, 0});
-      if (o == 1) out.push_back({s, -3.25 * s, 1.5 * s});
-      if (o == 2) out.push_back({s, 1e4 * s, -1e4 * s});
-    }
-  return out;
-}
 
 // Radial errors of a point against a circle.
 double OffCircle(const Circle2D& c, const Point2D& p) { return c.DistPt(p, nullptr, nullptr); }
@@ -551,6 +528,40 @@ TEST(Circle2D, GetArcMakesACounterClockwiseArc) {
   }
   ExpectPoint(q, 1, -1, 1e-14);
   EXPECT_DOUBLE_EQ(arc.GetCurvature(), 0.5);
+}
+
+// The arc's setters and the circle's arc builder refuse the same angles
+// with the same exception, from the one angle check.
+TEST(Circle2D, GetArcRefusesTheAnglesTheArcRefuses) {
+  const double bad[] = {std::nan(""), INFINITY, -INFINITY, 1e307, TUL_2PI + 1e-9, -TUL_2PI - 1e-9, 3 * TUL_PI};
+  const Circle2D c(1, 1, 2);
+  for (const double a : bad) {
+    for (const bool alpha : {true, false}) {
+      const char* method = alpha ? "SetAlpha" : "SetBetta";
+      Point2D p, q;
+      MArc arc(&p, &q);
+      std::string fromArc, fromCircle;
+      try {
+        alpha ? arc.SetAlpha(a) : arc.SetBetta(a);
+      } catch (GeometryException* e) {
+        fromArc = e->GetMessageA() + "/" + e->GetClassName() + "/" + e->GetMethodName();
+        e->Delete();
+      }
+      try {
+        alpha ? c.GetArc(a, 0.5, arc) : c.GetArc(0.5, a, arc);
+      } catch (GeometryException* e) {
+        fromCircle = e->GetMessageA() + "/" + e->GetClassName() + "/" + e->GetMethodName();
+        e->Delete();
+      }
+      EXPECT_EQ(fromArc, std::string("Invalind angle/MArc/") + method) << a;
+      EXPECT_EQ(fromCircle, fromArc) << a;
+    }
+  }
+  // The limits themselves pass both.
+  Point2D p, q;
+  MArc arc(&p, &q);
+  EXPECT_NO_THROW(arc.SetAlpha(TUL_2PI));
+  EXPECT_NO_THROW(c.GetArc(-TUL_2PI, TUL_2PI, arc));
 }
 
 TEST(Circle2D, IntersectRectangleGivesTheArcInside) {

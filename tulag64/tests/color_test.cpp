@@ -1,3 +1,4 @@
+// Colours and colour sets: comparison, arithmetic, conversion and validity.
 #include <gtest/gtest.h>
 
 #include <cmath>

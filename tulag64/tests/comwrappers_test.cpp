@@ -1,3 +1,5 @@
+// The wrappers' result codes, the Net and Std flavours, and the point, colour
+// and style wrappers.
 #include <gtest/gtest.h>
 
 #include <cstring>

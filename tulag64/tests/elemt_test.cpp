@@ -1,3 +1,4 @@
+// The element base: flags, the data word, the state stack, and ObjectData.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The library's exception and the reference manager.
 #include <gtest/gtest.h>
 
 #include <string>

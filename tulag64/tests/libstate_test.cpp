@@ -1,3 +1,4 @@
+// The library's state, its start-up and the dump sections.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,21 +1,22 @@
+// Infinite lines, light segments and the point location record.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/Point2DInfo.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
 namespace {
 
+using testutil::ExpectPoint;
+
+constexpr double kPointTol = 1e-12;
+
 Lineal2D Line(double px, double py, double qx, double qy) { return Lineal2D(Point2D(px, py), Point2D(qx, qy)); }
 Segment2D Segm(double px, double py, double qx, double qy) { return Segment2D(Point2D(px, py), Point2D(qx, qy)); }
-
-void ExpectPoint(const Point2D& p, double x, double y, double tol = 1e-12) {
-  EXPECT_NEAR(p.m_x, x, tol);
-  EXPECT_NEAR(p.m_y, y, tol);
-}
 
 }  // namespace
 
@@ -23,8 +24,8 @@ void ExpectPoint(const Point2D& p, double x, double y, double tol = 1e-12) {
 
 TEST(Lineal2D, ConstructionNormalisesTheDirection) {
   Lineal2D l = Line(1, 1, 4, 5);
-  ExpectPoint(l.m_origin, 1, 1);
-  ExpectPoint(l.m_dir, 0.6, 0.8);
+  ExpectPoint(l.m_origin, 1, 1, kPointTol);
+  ExpectPoint(l.m_dir, 0.6, 0.8, kPointTol);
   EXPECT_TRUE(l.IsValid());
 
   Lineal2D def;
@@ -36,9 +37,9 @@ TEST(Lineal2D, ConstructionNormalisesTheDirection) {
   Lineal2D s = Line(0, 0, 1, 0);
   EXPECT_FALSE(s.SetQ(Point2D(0, 0)));
   EXPECT_TRUE(s.SetQ(Point2D(0, -3)));
-  ExpectPoint(s.m_dir, 0, -1);
+  ExpectPoint(s.m_dir, 0, -1, kPointTol);
   s.SetDirection(3, 4);
-  ExpectPoint(s.m_dir, 0.6, 0.8);
+  ExpectPoint(s.m_dir, 0.6, 0.8, kPointTol);
 }
 
 TEST(Lineal2D, CopyAndSameness) {
@@ -58,29 +59,29 @@ TEST(Lineal2D, PointsAndProjections) {
   Lineal2D l = Line(1, 0, 1, 2);  // the vertical x = 1, upwards
   Point2D p;
   l.GetPoint(-2.5, p);
-  ExpectPoint(p, 1, -2.5);
+  ExpectPoint(p, 1, -2.5, kPointTol);
   Point2D foot;
   EXPECT_DOUBLE_EQ(l.FindPtToLineProjection(Point2D(4, 3), &foot), 3.0);
-  ExpectPoint(foot, 1, 3);
+  ExpectPoint(foot, 1, 3, kPointTol);
   EXPECT_DOUBLE_EQ(l.Dist(Point2D(-2, 7)), 3.0);
   l.Offset(2);
-  ExpectPoint(l.m_origin, 1, 2);
+  ExpectPoint(l.m_origin, 1, 2, kPointTol);
   EXPECT_EQ(l.GetProjectableAxis(), 1);
   EXPECT_EQ(Line(0, 0, 2, 1).GetProjectableAxis(), 0);
   EXPECT_EQ(Line(0, 0, 1, 1).GetProjectableAxis(), 0) << "45 degrees projects on x";
 
   Point2D n;
   Line(0, 0, 2, 0).GetNormal(n);
-  ExpectPoint(n, 0, 1);
+  ExpectPoint(n, 0, 1, kPointTol);
 }
 
 TEST(Lineal2D, PointByCoordinate) {
   Lineal2D diag = Line(0, 1, 2, 3);  // y = x + 1
   Point2D p;
   diag.GetPoint(3.0, 0, p);
-  ExpectPoint(p, 3, 4);
+  ExpectPoint(p, 3, 4, kPointTol);
   diag.GetPoint(3.0, 1, p);
-  ExpectPoint(p, 2, 3);
+  ExpectPoint(p, 2, 3, kPointTol);
   EXPECT_DOUBLE_EQ(diag.GetValAt(5.0, 0), 6.0);
   EXPECT_DOUBLE_EQ(diag.GetValAt(5.0, 1), 4.0);
 
@@ -118,11 +119,11 @@ TEST(Lineal2D, Intersection) {
   Lineal2D vert = Line(1, -1, 1, 1);
   Point2D p;
   ASSERT_TRUE(xAxis.GetIntersection(vert, p));
-  ExpectPoint(p, 1, 0);
+  ExpectPoint(p, 1, 0, kPointTol);
   ASSERT_TRUE(vert.GetIntersection(xAxis, p));
-  ExpectPoint(p, 1, 0);
+  ExpectPoint(p, 1, 0, kPointTol);
   ASSERT_TRUE(Line(0, 0, 1, 1).GetIntersection(Line(4, 0, 3, 1), p));
-  ExpectPoint(p, 2, 2);
+  ExpectPoint(p, 2, 2, kPointTol);
 
   Point2D untouched(9, 9);
   EXPECT_FALSE(xAxis.GetIntersection(Line(0, 1, -5, 1), untouched));
@@ -137,7 +138,7 @@ TEST(Segment2D, EndsAndLength) {
   EXPECT_DOUBLE_EQ(s.m_length, 5.0);
   Point2D q;
   s.GetQ(q);
-  ExpectPoint(q, 4, 5);
+  ExpectPoint(q, 4, 5, kPointTol);
   Segment2D def;
   EXPECT_EQ(def.m_length, 1.0);
 
@@ -148,7 +149,7 @@ TEST(Segment2D, EndsAndLength) {
   EXPECT_LT(z.m_length, 1e-10);
 
   s.Slide(5);
-  ExpectPoint(s.m_origin, 4, 5);
+  ExpectPoint(s.m_origin, 4, 5, kPointTol);
   EXPECT_DOUBLE_EQ(s.m_length, 5.0);
 }
 
@@ -158,8 +159,8 @@ TEST(Segment2D, SetPKeepsTheEndOnTheSegment) {
   EXPECT_DOUBLE_EQ(s.m_length, 3.0);
   Point2D q;
   s.GetQ(q);
-  ExpectPoint(q, 4, 0);
-  ExpectPoint(s.m_dir, 1, 0);
+  ExpectPoint(q, 4, 0, kPointTol);
+  ExpectPoint(s.m_dir, 1, 0, kPointTol);
 
   // Beyond the end: the length becomes negative, false.
   Segment2D t = Segm(0, 0, 4, 0);
@@ -217,7 +218,7 @@ TEST(Segment2D, DistanceTable) {
   for (const Case& c : cases) {
     Point2D near(99, 99);
     EXPECT_NEAR(s.DistSegm(Point2D(c.x, c.y), &near), c.dist, 1e-12) << c.x << ", " << c.y;
-    ExpectPoint(near, c.nx, c.ny);
+    ExpectPoint(near, c.nx, c.ny, kPointTol);
     EXPECT_NEAR(s.DistSegm(Point2D(c.x, c.y)), c.dist, 1e-12);
   }
 }
@@ -235,14 +236,14 @@ TEST(Segment2D, IntersectionWithInfiniteLine) {
   Point2D p;
   double tThis = 0, tLine = 0;
   EXPECT_TRUE(s.GetIntersectionInfLine(Line(2, 3, 2, 1), p, &tThis, &tLine));
-  ExpectPoint(p, 2, 0);
+  ExpectPoint(p, 2, 0, kPointTol);
   EXPECT_DOUBLE_EQ(tThis, 2.0);
   EXPECT_DOUBLE_EQ(tLine, 3.0);
   // At the end within 1e-10 still counts.
   EXPECT_TRUE(s.GetIntersectionInfLine(Line(4 + 5e-11, 3, 4 + 5e-11, 1), p, &tThis, nullptr));
   // Off the segment: the point is given, the answer is false.
   EXPECT_FALSE(s.GetIntersectionInfLine(Line(5, 3, 5, 1), p, &tThis, nullptr));
-  ExpectPoint(p, 5, 0);
+  ExpectPoint(p, 5, 0, kPointTol);
   EXPECT_DOUBLE_EQ(tThis, 5.0);
   EXPECT_FALSE(s.GetIntersectionInfLine(Line(0, 1, 1, 1), p)) << "parallel";
 }
@@ -300,14 +301,14 @@ TEST(Segment2D, IntersectTable) {
   for (const Case& c : cases) {
     Segment2D s = Segm(0, 0, 10, 0);
     EXPECT_EQ(s.Intersect(Segm(c.ox0, 0, c.ox1, 0)), c.result) << c.ox0 << " " << c.ox1;
-    ExpectPoint(s.m_origin, c.start, 0);
+    ExpectPoint(s.m_origin, c.start, 0, kPointTol);
     EXPECT_NEAR(s.m_length, c.length, 1e-12) << c.ox0 << " " << c.ox1;
-    ExpectPoint(s.m_dir, 1, 0);
+    ExpectPoint(s.m_dir, 1, 0, kPointTol);
   }
   // On a slanted line as well.
   Segment2D s = Segm(1, 1, 4, 5);
   ASSERT_TRUE(s.Intersect(Segm(7, 9, 2.5, 3)));
-  ExpectPoint(s.m_origin, 2.5, 3);
+  ExpectPoint(s.m_origin, 2.5, 3, kPointTol);
   EXPECT_NEAR(s.m_length, 2.5, 1e-12);
 }
 

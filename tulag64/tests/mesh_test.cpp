@@ -329,9 +329,75 @@ TEST(MeshBufferedXml, RefusesTrianglesThatDoNotFitTheVertices) {
     const std::string xml = std::string(R"(<Ovo><BV RS="8" RC="4" Dat=")") + std::string(64, '0') + "\"/>" + c.bs + "</Ovo>";
     MeshBufferedBase loaded = MakeMesh(8, kRectangle, true);
     EXPECT_FALSE(LoadXml(xml, loaded)) << c.bs;
-    EXPECT_EQ(loaded.GetVertexCount(), 4);
-    EXPECT_EQ(loaded.GetSimplexCount(), 0);
+    // Refused as a whole: the mesh keeps its own vertices and triangles.
+    EXPECT_EQ(loaded.GetVertexCount(), 8);
+    EXPECT_EQ(Triangles(loaded), kRectangle);
   }
+}
+
+namespace {
+struct RefusedMesh {
+  const char* name;
+  const char* xml;
+};
+void PrintTo(const RefusedMesh& c, std::ostream* os) { *os << c.name; }
+
+// Two vertices (0, 0) and (1, 0) as floats.
+#define OVO_TWO_VERTICES R"(<BV RS="8" RC="2" Dat="00000000000000000000803F00000000"/>)"
+const RefusedMesh kRefusedMeshes[] = {
+    {"simplexes_without_data", R"(<o><BS/></o>)"},
+    {"valid_vertices_and_a_triangle_naming_vertex_2",
+     "<o>" OVO_TWO_VERTICES R"(<BS RS="12" RC="1" Dat="000000000100000002000000"/></o>)"},
+    {"vertices_without_data_and_valid_triangles",
+     R"(<o><BV/><BS RS="12" RC="1" Dat="000000000100000002000000"/></o>)"},
+    {"vertices_alone_leaving_triangles_past_their_count", "<o>" OVO_TWO_VERTICES "</o>"},
+    {"vertex_rows_of_3_bytes", R"(<o><BV RS="3" RC="4" Dat="000000000000000000000000"/></o>)"},
+    {"simplex_rows_of_6_bytes", R"(<o><BS RS="6" RC="1" Dat="000001000200"/></o>)"},
+};
+#undef OVO_TWO_VERTICES
+}  // namespace
+
+class MeshXmlRefused : public testing::TestWithParam<RefusedMesh> {};
+
+TEST_P(MeshXmlRefused, LeavesTheMeshAsItWas) {
+  Mesh2Df mesh;
+  mesh.CreateBasicRectangle();
+  const std::string before = StoreXml(mesh);
+  EXPECT_FALSE(LoadXml(GetParam().xml, mesh));
+  EXPECT_EQ(StoreXml(mesh), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeshXmlRefused, testing::ValuesIn(kRefusedMeshes),
+                         [](const testing::TestParamInfo<RefusedMesh>& i) { return std::string(i.param.name); });
+
+TEST(MeshBufferedXml, VerticesAloneKeepTheTrianglesThatFitThem) {
+  // Six vertices replace the four; the two triangles stay. Past 65,535
+  // vertices the kept triangles are widened.
+  MeshBufferedBase six = MakeMesh(6, {}, true);
+  MeshBufferedBase m = MakeMesh(4, kRectangle, true);
+  XmlDocument doc;
+  PCExBase store(doc, true);
+  ASSERT_TRUE(six.PersistXML(store));
+  XmlElement root = doc.GetDocumentElement();
+  XmlElement bs = root.GetFirstChild("BS");
+  root.RemoveChild(bs);
+  PCExBase load(doc, false);
+  ASSERT_TRUE(m.PersistXML(load));
+  EXPECT_EQ(m.GetVertexCount(), 6);
+  EXPECT_EQ(Triangles(m), kRectangle);
+
+  MeshBufferedBase big = MakeMesh(65536, {}, true);
+  XmlDocument bigDoc;
+  PCExBase bigStore(bigDoc, true);
+  ASSERT_TRUE(big.PersistXML(bigStore));
+  XmlElement bigRoot = bigDoc.GetDocumentElement();
+  XmlElement bigBs = bigRoot.GetFirstChild("BS");
+  bigRoot.RemoveChild(bigBs);
+  PCExBase bigLoad(bigDoc, false);
+  ASSERT_TRUE(m.PersistXML(bigLoad));
+  EXPECT_EQ(m.GetVertexCount(), 65536);
+  EXPECT_EQ(m.GetIndexSize(), 4);
+  EXPECT_EQ(Triangles(m), kRectangle);
 }
 
 TEST(MeshBufferedXml, LoadingWithoutElementOrChildren) {

@@ -1,3 +1,5 @@
+// Where a point lies against a straight segment and a strip, and distances
+// between segments.
 #include <gtest/gtest.h>
 
 #include <cmath>

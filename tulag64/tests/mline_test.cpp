@@ -21,7 +21,6 @@ using namespace Ovo;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 
 using testutil::Load;
 using testutil::Store;
@@ -210,6 +209,35 @@ TEST(MLine, CopyWithModeFreesTheOwnedEndsItReplaces) {
   EXPECT_EQ(line.GetQ(), &q);
   EXPECT_FALSE(line.OwnsEnds());
   // The replaced points were freed (ASan would report them as leaks).
+}
+
+TEST(MLine, CopyAfterBorrowingOneEndLeavesTheLenderAlone) {
+  // The line borrows src's P and keeps its own Q; a later copy must share
+  // the borrowed end, not write into it, and write only into its own Q.
+  Point2D p(1.0, 2.0), q(3.0, 4.0);
+  const MLine src(&p, &q);
+  Point2D r(7.0, 7.0), s(8.0, 9.0);
+  const MLine other(&r, &s);
+  auto* line = new MLine(eLineCreateOwned);
+  Point2D* ownQ = line->GetQ();
+  EXPECT_FALSE(line->Copy(&src, eLineCreateP));
+  EXPECT_EQ(line->GetP(), &p);
+  EXPECT_FALSE(line->OwnsEnd(0));
+  EXPECT_TRUE(line->OwnsEnd(1));
+  ASSERT_TRUE(line->Copy(other));
+  EXPECT_TRUE(p.Is(1.0, 2.0)) << "the lender's point was written";
+  EXPECT_TRUE(q.Is(3.0, 4.0));
+  EXPECT_EQ(line->GetP(), &r);
+  EXPECT_EQ(line->GetQ(), ownQ);
+  EXPECT_TRUE(ownQ->Is(8.0, 9.0));
+  // Assignment takes the same path.
+  *line = src;
+  EXPECT_EQ(line->GetP(), &p);
+  EXPECT_TRUE(r.Is(7.0, 7.0));
+  EXPECT_TRUE(ownQ->Is(3.0, 4.0));
+  // The line frees its own Q only (ASan: no leak, no free of a borrowed end).
+  delete line;
+  EXPECT_TRUE(p.Is(1.0, 2.0));
 }
 
 // ---- archive and XML
@@ -504,7 +532,7 @@ TEST(MLineGeometry, AngleChangeSeenFromAPoint) {
   const Point2D p(0.0, 0.0), q(10.0, 0.0);
   bool flag = false;
   const double onSegment = MLine::GetAngleChange(p, q, Point2D(5.0, 0.0), flag, false, false);
-  EXPECT_NEAR(std::fabs(onSegment), kPi, 1e-12);
+  EXPECT_NEAR(std::fabs(onSegment), TUL_PI, 1e-12);
   EXPECT_TRUE(flag);
   const double far = MLine::GetAngleChange(p, q, Point2D(5.0, 1000.0), flag, false, false);
   EXPECT_GT(far, 0.0);

@@ -13,19 +13,15 @@
 #include "geometry/strips/MLineStrip.h"
 #include "platform/afxexcept.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/Geometry.h"
 #include "tulbl64/persist.h"
 
 using namespace Ovo;
 
 namespace {
 
-// Owns a strip on the stack and clears it at the end.
-struct Held {
-  MLineStrip s;
-  ~Held() { s.ClearAll(); }
-};
-
-bool IsArc(const MLine* e) { return e->IsKindOf(RUNTIME_CLASS(MArc)); }
+using Held = testutil::HeldStrip;
+using testutil::IsArc;
 
 // Element k runs from connector k to connector k + 1 (back to 0 when closed).
 void ExpectChainOnConnectors(const MLineStrip& s) {

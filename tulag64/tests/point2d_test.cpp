@@ -21,7 +21,6 @@ using namespace Ovo;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
 
 using testutil::Load;
@@ -77,6 +76,33 @@ TEST(Point2D, CopyConstructorTakesAFreshElementBase) {
   EXPECT_EQ(c.GetMark(), 7);
   EXPECT_FALSE(c.IsCartesian());
   EXPECT_EQ(c.GetStackCount(), 0);
+}
+
+// Both copies carry the point's geometry and leave its element state: the
+// assigned point keeps its own selection, data word and stack.
+TEST(Point2D, AssignmentCarriesWhatTheCopyConstructorCarries) {
+  Point2D p(1.5, -2.5, true);
+  p.SetSelected(true);
+  p.SetData(99);
+  p.SetMark(7);
+  p.MakeCartesian(false);
+  const Point2D constructed(p);
+  Point2D assigned(8.0, 9.0);
+  assigned.SetData(5);
+  assigned.Push();
+  assigned = p;
+  for (const Point2D* c : {&constructed, static_cast<const Point2D*>(&assigned)}) {
+    EXPECT_EQ(c->m_x, p.m_x);  // polar now: radius and angle
+    EXPECT_EQ(c->m_y, p.m_y);
+    EXPECT_TRUE(c->IsInfinite());
+    EXPECT_EQ(c->GetMark(), 7);
+    EXPECT_FALSE(c->IsCartesian());
+  }
+  EXPECT_FALSE(constructed.IsSelected());
+  EXPECT_EQ(constructed.GetData(), 0u);
+  EXPECT_FALSE(assigned.IsSelected());
+  EXPECT_EQ(assigned.GetData(), 5u);
+  EXPECT_EQ(assigned.GetStackCount(), 1);
 }
 
 TEST(Point2D, EqualityIsNotTheComplementOfInequality) {
@@ -260,8 +286,8 @@ TEST(Point2D, QuadrantsOnAndAroundTheAxes) {
       {-o, 3, 3},            {kHalfPi - o, 0, 0},
       {kHalfPi - e, 1, 0},   {kHalfPi, 1, 0},
       {kHalfPi + e, 1, 0},   {kHalfPi + o, 1, 1},
-      {kPi - o, 1, 1},       {kPi - e, 2, 1},
-      {-kPi + o, 2, 2},      {-kHalfPi - o, 2, 2},
+      {TUL_PI - o, 1, 1},       {TUL_PI - e, 2, 1},
+      {-TUL_PI + o, 2, 2},      {-kHalfPi - o, 2, 2},
       {-kHalfPi - e, 3, 2},  {-kHalfPi, 3, 2},
       {-kHalfPi + e, 3, 2},  {-kHalfPi + o, 3, 3},
   };
@@ -291,24 +317,24 @@ TEST(Point2D, OrientedAngles) {
     double oriented;
   };
   const Case cases[] = {
-      {Point2D(1.0, 0.0), Point2D(-1.0, 0.0), kPi},
+      {Point2D(1.0, 0.0), Point2D(-1.0, 0.0), TUL_PI},
       {Point2D(1.0, 0.0), Point2D(0.0, -1.0), -kHalfPi},
       {Point2D(1.0, 0.0), Point2D(0.0, 2.0), kHalfPi},
-      {Point2D(1.0, 0.0), Point2D(1.0, 1.0), kPi / 4},
-      {Point2D(1.0, 0.0), Point2D(-1.0, -1.0), -3 * kPi / 4},
+      {Point2D(1.0, 0.0), Point2D(1.0, 1.0), TUL_PI / 4},
+      {Point2D(1.0, 0.0), Point2D(-1.0, -1.0), -3 * TUL_PI / 4},
       {Point2D(1.0, 0.0), Point2D(3.0, 0.0), 0.0},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(c.from.GetAngleOriented(c.to), c.oriented, 1e-14);
     EXPECT_NEAR(c.from.GetAngleOriented2(c.to), c.oriented, 1e-14);
   }
-  EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented(Point2D(-1.0, 0.0)), kPi);
+  EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented(Point2D(-1.0, 0.0)), TUL_PI);
   EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented(Point2D(0.0, -1.0)), -kHalfPi);
   // Nearly perpendicular: clipped to pi/2 by the 0.9999999999 bound.
   EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(1e-11, 1.0)), kHalfPi);
   EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(1e-11, -1.0)), -kHalfPi);
   // Going back on the negative side turns past -pi/2.
-  EXPECT_NEAR(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(-1.0, -1.0)), -3 * kPi / 4, 1e-14);
+  EXPECT_NEAR(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(-1.0, -1.0)), -3 * TUL_PI / 4, 1e-14);
 
   EXPECT_EQ(Point2D().GetAngleOriented2(Point2D(1.0, 0.0)), 1e307);
   std::string msg;
@@ -318,7 +344,7 @@ TEST(Point2D, OrientedAngles) {
 
 TEST(Point2D, UnsignedAngles) {
   EXPECT_EQ(Point2D(1.0, 1.0).Angle(Point2D(1.0, 1.0)), 0.0);
-  EXPECT_NEAR(Point2D(1.0, 0.0).Angle(Point2D(-1.0, 1e-9)), kPi - 1e-9, 1e-15);
+  EXPECT_NEAR(Point2D(1.0, 0.0).Angle(Point2D(-1.0, 1e-9)), TUL_PI - 1e-9, 1e-15);
   EXPECT_NEAR(Point2D(1.0, 0.0).Angle(Point2D(0.0, -3.0)), kHalfPi, 1e-14);
   std::string msg;
   EXPECT_EQ(ThrownBy([] { (void)Point2D(1.0, 0.0).Angle(Point2D()); }, &msg), "Angle");

@@ -1,3 +1,4 @@
+// The point list and the save and restore of data words.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The pointer list templates: navigation, ranges, ownership and the list and
+// iterator interfaces.
 #include <gtest/gtest.h>
 
 #include <algorithm>

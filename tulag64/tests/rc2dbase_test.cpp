@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "geometry/base/Point2D.h"
@@ -441,10 +442,12 @@ TEST(RC2dBase, CopiesTakeTheirSubsets) {
   EXPECT_EQ(b.m_ptPress, CPoint(0, 0));
 
   RC2dBase c;
-  c = a;  // every field
-  EXPECT_EQ(c.m_nState, 5);
-  EXPECT_FALSE(c.m_bPanX);
-  EXPECT_EQ(c.m_ptPress, CPoint(9, 9));
+  c = a;  // what Copy takes; the interaction state stays its own
+  EXPECT_EQ(c.m_nState, 2);
+  EXPECT_TRUE(c.m_bPanX);
+  EXPECT_EQ(c.m_ptPress, CPoint(0, 0));
+  EXPECT_EQ(c.m_nSubState, 3);
+  EXPECT_EQ(c.m_nLineWidth, 4);
 
   RC2dBase d = View({0, 0, 10, 10}, 100, 110, 100, 110);
   d.CopyNoSettings(a);
@@ -454,6 +457,73 @@ TEST(RC2dBase, CopiesTakeTheirSubsets) {
   EXPECT_DOUBLE_EQ(d.m_rangeFit[1].GetMax(), 8.0);
   EXPECT_DOUBLE_EQ(d.m_rangeScene[0].GetMin(), 1.0);
   EXPECT_FALSE(d.m_bLandscape);
+}
+
+// A copy carries the view and never an interaction in progress: copy
+// construction and assignment take the same fields, a new copy starts idle
+// and an assigned object keeps its own drag.
+TEST(RC2dBase, CopyAndAssignmentCarryTheSameView) {
+  RC2dBase a = View({1, 2, 301, 202}, -5, 30, 7, 20);
+  a.m_rangeScene = RangeR12D(1, 2, 3, 4);
+  a.m_rangeFit = RangeR12D(5, 6, 7, 8);
+  a.m_bIsotropic = false;
+  a.m_nSubState = 3;
+  a.m_bLandscape = true;
+  const BYTE label[3] = {9, 8, 7};
+  std::memcpy(a.m_rgbLabel, label, 3);
+  a.m_rgbCurrent[2] = 44;
+  a.m_nResolutionPx = 6;
+  a.m_pModel = reinterpret_cast<Model2D*>(&a);  // only compared
+  a.m_nLineWidth = 3;
+  // Mid-drag: state, flags and points that no copy may take.
+  a.m_nState = RC2dBase::eStatePan;
+  a.m_bPanX = a.m_bPanY = a.m_bZoom = false;
+  a.m_ptPress = CPoint(5, 6);
+  a.m_ptLast = CPoint(7, 8);
+  a.m_ptRightPress = CPoint(9, 10);
+
+  const RC2dBase constructed(a);
+  RC2dBase assigned = View({0, 0, 10, 10}, 0, 1, 0, 1);
+  assigned.m_nState = RC2dBase::eStateZoomDrag;
+  assigned.m_bPanY = false;
+  assigned.m_ptLast = CPoint(-1, -2);
+  assigned = a;
+
+  for (const RC2dBase* c : {&constructed, static_cast<const RC2dBase*>(&assigned)}) {
+    EXPECT_EQ(c->m_rcClip, a.m_rcClip);
+    for (int axis = 0; axis < 2; ++axis) {
+      EXPECT_EQ(c->m_rangeView[axis].GetMin(), a.m_rangeView[axis].GetMin());
+      EXPECT_EQ(c->m_rangeView[axis].GetMax(), a.m_rangeView[axis].GetMax());
+      EXPECT_EQ(c->m_rangeScene[axis].GetMin(), a.m_rangeScene[axis].GetMin());
+      EXPECT_EQ(c->m_rangeFit[axis].GetMax(), a.m_rangeFit[axis].GetMax());
+    }
+    EXPECT_FALSE(c->m_bIsotropic);
+    EXPECT_EQ(c->m_nSubState, 3);
+    EXPECT_TRUE(c->m_bLandscape);
+    EXPECT_EQ(std::memcmp(c->m_rgbLabel, label, 3), 0);
+    EXPECT_EQ(c->m_rgbCurrent[2], 44);
+    EXPECT_EQ(c->m_nResolutionPx, 6);
+    EXPECT_EQ(c->m_pModel, a.m_pModel);
+    EXPECT_EQ(c->m_nLineWidth, 3);
+  }
+  // The new copy is idle with the defaults.
+  EXPECT_EQ(constructed.m_nState, RC2dBase::eStateIdle);
+  EXPECT_TRUE(constructed.m_bPanX && constructed.m_bPanY && constructed.m_bZoom);
+  EXPECT_EQ(constructed.m_ptPress, CPoint(0, 0));
+  EXPECT_EQ(constructed.m_ptLast, CPoint(0, 0));
+  EXPECT_EQ(constructed.m_ptRightPress, CPoint(0, 0));
+  // The assigned object keeps the drag it had.
+  EXPECT_EQ(assigned.m_nState, RC2dBase::eStateZoomDrag);
+  EXPECT_TRUE(assigned.m_bPanX);
+  EXPECT_FALSE(assigned.m_bPanY);
+  EXPECT_EQ(assigned.m_ptLast, CPoint(-1, -2));
+  EXPECT_EQ(assigned.m_ptPress, CPoint(0, 0));
+
+  // Assigning an object to itself changes nothing.
+  RC2dBase& same = assigned;
+  assigned = same;
+  EXPECT_EQ(assigned.m_nState, RC2dBase::eStateZoomDrag);
+  EXPECT_EQ(std::memcmp(assigned.m_rgbLabel, label, 3), 0);
 }
 
 TEST(RC2dBase, ColoursLandscapeAndLineWidth) {

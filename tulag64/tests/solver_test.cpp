@@ -1,3 +1,4 @@
+// The quadratic solver, the integrals of 1/y and the 3 x 3 determinant.
 #include <gtest/gtest.h>
 
 #include <cmath>

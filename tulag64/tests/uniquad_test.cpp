@@ -6,10 +6,13 @@
 
 #include "geometry/grids/UniQuad.h"
 #include "geometry/lines/Lineal2D.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
 namespace {
+
+using testutil::ExpectPoint;
 
 constexpr double kEps = 1e-12;
 const double kRoot2 = std::sqrt(2.0);
@@ -19,11 +22,6 @@ Lineal2D Line(double ox, double oy, double dx, double dy) {
   l.SetOrigin(Point2D(ox, oy));
   l.SetDirection(dx, dy);
   return l;
-}
-
-void ExpectAt(const Point2D& p, double x, double y, double tol = kEps) {
-  EXPECT_NEAR(p.m_x, x, tol);
-  EXPECT_NEAR(p.m_y, y, tol);
 }
 
 }  // namespace
@@ -75,18 +73,18 @@ TEST(UniQuad, CornersAndSideNumbering) {
   for (int i = 0; i < 4; ++i) {
     Point2D c, a, b, n;
     UniQuad::GetCorner(i, c);
-    ExpectAt(c, corners[i][0], corners[i][1]);
+    ExpectPoint(c, corners[i][0], corners[i][1], kEps);
     EXPECT_EQ(UniQuad::GetCorner(c), i);
     EXPECT_EQ(UniQuad::GetNearestCorner(Point2D(0.5 + 0.4 * (c.m_x - 0.5), 0.5 + 0.4 * (c.m_y - 0.5))), i);
     UniQuad::GetSideEnds(i, a, b);
-    ExpectAt(a, corners[i][0], corners[i][1]);
-    ExpectAt(b, corners[(i + 1) % 4][0], corners[(i + 1) % 4][1]);
+    ExpectPoint(a, corners[i][0], corners[i][1], kEps);
+    ExpectPoint(b, corners[(i + 1) % 4][0], corners[(i + 1) % 4][1], kEps);
     // Corner i lies on side i and on the side before it.
     EXPECT_TRUE(UniQuad::IsOnSide(i, c));
     EXPECT_TRUE(UniQuad::IsOnSide((i + 3) % 4, c));
     EXPECT_FALSE(UniQuad::IsOnSide((i + 2) % 4, c));
     UniQuad::GetSideNormal(i, n);
-    ExpectAt(n, normals[i][0], normals[i][1]);
+    ExpectPoint(n, normals[i][0], normals[i][1], kEps);
     // Side parameter 0 is the start corner, 1 the end corner; the running
     // coordinate moves by the running direction.
     Point2D p0, p1;
@@ -109,7 +107,7 @@ TEST(UniQuad, CornersAndSideNumbering) {
   // Any other side number leaves the normal as it was.
   Point2D n(7, 7);
   UniQuad::GetSideNormal(4, n);
-  ExpectAt(n, 7, 7);
+  ExpectPoint(n, 7, 7, kEps);
 }
 
 TEST(UniQuad, CommonAndSameClosedSide) {
@@ -141,7 +139,7 @@ TEST(UniQuad, BorderWalk) {
   Point2D p;
   for (const auto& e : expected) {
     ASSERT_TRUE(UniQuad::GetNextEdgePoint(k, 2, p));
-    ExpectAt(p, e[0], e[1]);
+    ExpectPoint(p, e[0], e[1], kEps);
   }
   EXPECT_EQ(k, 8);
   p.m_x = 42;
@@ -154,31 +152,31 @@ TEST(UniQuad, BorderWalk) {
   // Scaled about the centre.
   k = 2;
   ASSERT_TRUE(UniQuad::GetNextEdgePoint(k, 2, 0.5, p));
-  ExpectAt(p, 0.25, 0.75);
+  ExpectPoint(p, 0.25, 0.75, kEps);
 }
 
 TEST(UniQuad, LatticeAndCornerOffsets) {
   Point2D p;
   ASSERT_TRUE(UniQuad::GetEnumPoint(5, 3, 3, p));
-  ExpectAt(p, 1.0, 0.5);
+  ExpectPoint(p, 1.0, 0.5, kEps);
   ASSERT_TRUE(UniQuad::GetEnumPoint(6, 3, 3, p));
-  ExpectAt(p, 0.0, 1.0);
+  ExpectPoint(p, 0.0, 1.0, kEps);
   EXPECT_FALSE(UniQuad::GetEnumPoint(0, 1, 3, p));
-  ExpectAt(p, 0.0, 1.0);
+  ExpectPoint(p, 0.0, 1.0, kEps);
 
   UniQuad::GetPtNearCorner(0, -0.25, p);
-  ExpectAt(p, 0.25, 0.0);
+  ExpectPoint(p, 0.25, 0.0, kEps);
   UniQuad::GetPtNearCorner(2, 0.25, p);
-  ExpectAt(p, 1.0, 0.75);
+  ExpectPoint(p, 1.0, 0.75, kEps);
 }
 
 TEST(UniQuad, MovesAlongAndOffTheBorder) {
   Point2D p(0, 0.3);
   UniQuad::TransformParamToNeib(p);
-  ExpectAt(p, 1, 0.3);
+  ExpectPoint(p, 1, 0.3, kEps);
   p = Point2D(0.3, 1);
   UniQuad::TransformParamToNeib(p);
-  ExpectAt(p, 0.3, 0);
+  ExpectPoint(p, 0.3, 0, kEps);
 
   struct Project {
     double x, y;
@@ -189,31 +187,31 @@ TEST(UniQuad, MovesAlongAndOffTheBorder) {
   for (const Project& c : cases) {
     Point2D q(c.x, c.y);
     EXPECT_EQ(UniQuad::ProjectToBorder(q), c.side) << c.x << "," << c.y;
-    ExpectAt(q, c.px, c.py);
+    ExpectPoint(q, c.px, c.py, kEps);
   }
 
   // Along side 1 towards corner 2, never past it.
   Point2D q;
   UniQuad::GetNearSidePoint(Point2D(0.7, 1), 0.1, q);
-  ExpectAt(q, 0.8, 1);
+  ExpectPoint(q, 0.8, 1, kEps);
   UniQuad::GetNearSidePoint(Point2D(0.7, 1), 0.5, q);
-  ExpectAt(q, 1, 1);
+  ExpectPoint(q, 1, 1, kEps);
   // Side 2 runs downwards.
   p = Point2D(1, 0.5);
   UniQuad::TranslateSidePoint(0.2, p);
-  ExpectAt(p, 1, 0.3);
+  ExpectPoint(p, 1, 0.3, kEps);
   p = Point2D(0.5, 0.5);
   UniQuad::TranslateSidePoint(0.2, p);
-  ExpectAt(p, 0.5, 0.3);
+  ExpectPoint(p, 0.5, 0.3, kEps);
 
   UniQuad::GetInsidePoint(Point2D(0.5, 1), 0.1, q);
-  ExpectAt(q, 0.5, 0.9);
+  ExpectPoint(q, 0.5, 0.9, kEps);
   UniQuad::GetInsidePoint(Point2D(0.5, 0.5), 0.1, q);
-  ExpectAt(q, 0.5, 0.5);
+  ExpectPoint(q, 0.5, 0.5, kEps);
 
   p = Point2D(-0.5, 1.5);
   UniQuad::ToUniQuad(p);
-  ExpectAt(p, 0, 1);
+  ExpectPoint(p, 0, 1, kEps);
 }
 
 TEST(UniQuad, LineCrossings) {
@@ -237,8 +235,8 @@ TEST(UniQuad, LineCrossings) {
     Point2D p[2];
     const int n = UniQuad::GetIntersection(c.line, p);
     EXPECT_EQ(n, c.count) << c.line.m_origin.m_x << "," << c.line.m_origin.m_y;
-    if (n == 1 || n == 2) ExpectAt(p[0], c.p0x, c.p0y, 1e-9);
-    if (n == 2) ExpectAt(p[1], c.p1x, c.p1y, 1e-9);
+    if (n == 1 || n == 2) ExpectPoint(p[0], c.p0x, c.p0y, 1e-9);
+    if (n == 2) ExpectPoint(p[1], c.p1x, c.p1y, 1e-9);
   }
 }
 
@@ -264,7 +262,7 @@ TEST(UniQuad, RayCrossings) {
     Point2D p[2];
     const int n = UniQuad::GetRayIntersection(c.ray, p);
     EXPECT_EQ(n, c.count) << c.ray.m_origin.m_x << "," << c.ray.m_origin.m_y;
-    if (n == 1 || n == 2) ExpectAt(p[0], c.x, c.y, 1e-9);
+    if (n == 1 || n == 2) ExpectPoint(p[0], c.x, c.y, 1e-9);
   }
   EXPECT_EQ(UniQuad::GetRayIntersection(Line(0.5, 0.5, 1, 0), nullptr), 0);
 
@@ -277,15 +275,15 @@ TEST(UniQuad, RayCrossings) {
 TEST(UniQuad, StepFromCorner) {
   Point2D q(9, 9);
   ASSERT_TRUE(UniQuad::MakeStepFromCorner(Point2D(0, 0), Point2D(1, 0), Point2D(0, 1), 1, q));
-  ExpectAt(q, 1 / kRoot2, 1 / kRoot2);
+  ExpectPoint(q, 1 / kRoot2, 1 / kRoot2, kEps);
   ASSERT_TRUE(UniQuad::MakeStepFromCorner(Point2D(0, 0), Point2D(0, 1), Point2D(1, 0), 1, q));
-  ExpectAt(q, -1 / kRoot2, -1 / kRoot2);
+  ExpectPoint(q, -1 / kRoot2, -1 / kRoot2, kEps);
   // Opposite neighbours: the step is the second edge turned left.
   ASSERT_TRUE(UniQuad::MakeStepFromCorner(Point2D(0, 0), Point2D(-1, 0), Point2D(2, 0), 0.5, q));
-  ExpectAt(q, 0, 0.5);
+  ExpectPoint(q, 0, 0.5, kEps);
   q = Point2D(9, 9);
   EXPECT_FALSE(UniQuad::MakeStepFromCorner(Point2D(0, 0), Point2D(0, 0), Point2D(1, 0), 1, q));
-  ExpectAt(q, 9, 9);
+  ExpectPoint(q, 9, 9, kEps);
 }
 
 TEST(UniQuad, ProxySamplesStayInside) {

@@ -1,3 +1,4 @@
+// Vectors (Ovo2d), frames and the affine map between boxes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 using namespace Ovo;
 
 namespace {
-constexpr double kPi = 3.14159265358979;
 constexpr double kHalfPi = 1.570796326794895;
 constexpr double kUndef = 9.42477796076937;
 }  // namespace
@@ -96,7 +96,7 @@ TEST(Ovo2d, AngleTable) {
       {{1, 0}, {2, 0}, kUndef},    // parallel: no acos
       {{1, 0}, {-3, 0}, kUndef},   // opposite
       {{1, 0}, {0, 1}, kHalfPi},   // acos branch
-      {{1, 0}, {-1, 1}, 3 * kPi / 4},
+      {{1, 0}, {-1, 1}, 3 * TUL_PI / 4},
       {{0, 0}, {0, 1}, kUndef},    // zero vector
       {{1, 0}, {1, 1e-11}, kUndef},
   };
@@ -112,16 +112,16 @@ TEST(Ovo2d, GetAngleOrientedTable) {
   const Case cases[] = {
       {{1, 0}, {0, -1}, -kHalfPi},
       {{1, 0}, {0, 1}, kHalfPi},
-      {{1, 0}, {-1, 0}, kPi},            // opposite: positive
-      {{1, 0}, {1, 1}, kPi / 4},
-      {{1, 0}, {-1, -1}, -3 * kPi / 4},
+      {{1, 0}, {-1, 0}, TUL_PI},            // opposite: positive
+      {{1, 0}, {1, 1}, TUL_PI / 4},
+      {{1, 0}, {-1, -1}, -3 * TUL_PI / 4},
       {{1, 0}, {0, 0}, kUndef},          // zero vector
       {{0, 0}, {1, 0}, kUndef},
       // directions to infinity
       {{1, 0}, {2, 0, true}, kHalfPi},   // this finite, other infinite: sign of other.x
       {{1, 0}, {-2, 0, true}, -kHalfPi},
       {{1, 0, true}, {3, 0, true}, 0.0}, // both infinite, same side
-      {{1, 0, true}, {-3, 0, true}, kPi},
+      {{1, 0, true}, {-3, 0, true}, TUL_PI},
       {{1, 0, true}, {0, 5}, kHalfPi},   // this infinite, other finite: sign of this.x
       {{-1, 0, true}, {0, 5}, -kHalfPi},
   };
@@ -277,7 +277,7 @@ TEST(Frame2D, RoundTripTable) {
     double ox, oy, angle;
   };
   const FrameCase frames[] = {
-      {0, 0, 0}, {5, -3, 0.3}, {-100, 250, 2.5}, {1e5, 1e5, -1.9}, {0.5, 0.5, kPi},
+      {0, 0, 0}, {5, -3, 0.3}, {-100, 250, 2.5}, {1e5, 1e5, -1.9}, {0.5, 0.5, TUL_PI},
   };
   const Point2D points[] = {{0, 0}, {1, 0}, {-7.5, 3.25}, {1e4, -2e4}, {5, -3}};
   for (const FrameCase& fc : frames) {

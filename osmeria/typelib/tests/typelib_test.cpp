@@ -1,3 +1,5 @@
+// The type library: the generated header's interfaces, records and ids, and
+// the binary type library that the IDL compiles to.
 #include <gtest/gtest.h>
 
 #include <algorithm>

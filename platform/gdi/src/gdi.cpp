@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "gdi_internal.h"
+#include "platform/saturate.h"
 
 namespace ovo::gdi::detail {
 namespace {
@@ -49,10 +50,6 @@ bool IsLive(const void* p, Tag tag = Tag::Object) {
   std::lock_guard lock(RegistryMutex());
   auto it = Registry().find(p);
   return it != Registry().end() && it->second == tag;
-}
-
-std::int64_t Saturate32(std::int64_t v) {
-  return std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX);
 }
 
 // num / den rounded to nearest, halves away from zero; den != 0.
@@ -1037,7 +1034,7 @@ BOOL TextCore(Dc& dc, int x, int y, UINT options, const RECT* rc, std::u16string
     // The device width in logical units, signed as the x axis runs.
     const std::int64_t logical = RoundDiv(static_cast<i128>(width) * dc.ds.windowExt.cx, dc.ds.viewportExt.cx);
     const std::int64_t move = h == TA_CENTER ? 0 : h == TA_RIGHT ? -logical : logical;
-    dc.cur.x = static_cast<LONG>(Saturate32(dc.cur.x + move));
+    dc.cur.x = static_cast<LONG>(ovo::ClampToInt32(dc.cur.x + move));
   }
 
   if (IsRecording(dc)) {
@@ -1050,7 +1047,7 @@ BOOL TextCore(Dc& dc, int x, int y, UINT options, const RECT* rc, std::u16string
     for (int a : adv) {
       cum += a;
       const std::int64_t l = LogW(dc.ds, cum);
-      r.dx.push_back(static_cast<INT>(Saturate32(l - prev)));
+      r.dx.push_back(static_cast<INT>(ovo::ClampToInt32(l - prev)));
       prev = l;
     }
     if (rc) r.rect = *rc;
@@ -1092,8 +1089,8 @@ BOOL ExtentCore(Dc& dc, const std::u16string& w, LPSIZE size) {
   f->Layout(w, glyphs, adv);
   std::int64_t width = 0;
   for (int a : adv) width += a;
-  size->cx = static_cast<LONG>(Saturate32(LogW(dc.ds, width)));
-  size->cy = static_cast<LONG>(Saturate32(LogH(dc.ds, f->ascent + f->descent)));
+  size->cx = static_cast<LONG>(ovo::ClampToInt32(LogW(dc.ds, width)));
+  size->cy = static_cast<LONG>(ovo::ClampToInt32(LogH(dc.ds, f->ascent + f->descent)));
   return TRUE;
 }
 
@@ -1243,8 +1240,8 @@ BOOL LPtoDP(HDC hdc, LPPOINT pts, int count) {
   Dc* dc = ToDc(hdc);
   if (!dc || count < 0 || (count > 0 && !pts)) return FALSE;
   for (int i = 0; i < count; ++i) {
-    pts[i].x = static_cast<LONG>(Saturate32(MapX(dc->ds, pts[i].x)));
-    pts[i].y = static_cast<LONG>(Saturate32(MapY(dc->ds, pts[i].y)));
+    pts[i].x = static_cast<LONG>(ovo::ClampToInt32(MapX(dc->ds, pts[i].x)));
+    pts[i].y = static_cast<LONG>(ovo::ClampToInt32(MapY(dc->ds, pts[i].y)));
   }
   return TRUE;
 }
@@ -1258,8 +1255,8 @@ BOOL DPtoLP(HDC hdc, LPPOINT pts, int count) {
                                         s.windowExt.cx, s.viewportExt.cx) + s.windowOrg.x;
     const std::int64_t y = RoundDiv(static_cast<i128>(static_cast<std::int64_t>(pts[i].y) - s.viewportOrg.y) *
                                         s.windowExt.cy, s.viewportExt.cy) + s.windowOrg.y;
-    pts[i].x = static_cast<LONG>(Saturate32(x));
-    pts[i].y = static_cast<LONG>(Saturate32(y));
+    pts[i].x = static_cast<LONG>(ovo::ClampToInt32(x));
+    pts[i].y = static_cast<LONG>(ovo::ClampToInt32(y));
   }
   return TRUE;
 }
@@ -1275,17 +1272,17 @@ BOOL SetRectEmpty(LPRECT rc) { return SetRect(rc, 0, 0, 0, 0); }
 BOOL IsRectEmpty(const RECT* rc) { return !rc || rc->right <= rc->left || rc->bottom <= rc->top; }
 BOOL InflateRect(LPRECT rc, int dx, int dy) {
   if (!rc) return FALSE;
-  rc->left = static_cast<LONG>(Saturate32(static_cast<std::int64_t>(rc->left) - dx));
-  rc->right = static_cast<LONG>(Saturate32(static_cast<std::int64_t>(rc->right) + dx));
-  rc->top = static_cast<LONG>(Saturate32(static_cast<std::int64_t>(rc->top) - dy));
-  rc->bottom = static_cast<LONG>(Saturate32(static_cast<std::int64_t>(rc->bottom) + dy));
+  rc->left = static_cast<LONG>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->left) - dx));
+  rc->right = static_cast<LONG>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->right) + dx));
+  rc->top = static_cast<LONG>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->top) - dy));
+  rc->bottom = static_cast<LONG>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->bottom) + dy));
   return TRUE;
 }
 BOOL OffsetRect(LPRECT rc, int dx, int dy) { return InflateRect(rc, 0, 0) && SetRect(rc,
-    static_cast<int>(Saturate32(static_cast<std::int64_t>(rc->left) + dx)),
-    static_cast<int>(Saturate32(static_cast<std::int64_t>(rc->top) + dy)),
-    static_cast<int>(Saturate32(static_cast<std::int64_t>(rc->right) + dx)),
-    static_cast<int>(Saturate32(static_cast<std::int64_t>(rc->bottom) + dy))); }
+    static_cast<int>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->left) + dx)),
+    static_cast<int>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->top) + dy)),
+    static_cast<int>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->right) + dx)),
+    static_cast<int>(ovo::ClampToInt32(static_cast<std::int64_t>(rc->bottom) + dy))); }
 BOOL PtInRect(const RECT* rc, POINT pt) {
   return rc && pt.x >= rc->left && pt.x < rc->right && pt.y >= rc->top && pt.y < rc->bottom;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "gdi_internal.h"
+#include "platform/segclip.h"
 
 namespace ovo::gdi::detail {
 namespace {
@@ -27,35 +28,6 @@ Bounds DeviceBounds(const Dc& dc) {
   if (dc.kind == DcKind::Memory && dc.bitmap) return {static_cast<double>(dc.bitmap->width),
                                                       static_cast<double>(dc.bitmap->height)};
   return {static_cast<double>(dc.caps.horzRes), static_cast<double>(dc.caps.vertRes)};
-}
-
-// Liang-Barsky clipping of a segment to [xmin, xmax] x [ymin, ymax].
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double xmin, double ymin, double xmax,
-                 double ymax) {
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = x1 - x0, dy = y1 - y0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 - xmin, xmax - x0, y0 - ymin, ymax - y0};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      if (t > t1) return false;
-      t0 = std::max(t0, t);
-    } else {
-      if (t < t0) return false;
-      t1 = std::min(t1, t);
-    }
-  }
-  const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
-  x1 = x0 + t1 * dx;
-  y1 = y0 + t1 * dy;
-  x0 = nx0;
-  y0 = ny0;
-  return true;
 }
 
 // Dash patterns of cosmetic pens, in pixels: on, off, on, off...
@@ -174,7 +146,7 @@ void BackendLine(Dc& dc, std::int64_t x0, std::int64_t y0, std::int64_t x1, std:
   auto fx1 = static_cast<double>(x1), fy1 = static_cast<double>(y1);
   if (fx0 == fx1 && fy0 == fy1) return;
   const double m = w + 2.0;
-  if (!ClipSegment(fx0, fy0, fx1, fy1, -m, -m, b.w + m, b.h + m)) return;
+  if (!ovo::ClipSegment(fx0, fy0, fx1, fy1, -m, -m, b.w + m, b.h + m)) return;
   cairo_t* cr = dc.cr;
   cairo_save(cr);
   cairo_new_path(cr);

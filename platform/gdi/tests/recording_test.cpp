@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "platform/gdi.h"
 #include "platform/gdirecording.h"
@@ -141,6 +142,8 @@ struct MapCase {
   SIZE winExt, vpExt;
   POINT logical, device;
 };
+
+void PrintTo(const MapCase& c, std::ostream* os) { *os << c.name; }
 
 class Mapping : public ::testing::TestWithParam<MapCase> {};
 

@@ -120,13 +120,23 @@ class CMemFile : public CFile {
 // read from the input are checked against the bytes left before anything is
 // allocated.
 //
-// Ownership on failure: when an object's Serialize throws during ReadObject,
-// the archive deletes that object (through its virtual destructor) before the
-// exception leaves ReadObject, and forgets it. Enclosing objects that were
-// being loaded are deleted in turn as the exception passes through their
-// ReadObject calls. An object that had been completely loaded and handed to
-// a failing object belongs to that object: its destructor must free what it
-// owns. After a failed load the archive must not be used for further reads.
+// Ownership on failure: a failed load frees every object it created and
+// nothing it only referenced. When an object's Serialize throws during
+// ReadObject, the archive deletes that object (through its virtual
+// destructor), then every object created while it was being read that is
+// still alive (in the order they were created, so an owner goes before what
+// it owns and frees it itself), and forgets them all. Objects read before the
+// failed one, and objects entered with MapObject, are left alone. Enclosing
+// objects that were being loaded are deleted in turn as the exception passes
+// through their ReadObject calls. A loader that reads several objects outside
+// ReadObject (a collection's Serialize called directly) gets the same rule
+// from a LoadScope. After a failed load the archive must not be used for
+// further reads.
+//
+// While a ReadObject call or a LoadScope is active, the archive learns of
+// every object that is destroyed (CObject's destructor tells it), so that it
+// frees nothing twice and a later reference to a destroyed object is a bad
+// index rather than a dangling pointer.
 class CArchive {
  public:
   enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
@@ -172,6 +182,33 @@ class CArchive {
   // Enters an object in the archive's map without writing it, so that later
   // references to it are written (or read) as references.
   void MapObject(const CObject* pOb);
+
+  // Marks the objects that ReadObject creates from here on. Unless Commit is
+  // called, the scope's destructor deletes those of them that are still
+  // alive (see Ownership on failure) and forgets them.
+  class LoadScope {
+   public:
+    explicit LoadScope(CArchive& ar);
+    ~LoadScope();
+    LoadScope(const LoadScope&) = delete;
+    LoadScope& operator=(const LoadScope&) = delete;
+    // The load succeeded: what it created belongs to its readers.
+    void Commit() { m_bCommitted = true; }
+    // pOb was created by a ReadObject call inside this scope (not read
+    // before it as a reference, not entered with MapObject).
+    bool Created(const CObject* pOb) const;
+
+   private:
+    CArchive& m_ar;
+    size_t m_nMark;
+    bool m_bCommitted = false;
+  };
+
+  // Called by CObject's destructor: an archive that is loading forgets the
+  // object. Costs one thread-local read when no archive is loading.
+  static void NoteDestroyed(const CObject* pOb) {
+    if (t_pLoading != nullptr) NoteDestroyedSlow(pOb);
+  }
 
   // Element counts of collections: WORD, or 0xFFFF and a DWORD. ReadCount
   // refuses counts larger than the bytes left (endOfFile).
@@ -230,9 +267,10 @@ class CArchive {
 
  private:
   struct LoadEntry {
-    void* p;        // CObject* or CRuntimeClass*
+    void* p;        // CObject* or CRuntimeClass*; null once destroyed
     bool isClass;
     UINT schema;    // for classes: the schema stored with the class record
+    bool created = false;  // made by ReadObject (not MapObject)
   };
 
   void CheckLoading() const;
@@ -246,6 +284,13 @@ class CArchive {
   void WriteIndexTag(DWORD index, bool isClass);
   DWORD ReadTag(WORD wTag);
   void CheckCount() const;
+  // Load tracking: entered by ReadObject and LoadScope, left by them.
+  void EnterLoad();
+  void LeaveLoad();
+  // Deletes the objects created at load indices from nMark on that are still
+  // alive, in the order of creation.
+  void FreeCreatedSince(size_t nMark);
+  static void NoteDestroyedSlow(const CObject* pOb);
 
   CFile* m_pFile;
   UINT m_nMode;
@@ -257,6 +302,11 @@ class CArchive {
   DWORD m_nMapCount = 1;  // next index; 0 is the null object
   std::unordered_map<const void*, DWORD> m_storeMap;
   std::vector<LoadEntry> m_loadArray;
+  // While loading: the created objects that are alive, with their index.
+  std::unordered_map<const CObject*, size_t> m_created;
+  int m_nLoadDepth = 0;
+  CArchive* m_pNextLoading = nullptr;  // this thread's other loading archives
+  static thread_local CArchive* t_pLoading;
 };
 
 CArchive& operator<<(CArchive& ar, const CString& s);

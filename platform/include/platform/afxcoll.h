@@ -314,7 +314,10 @@ class CPtrList : public ovo_afx::CListCore<void*, void*> {
 };
 
 // A list of object pointers; Serialize archives the objects (the list does
-// not own them: after a failed load the objects already added stay listed).
+// not own them). Loading appends the stored objects when the whole record
+// has been read; a failed load leaves the list as it was and frees the
+// objects that it created (CArchive::LoadScope), not those it only referred
+// to.
 class CObList : public ovo_afx::CListCore<CObject*, CObject*> {
   DECLARE_SERIAL(CObList)
  public:
@@ -489,8 +492,9 @@ class CArray : public CObject {
         for (const CString& s : m_data) ar << s;
       } else {
         const DWORD_PTR n = ar.ReadCount();
-        SetSize(static_cast<INT_PTR>(n));
-        for (CString& s : m_data) ar >> s;
+        std::vector<CString> loaded(static_cast<size_t>(n));
+        for (CString& s : loaded) ar >> s;
+        m_data.swap(loaded);
       }
     } else {
       AfxThrowNotSupportedException();
@@ -517,6 +521,8 @@ class CPtrArray : public CArray<void*, void*> {
 };
 
 // An array of object pointers; Serialize archives the objects (not owned).
+// Loading replaces the elements when the whole record has been read; on
+// failure as CObList.
 class CObArray : public CArray<CObject*, CObject*> {
   DECLARE_SERIAL(CObArray)
  public:

@@ -55,7 +55,8 @@ struct AFX_CLASSINIT {
 class CObject {
  public:
   virtual CRuntimeClass* GetRuntimeClass() const;
-  virtual ~CObject() = default;
+  // Tells a loading archive that the object is gone (CArchive::NoteDestroyed).
+  virtual ~CObject();
   virtual void Serialize(CArchive& ar);
   virtual void AssertValid() const;
   virtual void Dump(CDumpContext& dc) const;

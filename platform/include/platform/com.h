@@ -142,6 +142,7 @@ struct VARIANT {
     IUnknown* punkVal;
     IDispatch* pdispVal;
     void* byref;
+    SAFEARRAY* parray;  // VT_ARRAY | element type: owned by the variant
     VARIANT* pvarVal;
     struct {
       void* pvRecord;

@@ -1,3 +1,5 @@
+// CArchive: values, strings, counts and objects in the class library's archive
+// form, with the class and object tables of loading and storing.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -512,6 +514,62 @@ UINT CArchive::GetObjectSchema() {
   return n;
 }
 
+// ---- load tracking ----------------------------------------------------------
+
+thread_local CArchive* CArchive::t_pLoading = nullptr;
+
+void CArchive::EnterLoad() {
+  if (m_nLoadDepth++ > 0) return;
+  m_pNextLoading = t_pLoading;
+  t_pLoading = this;
+}
+
+void CArchive::LeaveLoad() {
+  if (--m_nLoadDepth > 0) return;
+  for (CArchive** pp = &t_pLoading; *pp != nullptr; pp = &(*pp)->m_pNextLoading) {
+    if (*pp == this) {
+      *pp = m_pNextLoading;
+      break;
+    }
+  }
+  m_pNextLoading = nullptr;
+  m_created.clear();
+}
+
+void CArchive::NoteDestroyedSlow(const CObject* pOb) {
+  for (CArchive* ar = t_pLoading; ar != nullptr; ar = ar->m_pNextLoading) {
+    const auto it = ar->m_created.find(pOb);
+    if (it == ar->m_created.end()) continue;
+    ar->m_loadArray[it->second].p = nullptr;
+    ar->m_created.erase(it);
+  }
+}
+
+void CArchive::FreeCreatedSince(size_t nMark) {
+  // Destructors may free later entries (their own parts): the array is read
+  // afresh at every step, and freed entries read null.
+  for (size_t i = nMark; i < m_loadArray.size(); ++i) {
+    LoadEntry& e = m_loadArray[i];
+    if (e.isClass || !e.created || e.p == nullptr) continue;
+    CObject* pOb = static_cast<CObject*>(e.p);
+    e.p = nullptr;
+    m_created.erase(pOb);
+    delete pOb;
+  }
+}
+
+CArchive::LoadScope::LoadScope(CArchive& ar) : m_ar(ar), m_nMark(ar.m_loadArray.size()) { ar.EnterLoad(); }
+
+CArchive::LoadScope::~LoadScope() {
+  if (!m_bCommitted) m_ar.FreeCreatedSince(m_nMark);
+  m_ar.LeaveLoad();
+}
+
+bool CArchive::LoadScope::Created(const CObject* pOb) const {
+  const auto it = m_ar.m_created.find(pOb);
+  return it != m_ar.m_created.end() && it->second >= m_nMark;
+}
+
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   CheckLoading();
   UINT nSchema = 0;
@@ -527,12 +585,15 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
       AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
     return pOb;
   }
+  CheckCount();
+  // On failure the scope deletes the object first, then whatever its load
+  // created and nobody freed; their slots read as bad indices afterwards.
+  LoadScope scope(*this);
   CObject* pOb = pClass->CreateObject();
   if (pOb == nullptr) AfxThrowArchiveException(CArchiveException::badClass, m_strFileName);
   // Mapped before loading, so that the object's own members may refer to it.
-  CheckCount();
-  const size_t index = m_loadArray.size();
-  m_loadArray.push_back(LoadEntry{pOb, false, 0});
+  m_created.emplace(pOb, m_loadArray.size());
+  m_loadArray.push_back(LoadEntry{pOb, false, 0, true});
   ++m_nMapCount;
   const UINT nSchemaSave = m_nObjectSchema;
   m_nObjectSchema = nSchema;
@@ -540,10 +601,9 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     pOb->Serialize(*this);
   } catch (...) {
     m_nObjectSchema = nSchemaSave;
-    m_loadArray[index].p = nullptr;  // later references to it are bad indices
-    delete pOb;
     throw;
   }
   m_nObjectSchema = nSchemaSave;
+  scope.Commit();
   return pOb;
 }

@@ -1,3 +1,5 @@
+// The run-time and serial classes of the collections, and the block allocator
+// (CPlex) the lists and maps take their nodes from.
 #include <cstdlib>
 #include <limits>
 
@@ -41,10 +43,17 @@ void CObList::Serialize(CArchive& ar) {
     ar.WriteCount(static_cast<DWORD_PTR>(m_nCount));
     for (CNode* n = m_pNodeHead; n != nullptr; n = n->pNext) ar << n->data;
   } else {
+    // Read into a list of its own and appended when complete; on failure the
+    // scope frees what this load created (not references to objects read
+    // before it) and the list stays as it was.
+    CArchive::LoadScope scope(ar);
     // Each element takes at least its two-byte tag.
     DWORD_PTR count = ar.ReadCount();
     ar.EnsureAvailable(static_cast<ULONGLONG>(count) * 2);
-    while (count-- > 0) AddTail(ar.ReadObject(nullptr));
+    CObList loaded;
+    while (count-- > 0) loaded.AddTail(ar.ReadObject(nullptr));
+    scope.Commit();
+    AddTail(&loaded);
   }
 }
 
@@ -54,11 +63,13 @@ void CStringList::Serialize(CArchive& ar) {
     for (CNode* n = m_pNodeHead; n != nullptr; n = n->pNext) ar << n->data;
   } else {
     DWORD_PTR count = ar.ReadCount();
+    CStringList loaded;
     while (count-- > 0) {
       CString s;
       ar >> s;
-      AddTail(s);
+      loaded.AddTail(s);
     }
+    AddTail(&loaded);
   }
 }
 
@@ -67,9 +78,14 @@ void CObArray::Serialize(CArchive& ar) {
     ar.WriteCount(m_data.size());
     for (CObject* o : m_data) ar << o;
   } else {
+    // As CObList: complete, or the array unchanged and what it created freed.
+    CArchive::LoadScope scope(ar);
     const DWORD_PTR count = ar.ReadCount();
     ar.EnsureAvailable(static_cast<ULONGLONG>(count) * 2);
-    RemoveAll();
-    for (DWORD_PTR i = 0; i < count; ++i) Add(ar.ReadObject(nullptr));
+    std::vector<CObject*> loaded;
+    loaded.reserve(static_cast<size_t>(count));
+    for (DWORD_PTR i = 0; i < count; ++i) loaded.push_back(ar.ReadObject(nullptr));
+    scope.Commit();
+    m_data.swap(loaded);
   }
 }

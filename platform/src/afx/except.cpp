@@ -1,3 +1,5 @@
+// The class library's exceptions: the base, the simple kinds, file and archive
+// exceptions with their cause messages, and the throwing helpers.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

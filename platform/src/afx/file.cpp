@@ -1,3 +1,5 @@
+// CFile over a file descriptor and CMemFile over a growable or caller-owned
+// memory block.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// CObject and the run-time class registry: registration, lookup by name,
+// creation and derivation tests.
 #include <cstring>
 #include <mutex>
 
@@ -65,6 +67,7 @@ void CRuntimeClass::Unregister(CRuntimeClass* pClass) {
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass) : m_pClass(pNewClass) { CRuntimeClass::Register(pNewClass); }
 AFX_CLASSINIT::~AFX_CLASSINIT() { CRuntimeClass::Unregister(m_pClass); }
 
+CObject::~CObject() { CArchive::NoteDestroyed(this); }
 CRuntimeClass* CObject::GetRuntimeClass() const { return &CObject::classCObject; }
 void CObject::Serialize(CArchive& /*ar*/) {}
 void CObject::AssertValid() const {}

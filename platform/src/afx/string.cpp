@@ -1,3 +1,5 @@
+// CString: access, comparison, searching, editing, case, trimming and
+// formatting.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/com.h"
+#include "platform/oleauto.h"
 
 namespace {
 bool IsKnownScalarType(VARTYPE vt) {
@@ -247,7 +248,12 @@ HRESULT VariantClear(VARIANT* pvarg) {
   if (!pvarg) return E_INVALIDARG;
   const VARTYPE vt = pvarg->vt;
   if (!(vt & VT_BYREF)) {
-    if (vt & VT_ARRAY) return DISP_E_BADVARTYPE;  // no safe arrays are owned here
+    if (vt & VT_ARRAY) {
+      const HRESULT hr = SafeArrayDestroy(pvarg->parray);
+      if (FAILED(hr) && pvarg->parray) return hr;
+      VariantInit(pvarg);
+      return S_OK;
+    }
     if (!IsKnownScalarType(vt)) return DISP_E_BADVARTYPE;
     if (vt == VT_BSTR) {
       SysFreeString(pvarg->bstrVal);
@@ -263,10 +269,16 @@ HRESULT VariantCopy(VARIANT* pvargDest, const VARIANT* pvargSrc) {
   if (!pvargDest || !pvargSrc) return E_INVALIDARG;
   if (pvargDest == pvargSrc) return S_OK;
   const VARTYPE vt = pvargSrc->vt;
-  if (!(vt & VT_BYREF) && ((vt & VT_ARRAY) || !IsKnownScalarType(vt))) return DISP_E_BADVARTYPE;
+  if (!(vt & VT_BYREF) && !(vt & VT_ARRAY) && !IsKnownScalarType(vt)) return DISP_E_BADVARTYPE;
   VARIANT copy;
   std::memcpy(&copy, pvargSrc, sizeof(VARIANT));
-  if (!(vt & VT_BYREF)) {
+  if ((vt & VT_ARRAY) && !(vt & VT_BYREF)) {
+    copy.parray = nullptr;
+    if (pvargSrc->parray) {
+      const HRESULT hr = SafeArrayCopy(pvargSrc->parray, &copy.parray);
+      if (FAILED(hr)) return hr;
+    }
+  } else if (!(vt & VT_BYREF)) {
     if (vt == VT_BSTR && pvargSrc->bstrVal) {
       copy.bstrVal = SysAllocStringByteLen(reinterpret_cast<const char*>(pvargSrc->bstrVal),
                                            SysStringByteLen(pvargSrc->bstrVal));
@@ -311,6 +323,17 @@ HRESULT VariantChangeType(VARIANT* pvargDest, const VARIANT* pvarSrc, USHORT wFl
         case VT_I2: hr = ToIntegral(n, result.iVal); break;
         case VT_I4: hr = ToIntegral(n, result.lVal); break;
         case VT_INT: hr = ToIntegral(n, result.intVal); break;
+        case VT_UINT: hr = ToIntegral(n, result.uintVal); break;
+        case VT_UI1: hr = ToIntegral(n, result.bVal); break;
+        case VT_UI2: hr = ToIntegral(n, result.uiVal); break;
+        case VT_I8: hr = ToIntegral(n, result.llVal); break;
+        case VT_UI8: hr = ToIntegral(n, result.ullVal); break;
+        case VT_I1: {
+          signed char c = 0;
+          hr = ToIntegral(n, c);
+          result.cVal = static_cast<CHAR>(c);
+          break;
+        }
         case VT_UI4:
           // VARIANT_TRUE (-1) keeps its bits as an unsigned value.
           if (from == VT_BOOL)

@@ -1,3 +1,4 @@
+// CDynLinkLibrary: the process-wide chain of extension-module links.
 #include <algorithm>
 #include <mutex>
 #include <vector>

@@ -1,3 +1,4 @@
+// GUIDs: ordering, and conversion from and to the braced registry text form.
 #include "platform/guid.h"
 
 #include <cstdio>

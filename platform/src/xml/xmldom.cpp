@@ -1,3 +1,5 @@
+// The XML DOM over pugixml: elements (names, attributes, text, children) and
+// documents (parse, load, save).
 #include "platform/xmldom.h"
 
 #include <pugixml.hpp>

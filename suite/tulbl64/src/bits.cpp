@@ -1,3 +1,4 @@
+// VynBitArray and BufferBase: bit arrays and the row buffers of meshes.
 #include "tulbl64/bits.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// FontSpecs, FontTul and FontTulCache: font descriptions, fonts realised per
+// device resolution and the cache that owns them.
 #include "tulbl64/fonts.h"
 
 #include <algorithm>

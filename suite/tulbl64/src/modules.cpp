@@ -1,3 +1,5 @@
+// The module framework: the module registry, dictionaries and their COM part,
+// query codes (QC), DynaModule and the base library's state.
 #include "tulbl64/modules.h"
 
 #include <algorithm>

@@ -1,24 +1,18 @@
+// Scalar helpers: tolerant comparison and rounding, DoubleTul, ZGroup, NPair
+// and the angle arithmetic of S1.
 #include "tulbl64/numeric.h"
 
-#include <climits>
 #include <cmath>
+
+#include "platform/saturate.h"
 
 OVO_NAMESPACE_BEGIN
 
-namespace {
-int SaturateToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
-}  // namespace
-
 bool zEqual(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
 
-int zRound(double v) { return SaturateToInt(std::round(v)); }
+int zRound(double v) { return ovo::SaturateToInt32(std::round(v)); }
 
-int zStickyFloor(double v, double tol) { return SaturateToInt(std::floor(v + tol)); }
+int zStickyFloor(double v, double tol) { return ovo::SaturateToInt32(std::floor(v + tol)); }
 
 int zFactorN(double a, double m) {
   if (!(m > 0.0)) return 0;
@@ -34,7 +28,7 @@ double zModulod(double a, double m) {
 int DoubleTul::Ceil(double length, double step) {
   if (!(step > 0.0) || !(length > 0.0)) return 0;
   double q = length / step;
-  return SaturateToInt(std::ceil(q - TUL_TOL));
+  return ovo::SaturateToInt32(std::ceil(q - TUL_TOL));
 }
 
 double DoubleTul::Round(double v, int decimals) {
@@ -73,7 +67,7 @@ int NPair::DistM(const NPair& o) const {
   long long di = static_cast<long long>(i) - o.i;
   long long dj = static_cast<long long>(j) - o.j;
   long long d = (di < 0 ? -di : di) + (dj < 0 ? -dj : dj);
-  return d > INT_MAX ? INT_MAX : static_cast<int>(d);
+  return ovo::ClampToInt32(d);
 }
 
 // ---------------------------------------------------------------- S1

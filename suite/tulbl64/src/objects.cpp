@@ -1,3 +1,5 @@
+// The object bases: TulObject, RefObj, ObjectOvo, ModifiableBasic's stamps
+// and the Updatable bases.
 #include "tulbl64/objects.h"
 
 #include "platform/kernel.h"

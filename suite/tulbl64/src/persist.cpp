@@ -1,3 +1,5 @@
+// PCExBase: XML persistence of elements, scalars, strings, data, arrays and
+// colours, in one text form per value.
 #include "tulbl64/persist.h"
 
 #include <charconv>
@@ -73,10 +75,29 @@ XmlElement PCExBase::PersistElement(const char* name, bool create) {
   if (!cur || !name) return {};
   XmlElement child;
   if (m_bStoring && create) child = cur.AppendChild(name);
+  else if (!m_bStoring && index > 0) child = FindIndexedChild(cur, name, index);
   else child = cur.GetFirstChild(name);
-  if (!m_bStoring)
-    for (int i = 0; i < index && child; ++i) child = child.GetNextSibling(name);
   if (child) m_stack.push_back(child);
+  return child;
+}
+
+XmlElement PCExBase::FindIndexedChild(const XmlElement& parent, const char* name, int index) {
+  auto it = m_cursors.begin();
+  while (it != m_cursors.end() && (it->parent != parent || it->name != name)) ++it;
+  XmlElement child;
+  int at = 0;
+  if (it != m_cursors.end() && it->index <= index) {
+    child = it->child;
+    at = it->index;
+  } else {
+    child = parent.GetFirstChild(name);
+  }
+  for (; at < index && child; ++at) child = child.GetNextSibling(name);
+  if (!child) return child;
+  ChildCursor c{parent, name, index, child};
+  if (it != m_cursors.end()) m_cursors.erase(it);
+  else if (m_cursors.size() >= kCursors) m_cursors.erase(m_cursors.begin());
+  m_cursors.push_back(std::move(c));
   return child;
 }
 

@@ -1,3 +1,5 @@
+// Real, angle, multi and integer ranges, sets of ranges, the affine map of a
+// range and the one-dimensional grid.
 #include "tulbl64/ranges.h"
 
 #include <algorithm>
@@ -20,14 +22,14 @@ void RangeR1::SetUnordered(double a, double b) {
 }
 
 void RangeR1::Reset() {
-  m_min = 1e307;
-  m_max = -1e307;
+  m_min = TUL_UNSET;
+  m_max = -TUL_UNSET;
   m_nFlags = 0;
 }
 
 void RangeR1::SetEmpty() {
-  m_min = 1e307;
-  m_max = -1e307;
+  m_min = TUL_UNSET;
+  m_max = -TUL_UNSET;
 }
 
 void RangeR1::MakeValid() {
@@ -128,7 +130,7 @@ int RangeR1::IsAfterClosed(const RangeR1& o) const {
 }
 
 double RangeR1::GetDist(const RangeR1& o) const {
-  if (IsEmpty() || o.IsEmpty()) return 1e307;
+  if (IsEmpty() || o.IsEmpty()) return TUL_UNSET;
   if (m_min > o.m_max) return m_min - o.m_max;
   if (o.m_min > m_max) return o.m_min - m_max;
   return 0.0;
@@ -325,8 +327,8 @@ void Range::SetFull() {
     m_min = -TUL_PI;
     m_max = TUL_PI;
   } else {
-    m_min = -1e307;
-    m_max = 1e307;
+    m_min = -TUL_UNSET;
+    m_max = TUL_UNSET;
   }
   m_nFlags = static_cast<BYTE>((m_nFlags | eFlagFull) & ~eFlagExternal);
 }

@@ -1,3 +1,4 @@
+// VynString: conversion between CString and BSTR.
 #include "tulbl64/vynstring.h"
 
 #include <cstring>

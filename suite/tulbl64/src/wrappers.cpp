@@ -1,3 +1,5 @@
+// The COM wrappers of the base library: objects, basic types, number arrays
+// and two-dimensional arrays.
 #include "tulbl64/wrappers.h"
 
 #include <cstdint>

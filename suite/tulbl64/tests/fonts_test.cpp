@@ -1,3 +1,4 @@
+// Font descriptions, realised fonts and the font cache.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// DynaModule, dictionaries and the base library's start and state.
 #include <gtest/gtest.h>
 
 #include "platform/com.h"

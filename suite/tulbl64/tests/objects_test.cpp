@@ -1,3 +1,4 @@
+// The object bases, stamps and updatables, bit arrays and row buffers.
 #include <gtest/gtest.h>
 
 #include "platform/com.h"

@@ -1,3 +1,5 @@
+// XML persistence through PCExBase: each value's form, and failed reads that
+// leave the variable unchanged.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,6 +192,58 @@ TEST(PCExBase, NestedElementsAndPop) {
   EXPECT_TRUE(y.PersistXML(in));
   EXPECT_TRUE(y.IsSame(RangeR1(1, 2), 0.0));
   EXPECT_FALSE(in.PushInt("Dt", 1));  // loading writes nothing
+}
+
+TEST(PCExBase, IndexedChildrenInAnyOrderMatchAWalkFromTheFirst) {
+  // Two parents, each with children "A" and "B" interleaved (a0 b0 a1 b1
+  // ...); each child carries its name and index. Indexed reads in order,
+  // backwards, repeated, beyond the end and switching parents and names must
+  // find what a walk from the first child finds.
+  constexpr int kPerName = 7;
+  XmlDocument doc;
+  XmlElement root = doc.CreateDocumentElement("Ovo");
+  XmlElement parents[2] = {root.AppendChild("L"), root.AppendChild("L")};
+  for (int p = 0; p < 2; ++p)
+    for (int i = 0; i < kPerName; ++i)
+      for (const char* name : {"A", "B"}) {
+        XmlElement c = parents[p].AppendChild(name);
+        c.SetAttribute("Id", std::to_string(p) + name + std::to_string(i));
+      }
+  struct Read {
+    int parent;
+    const char* name;
+    int index;
+  };
+  std::vector<Read> reads;
+  for (int i = 0; i < kPerName; ++i) reads.push_back({0, "A", i});  // in order
+  for (int i = kPerName - 1; i >= 0; --i) reads.push_back({1, "B", i});  // backwards
+  for (int i = 0; i < kPerName; ++i) {  // two names and two parents at once
+    reads.push_back({0, i % 2 == 0 ? "A" : "B", i});
+    reads.push_back({1, "A", i});
+    reads.push_back({0, "B", (i * 3) % kPerName});
+  }
+  reads.push_back({0, "A", 3});
+  reads.push_back({0, "A", 3});  // the same again
+  reads.push_back({0, "A", kPerName});  // beyond the end
+  reads.push_back({0, "A", 4});
+
+  PCExBase pc(doc, false);
+  for (const Read& r : reads) {
+    pc.SetChildIndex(r.parent);
+    ASSERT_TRUE(pc.PersistElement("L", false));
+    pc.SetChildIndex(r.index);
+    XmlElement got = pc.PersistElement(r.name, false);
+    XmlElement expect = parents[r.parent].GetFirstChild(r.name);
+    for (int k = 0; k < r.index && expect; ++k) expect = expect.GetNextSibling(r.name);
+    EXPECT_EQ(got, expect) << r.parent << r.name << r.index;
+    if (got) {
+      std::string id;
+      pc.PersistString("Id", id);
+      EXPECT_EQ(id, std::to_string(r.parent) + r.name + std::to_string(r.index));
+      pc.PopElement();
+    }
+    pc.PopElement();
+  }
 }
 
 TEST(PCExBase, BufferRoundTripAndRowSizeCheck) {

@@ -1,3 +1,5 @@
+// Real, angle, multi and integer ranges, range sets, the affine map and the
+// one-dimensional grid.
 #include <gtest/gtest.h>
 
 #include "tulbl64/ranges.h"

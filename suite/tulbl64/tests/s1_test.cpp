@@ -1,3 +1,4 @@
+// Angle arithmetic (S1), cyclic integers (ZGroup) and the scalar helpers.
 #include <gtest/gtest.h>
 
 #include "tulbl64/numeric.h"

@@ -1,3 +1,4 @@
+// Conversion between CString and BSTR.
 #include <gtest/gtest.h>
 
 #include <string>

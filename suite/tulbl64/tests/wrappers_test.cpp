@@ -1,3 +1,4 @@
+// The base library's COM wrappers and the dictionary's COM part.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The control-commons library's module.
 #include <gtest/gtest.h>
 
 #include "tulcom64/TalvoModule.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScratchFolder.h"
 #include "support/TestShapes.h"
 #include "tuldex64/DataExchangeManager.h"
 #include "tulgme64/GeomModule.h"
@@ -16,20 +17,11 @@ namespace {
 using namespace Ovo;
 namespace fs = std::filesystem;
 
-// A scratch folder of the test, removed afterwards.
 class DataExchange : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("tuldex64_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-    theState.ClearErrors();
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
+  void SetUp() override { theState.ClearErrors(); }
+  std::string Path(const std::string& name) const { return m_scratch.Path(name); }
+  void WriteFile(const std::string& name, const std::string& bytes) const { m_scratch.Write(name, bytes); }
   static void FillModel(Model& m) {
     auto* body = new Entity("body", new BRepGeometry(testshapes::BoxWithCylinder()));
     body->SetFrame(Frame(SMat(100, 0, 0), SMat(1, 0, 0), SMat(0, 1, 0)));
@@ -40,7 +32,7 @@ class DataExchange : public ::testing::Test {
     EXPECT_EQ(theState.GetErrorCount(), 1);
     EXPECT_NE(theState.GetLastError().find(path), std::string::npos) << theState.GetLastError();
   }
-  fs::path m_dir;
+  testsupport::ScratchFolder m_scratch{"tuldex64"};
 };
 
 TEST_F(DataExchange, FormatNumbersAndDefaultExtensions) {

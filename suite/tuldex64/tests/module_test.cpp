@@ -1,3 +1,4 @@
+// The data-exchange library's module.
 #include <gtest/gtest.h>
 
 #include "tuldex64/DataExcModule.h"

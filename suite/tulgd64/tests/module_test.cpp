@@ -1,3 +1,4 @@
+// The graphics library's module.
 #include <gtest/gtest.h>
 
 #include "tulgd64/GraphicsModule.h"

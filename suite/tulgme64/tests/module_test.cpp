@@ -1,3 +1,4 @@
+// The geometry library's module and its global state (error stack, lock).
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The mesh library's module.
 #include <gtest/gtest.h>
 
 #include "tulml64/MeshLibModule.h"

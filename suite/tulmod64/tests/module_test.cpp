@@ -1,3 +1,4 @@
+// The modeller's module and the control module base.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

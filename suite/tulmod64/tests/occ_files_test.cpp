@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "support/ScratchFolder.h"
 #include "support/TestShapes.h"
 #include "tuldex64/DataExchangeManager.h"
 #include "tulgme64/GeomModule.h"
@@ -68,28 +69,17 @@ TopoDS_Shape ReadWithOcc(ECADFormat format, const std::string& path) {
 class OccFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { TulControlModule::SetupOCC(""); }
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("tulmod64_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(m_dir);
-    theState.ClearErrors();
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-  void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
+  void SetUp() override { theState.ClearErrors(); }
+  std::string Path(const std::string& name) const { return m_scratch.Path(name); }
+  void WriteFile(const std::string& name, const std::string& bytes) const { m_scratch.Write(name, bytes); }
+  std::string ReadFile(const std::string& name) const { return m_scratch.Read(name); }
   static void ExpectSameSolid(const TopoDS_Shape& got, const TopoDS_Shape& want, const std::string& what) {
     ASSERT_FALSE(got.IsNull()) << what;
     EXPECT_EQ(testshapes::FaceCount(got), testshapes::FaceCount(want)) << what;
     const double v = testshapes::Volume(want);
     EXPECT_NEAR(testshapes::Volume(got), v, 1e-6 * v) << what;
   }
-  fs::path m_dir;
+  testsupport::ScratchFolder m_scratch{"tulmod64"};
 };
 
 struct FormatCase {

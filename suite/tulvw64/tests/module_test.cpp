@@ -1,3 +1,4 @@
+// The view library's module.
 #include <gtest/gtest.h>
 
 #include "tulvw64/ViewModule.h"

@@ -1,3 +1,5 @@
+// Circle2DBase and Circle2D: chord and sagitta measures, intersections with
+// lines, circles and rectangles, distances, arcs of the circle and the dump.
 #include "geometry/arcs/Circle2D.h"
 
 #include <algorithm>
@@ -16,7 +18,6 @@ OVO_NAMESPACE_BEGIN
 
 namespace {
 
-constexpr double kUnset = 1e307;
 
 // Angle between the sides a and b of a triangle with the third side c, by
 // the law of cosines (the cosine clamped against rounding).
@@ -46,19 +47,46 @@ bool CurvedArcCircle(const MLine& line, Circle2D& c) {
   return true;
 }
 
+// Where a crossing point of a straight line's carrier lies along the line.
+// The point is on the carrier by construction, so only its parameter counts:
+// a cross product tested against 1e-10 would file points of a carrier a
+// million units long left or right of it by rounding alone. The slack is the
+// parameter's own rounding where that exceeds the absolute tolerance.
+MLine::ELocn LocateOnCarrier(const MLine& line, const Point2D& pt) {
+  const Point2D& p = *line.GetP();
+  const Point2D& q = *line.GetQ();
+  const double dx = q.m_x - p.m_x;
+  const double dy = q.m_y - p.m_y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const double s = ((pt.m_x - p.m_x) * dx + (pt.m_y - p.m_y) * dy) / length;
+  const double tol = DoubleTul::Slack(std::max({std::fabs(s), length, p.NormInf(), q.NormInf(), pt.NormInf()}));
+  if (s > length + tol) return MLine::eLocnBeyondQ;
+  if (s < -tol) return MLine::eLocnBeforeP;
+  if (s > tol && s < length - tol) return MLine::eLocnInside;
+  if (std::fabs(length - s) < tol) return MLine::eLocnAtQ;
+  return MLine::eLocnAtP;
+}
+
+// The location of a crossing point found by Intersect (seg): along the
+// carrier for a straight element, the element's own location for an arc.
+MLine::ELocn LocateCrossing(const MLine& seg, const Point2D& pt) {
+  if (seg.IsStraight()) return LocateOnCarrier(seg, pt);
+  return seg.GetPointLocation(pt, TUL_TOL);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Circle2DBase
 
 double Circle2DBase::ChordDistToCenterToArcAngle(double d) const {
   const double r = m_radius;
-  if (!(r > TUL_TOL && r >= d)) return kUnset;
+  if (!(r > TUL_TOL && r >= d)) return TUL_UNSET;
   return 2.0 * std::asin(std::sqrt(r * r - d * d) / r);
 }
 
 double Circle2DBase::ChordDistToCenterToLength(double d) const {
   const double r = m_radius;
-  if (!(r > TUL_TOL && r >= d)) return kUnset;
+  if (!(r > TUL_TOL && r >= d)) return TUL_UNSET;
   return 2.0 * std::sqrt(r * r - d * d);
 }
 
@@ -68,7 +96,7 @@ double Circle2DBase::ChordDeviationToArcLength(double dev) const {
 }
 
 double Circle2DBase::ChordDeviationToLength(double dev) const {
-  if (!(m_radius > TUL_TOL)) return kUnset;
+  if (!(m_radius > TUL_TOL)) return TUL_UNSET;
   return ChordDistToCenterToLength(m_radius - RangeR1::ToRange(0.0, m_radius, dev));
 }
 
@@ -154,13 +182,18 @@ int Circle2D::IntersectCarrier(const MLine& line, Point2D* pts) const {
     return 1;
   }
   if (pts == nullptr) return 2;
-  Point2D u(foot.m_x - m_centre.m_x, foot.m_y - m_centre.m_y);
+  // Along the line from the foot. The direction is the line's own: the
+  // radial direction from the centre to the foot, turned by +90 degrees, is
+  // the same line but known only to the coordinates' rounding over d, which
+  // for a carrier passing near the centre of a large circle puts the points
+  // visibly off the line. Its sense is kept (pts[0] before pts[1] turning
+  // counter-clockwise about the centre) wherever it can be told.
   Point2D v;
+  line.GetDir(v, true);
   if (d > TUL_TOL) {
-    u.Normalize();
-    v.Set(-u.m_y, u.m_x);
-  } else {
-    line.GetDir(v, true);
+    const double ux = foot.m_x - m_centre.m_x;
+    const double uy = foot.m_y - m_centre.m_y;
+    if (ux * v.m_y - uy * v.m_x < 0.0) v.Set(-v.m_x, -v.m_y);
   }
   const double h = std::sqrt(r * r - d * d);
   Put(&pts[0], foot.m_x - h * v.m_x, foot.m_y - h * v.m_y);
@@ -236,7 +269,7 @@ int Circle2D::Intersect(const Circle2D& other, Point2D* pts) const {
 }
 
 void Circle2D::FindIntersectIterative(const Circle2D& other, Point2D& p) const {
-  double best = kUnset;
+  double best = TUL_UNSET;
   Point2D bestPoint(p.m_x, p.m_y);
   for (int it = 0; it < 10; ++it) {
     Point2D a(p.m_x, p.m_y);
@@ -267,7 +300,7 @@ int Circle2D::IntersectCurvedSegment(const MLine& seg, Point2D* pts, MLine::ELoc
   if (n != 1 && n != 2) return n;
   int kept = 0;
   for (int i = 0; i < n; ++i) {
-    const MLine::ELocn l = seg.GetPointLocation(tmp[i], TUL_TOL);
+    const MLine::ELocn l = LocateCrossing(seg, tmp[i]);
     if (i == 0 && locs != nullptr) locs[0] = l;
     if (l > MLine::eLocnOnLine) continue;
     if (pts != nullptr) Put(&pts[kept], tmp[i].m_x, tmp[i].m_y);
@@ -285,14 +318,14 @@ int Circle2D::IntersectSegment(const MLine& seg, Point2D* pts, MLine::ELocn* loc
   MLine::ELocn* l = locs != nullptr ? locs : ownLocs;
   const int n = Intersect(seg, p);
   if (n != 1 && n != 2) return n;
-  l[0] = seg.GetPointLocation(p[0], TUL_TOL);
+  l[0] = LocateCrossing(seg, p[0]);
   if (l[0] <= MLine::eLocnOnLine) {
     if (n == 1) return 1;
-    l[1] = seg.GetPointLocation(p[1], TUL_TOL);
+    l[1] = LocateCrossing(seg, p[1]);
     return l[1] <= MLine::eLocnOnLine ? 2 : 1;
   }
   if (n == 1) return 0;
-  l[1] = seg.GetPointLocation(p[1], TUL_TOL);
+  l[1] = LocateCrossing(seg, p[1]);
   if (l[1] <= MLine::eLocnOnLine) {
     Put(&p[0], p[1].m_x, p[1].m_y);
     l[0] = l[1];
@@ -431,7 +464,7 @@ int Circle2D::Intersect(const MLine& line, Point2D* pts) const {
 }
 
 double Circle2D::Dist(const MLine& line, bool* unique, Point2D* onCircle, Point2D* onLine) const {
-  if (!line.MLine::IsValid()) return kUnset;
+  if (!line.MLine::IsValid()) return TUL_UNSET;
   Circle2D arcCircle;
   if (CurvedArcCircle(line, arcCircle)) {
     bool own = true;
@@ -448,10 +481,8 @@ void Circle2D::GetArc(double alpha, double betta, MArc& arc) const {
     throw new GeometryException(GeometryException::eTypeGeneral, "Zero radius Circle2D", "Circle2D", "GetArc");
   // The angles are checked before anything changes, so that a refused
   // angle leaves the arc as it was.
-  if (!S1::IsValid(alpha))
-    throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetAlpha");
-  if (!S1::IsValid(betta))
-    throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetBetta");
+  CheckArcAngle(alpha, "SetAlpha");
+  CheckArcAngle(betta, "SetBetta");
   arc.Define(m_centre, m_radius);
   arc.SetAlpha(alpha);
   arc.SetBetta(betta);

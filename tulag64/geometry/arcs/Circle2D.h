@@ -119,7 +119,10 @@ class Circle2D : public Circle2DBase {
   // from this centre to the other centre.
   int Intersect(const Circle2D& other, Point2D* pts) const;
   // The intersection points that lie on the element seg itself (location
-  // up to 4), packed, with their locations on seg.
+  // up to 4), packed, with their locations on seg. On a straight element
+  // the points lie on its carrier by construction and are located by their
+  // parameter alone, with a slack of 1e-10 or, where larger, the rounding of
+  // the coordinates (DoubleTul::Slack); an arc locates them itself.
   int IntersectCurvedSegment(const MLine& seg, Point2D* pts, MLine::ELocn* locs) const;
   // The same for a segment; inside tells whether seg lies wholly inside the
   // circle (no crossing, the chord covering it).

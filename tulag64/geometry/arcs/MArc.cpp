@@ -20,8 +20,7 @@ OVO_NAMESPACE_BEGIN
 IMPLEMENT_SERIAL_NOINIT(MArc, MLine, VERSIONABLE_SCHEMA | 20)
 
 namespace {
-constexpr double kPi = 3.14159265358979;
-constexpr double kDefaultAlpha = -(3.14159265358979 - 1e-10);
+constexpr double kDefaultAlpha = -(TUL_PI - TUL_TOL);
 constexpr UINT kSchemaWithSide = 20;
 
 std::uint64_t Bits(double v) {
@@ -171,11 +170,11 @@ double MArc::GetCurv(const MLine& line) {
   return static_cast<const MArc&>(line).m_dCurvature;
 }
 
-double MArc::GetRadius() const { return IsStraight() ? 1e307 : 1.0 / std::fabs(m_dCurvature); }
+double MArc::GetRadius() const { return IsStraight() ? TUL_UNSET : 1.0 / std::fabs(m_dCurvature); }
 
 double MArc::GetDiatricity() const { return 0.5 * MLine::GetLength() * m_dCurvature; }
 
-bool MArc::IsValidGeometry() const { return std::fabs(GetDiatricity()) <= 1.0000000001; }
+bool MArc::IsValidGeometry() const { return std::fabs(GetDiatricity()) <= 1.0 + TUL_TOL; }
 
 CString MArc::GetName() const { return CString("2D Arc"); }
 
@@ -201,18 +200,17 @@ bool MArc::FindCentre(bool side) {
   if (length < m_minChord) return false;
   const double mx = 0.5 * (p.m_x + q.m_x);
   const double my = 0.5 * (p.m_y + q.m_y);
+  // A chord longer than the diameter by more than 1e-10 (or, for chords of
+  // a million units, by more than their rounding) has no circle.
   const double e = 2.0 * std::fabs(r) - length;
-  if (e < -TUL_TOL) return false;
-  if (e < TUL_TOL) {
-    m_centre.Set(mx, my);
-    return true;
-  }
-  double h2 = r * r - 0.25 * length * length;
-  if (h2 < 0.0) {
-    if (h2 < -TUL_TOL) return false;
-    h2 = 0.0;
-  }
-  double h = std::sqrt(h2);
+  if (e < -DoubleTul::Slack(length)) return false;
+  // The centre's height over the chord, h² = r² - L²/4 = (e/2)(|r| + L/2),
+  // in the product form that keeps its precision near the half circle. It
+  // grows like sqrt(|r| e), far faster than e: a chord 5e-11 short of the
+  // diameter of a unit circle still puts the centre 7e-6 off the chord. A
+  // chord within that band beyond the diameter is a half circle (h = 0).
+  const double h2 = 0.5 * e * (std::fabs(r) + 0.5 * length);
+  double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
   if (k < 0.0) h = -h;
   if (!side) h = -h;
   m_centre.Set(mx + (h / length) * -dy, my + (h / length) * dx);
@@ -227,7 +225,7 @@ bool MArc::Init(bool side) {
     return true;
   }
   SetUpToDate(false);
-  if (MLine::GetLength() < std::pow(10.0, 3) * 1e-10) return false;
+  if (MLine::GetLength() < std::pow(10.0, 3) * TUL_TOL) return false;
   const Point2D keep(m_centre);
   if (!FindCentre(side)) {
     m_centre.Copy(keep, false);
@@ -246,7 +244,7 @@ bool MArc::InitSafe(bool check) {
 }
 
 bool MArc::CentralAngleIsLong() const {
-  return S1::diff(m_dBetta, m_dAlpha, m_dCurvature > -TUL_TOL) > kPi + TUL_TOL;
+  return S1::diff(m_dBetta, m_dAlpha, m_dCurvature > -TUL_TOL) > TUL_PI + TUL_TOL;
 }
 
 bool MArc::SetSweepAngle() {
@@ -273,7 +271,9 @@ bool MArc::SetSweepAngleInit() {
 }
 
 void MArc::SetPolarEnd(Point2D* end, double angle) {
-  if (end == nullptr) return;
+  // Without a curvature there is no circle to put the end on (a curvature
+  // below 1e-10 still has one, of a radius beyond 1e10).
+  if (end == nullptr || m_dCurvature == 0.0) return;
   const double r = 1.0 / std::fabs(m_dCurvature);
   end->m_x = m_centre.m_x + r * std::cos(angle);
   end->m_y = m_centre.m_y + r * std::sin(angle);
@@ -291,7 +291,7 @@ bool MArc::Update() {
 void MArc::Reset() {
   m_dCurvature = 0.0;
   m_dAlpha = kDefaultAlpha;
-  m_dBetta = kPi;
+  m_dBetta = TUL_PI;
   m_centre.Set(0.0, 0.0);
   m_bLong = false;
   SetUpToDate(false);
@@ -324,15 +324,19 @@ bool MArc::Init(double alpha, double betta) {
   return true;
 }
 
+void CheckArcAngle(double angle, const char* method) {
+  if (!S1::IsValid(angle)) throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", method);
+}
+
 void MArc::SetAlpha(double a) {
-  if (!S1::IsValid(a)) throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetAlpha");
+  CheckArcAngle(a, "SetAlpha");
   m_dAlpha = a;
   SetPolarEnd(GetP(), a);
   if (std::fabs(m_dCurvature) >= TUL_TOL) m_bLong = CentralAngleIsLong();
 }
 
 void MArc::SetBetta(double b) {
-  if (!S1::IsValid(b)) throw new GeometryException(GeometryException::eTypeGeneral, "Invalind angle", "MArc", "SetBetta");
+  CheckArcAngle(b, "SetBetta");
   m_dBetta = b;
   SetPolarEnd(GetQ(), b);
   if (std::fabs(m_dCurvature) >= TUL_TOL) m_bLong = CentralAngleIsLong();
@@ -368,11 +372,11 @@ bool MArc::IsValid() const {
       eQ /= r;
     }
     if (std::fabs(eP) > 1e-8 || std::fabs(eQ) > 1e-8) return false;
-    if (length > 2.0 * r + TUL_TOL) return false;
+    if (length > 2.0 * r + DoubleTul::Slack(length)) return false;
   }
   if (!S1::IsValid(m_dAlpha)) return false;
   if (IsStraight()) return true;
-  const double tau = RangeR1::ToRange(1e-8, 0.001, k < 1.0 ? 1e-8 / k : 1e-10);
+  const double tau = RangeR1::ToRange(1e-8, 0.001, k < 1.0 ? 1e-8 / k : TUL_TOL);
   Point2D at;
   if (!GetPointPolar(m_dAlpha, at) || at.Dist(GetP()) > tau) return false;
   if (!S1::IsValid(m_dBetta)) return false;
@@ -414,7 +418,7 @@ int MArc::SetCentralAngle(double a, bool push) {
   const double k = sign * std::fabs(2.0 * std::sin(0.5 * a) / length);
   // Beyond half a turn the same curvature gives the long arc.
   const bool wasLong = m_bLong;
-  m_bLong = std::fabs(a) > kPi + TUL_TOL;
+  m_bLong = std::fabs(a) > TUL_PI + TUL_TOL;
   if (SetCurv(k, push)) return 1;
   if (m_bLong != wasLong && Init()) {
     SetModifiedNow();
@@ -440,10 +444,14 @@ void MArc::Serialize(CArchive& ar) {
     return;
   }
   const UINT schema = ar.GetObjectSchema();
-  ar.SetObjectSchema(schema);
-  MLine::Serialize(ar);
+  // Read completely before anything is taken over: a record cut off before
+  // its curvature frees the points it created and leaves the arc as it was.
+  CArchive::LoadScope scope(ar);
+  const ArchivedEnds ends = ReadEnds(ar, scope);
   double k = 0.0;
   ar >> k;
+  scope.Commit();
+  AdoptEnds(ends);
   m_dCurvature = k;
   m_bLong = false;
   if (schema != static_cast<UINT>(-1) && schema >= kSchemaWithSide && std::isfinite(k) && std::fabs(k) >= TUL_TOL)

@@ -54,7 +54,10 @@ class MArc : public MLine {
   // The line part as MLine's copy (own copies of owned ends), then the arc
   // state; the stack is not copied.
   MArc(const MArc& other);
-  // Copy (const MArc&).
+  // Copy (const MArc&): the arc state, and the end pointers shared even when
+  // the source owns its ends, unlike MLine's assignment. The state stack
+  // relies on it (a saved state keeps the identities of the ends, not their
+  // coordinates); a copy that must outlive its source is copy-constructed.
   MArc& operator=(const MArc& other);
   ~MArc() override;
 
@@ -96,7 +99,8 @@ class MArc : public MLine {
   double GetDeviation() override;
   // (x, y) pairs whose chords stay within dev of the arc, at most
   // kMaxSampleIntervals + 1 points; false (nothing written) for dev not
-  // above 1e-10 or an arc that cannot be initialised.
+  // above 1e-10 or an arc that cannot be initialised. An arc shorter than
+  // 0.01 (its length, not its chord) gives its start point only.
   bool SampleDeviation(double dev, bool skipFirst, bool skipLast, CArray<double, double>& xy) override;
   // "MAr": the line part, the curvature "Cvr" and, for a long arc, "Lng".
   void PersistXML(PCExBase& pc) override;
@@ -114,8 +118,13 @@ class MArc : public MLine {
   bool Copy(const MLine* src, ELineCreate mode) override;
   bool InitSafe(bool check) override;
   void GetEndRange(bool end, RangeMulti& out) const override;
+  // False for an arc shorter than 0.01 (its length; the chord for an arc
+  // without a circle).
   bool Sample(double step, CArray<double, double>& values) override;
   MLine* Create(ELineCreate mode) override;
+  // Throws a GeometryException ("Invalid Arc") for an arc without both
+  // ends, and for one that cannot be initialised except at its ends; the
+  // Point2D form forwards.
   void GetPoint(double t, double* xy) override;
   void GetPoint(double t, Point2D& pt) const override;
   bool IsStraight() const override;
@@ -124,6 +133,7 @@ class MArc : public MLine {
   double GetMinVal(int axis, double* other) override;
   double GetLength() const override;
   double GetLength(double t0, double t1) override;
+  // dy/dx at (x, GetValAt (x)); a straight arc answers its chord's slope.
   double GetDerivativeAt(double x) override;
   bool GetNormalNatural(double t, double* n) const override;
   double GetValAt(double x) override;
@@ -169,6 +179,11 @@ class MArc : public MLine {
   bool GetValidCicle(int end, Circle2D& c) const;
 
   // ---- initialisation
+  // The centre at height sqrt(r² - L²/4) over the chord's midpoint (on the
+  // chord for a chord up to 1e-10 longer than the diameter); false for no
+  // curvature, a missing end, a chord below m_minChord or one longer than
+  // the diameter by more than 1e-10 (for chords from about 5e4 on, by more
+  // than eight units of their rounding, DoubleTul::Slack).
   bool FindCentre(bool side);
   bool SetSweepAngle();
   bool SetSweepAngleInit();
@@ -178,7 +193,8 @@ class MArc : public MLine {
   bool Define(const Point2D& centre, double r);
   bool Define(const Point2D& centre, double r, double alpha, double betta);
   bool Init(double alpha, double betta);
-  // Throw a GeometryException for an invalid angle.
+  // Throw a GeometryException for an invalid angle. The end moves onto the
+  // circle at the angle; without a curvature (0) it stays where it is.
   void SetAlpha(double a);
   void SetBetta(double b);
   bool MakeValid();
@@ -200,6 +216,8 @@ class MArc : public MLine {
   double GetPolarAngle(const Point2D* p) const;
   double GetPolarRadius(const Point2D* p) const;
   void GetAngleRange(RangeS1& r);
+  // Signed, unreduced: the polar angle difference over the curvature; along
+  // the chord for a straight arc.
   double GetArcLength(const Point2D& a, const Point2D& b) const;
   double GetChordArea();
   double GetSliceArea();
@@ -207,7 +225,8 @@ class MArc : public MLine {
 
   // ---- points and parameters
   // The point at the polar angle on the circle; true when the angle lies in
-  // the numeric interval of the two end angles.
+  // the numeric interval of the two end angles. Without a curvature (0) there
+  // is no circle: false, xy unchanged.
   bool GetPointPolar(double angle, double* xy) const;
   bool GetPointPolar(double angle, Point2D& pt) const;
   double NaturalParamToPolarAngle(double s) const;
@@ -217,12 +236,14 @@ class MArc : public MLine {
   // Straight: the chord's unit left normal; otherwise p - centre.
   void GetNormal(const Point2D& p, Point2D& out) const;
   bool GetNormalNatural(double t, Point2D& n) const;
-  // The unit direction of travel at p.
+  // The unit direction of travel at p (the chord's for a straight arc).
   void GetTangent(const Point2D& p, Point2D& out) const;
   static void GetTangentAt(const MLine& line, const Point2D& p, Point2D& out);
 
   // ---- the arc as a graph
   bool IsProjectable(int axis);
+  // The chosen branch of the circle at x; a straight arc answers its chord's
+  // value.
   double GetValAt2(double x, bool upper);
 
   // ---- extents
@@ -292,11 +313,16 @@ class MArc : public MLine {
   double EncodeCurvature() const;
 
   double m_dCurvature = 0.0;
-  double m_dBetta = 3.14159265358979;
-  double m_dAlpha = -(3.14159265358979 - 1e-10);
+  double m_dBetta = TUL_PI;
+  double m_dAlpha = -(TUL_PI - TUL_TOL);
   Point2D m_centre;
   StateStack<MArc> m_stack;
   bool m_bLong = false;
 };
+
+// The one check of an arc's end angle, for the arc's setters and for whoever
+// sets angles on an arc: throws GeometryException "Invalind angle" (class
+// "MArc", the given method) for an angle S1 does not accept.
+void CheckArcAngle(double angle, const char* method);
 
 OVO_NAMESPACE_END

@@ -10,12 +10,20 @@
 OVO_NAMESPACE_BEGIN
 
 namespace {
-constexpr double kPi = 3.14159265358979;
-constexpr double kPi2 = 1.570796326794895;
-constexpr double kUnset = 1e307;
-constexpr double kMinSampleChord = 1e8 * 1e-10;  // 0.01
+constexpr double kMinSampleChord = 1e8 * TUL_TOL;  // 0.01
 
 double At(const Point2D& p, int axis) { return axis == 0 ? p.m_x : p.m_y; }
+
+// The length the sampling limit of 0.01 applies to: the arc's own length.
+// A near-full circle on a chord of 0.009 is more than six units long and
+// needs dozens of chords. Arcs without a circle (straight, a chord below the
+// shortest one that gets a centre, a chord beyond the diameter) measure
+// their chord, as short arcs always did.
+double SampledLength(MArc& arc) {
+  const double chord = arc.MLine::GetLength();
+  if (arc.IsStraight() || chord < MArc::m_minChord || !arc.InitSafe(true)) return chord;
+  return arc.GetLength();
+}
 }  // namespace
 
 // ---- angles and measures
@@ -36,7 +44,7 @@ double MArc::GetCentralAngle() {
   if (IsStraight()) return 0.0;
   InitSafe(true);
   if (!IsUpToDate())
-    throw new GeometryException(static_cast<GeometryException::EType>(1), "Zero length arc", "MArc",
+    throw new GeometryException(GeometryException::eTypeSelfIntersection, "Zero length arc", "MArc",
                                 "GetCentralAngle()");
   const double a = S1::diff(m_dBetta, m_dAlpha, m_dCurvature > -TUL_TOL);
   return m_dCurvature < -TUL_TOL ? -a : a;
@@ -54,6 +62,12 @@ double MArc::GetLength(double t0, double t1) {
 }
 
 double MArc::GetArcLength(const Point2D& a, const Point2D& b) const {
+  if (IsStraight()) {
+    // Along the chord: the signed distance of b's foot from a's.
+    Point2D d;
+    if (!MLine::GetDir(d, true)) return 0.0;
+    return (b.m_x - a.m_x) * d.m_x + (b.m_y - a.m_y) * d.m_y;
+  }
   return (GetPolarAngle(&b) - GetPolarAngle(&a)) / m_dCurvature;
 }
 
@@ -65,14 +79,14 @@ double MArc::GetDeviation() {
 }
 
 double MArc::GetChordArea() {
-  if (std::fabs(m_dCurvature) <= TUL_TOL) return kUnset;
+  if (std::fabs(m_dCurvature) <= TUL_TOL) return TUL_UNSET;
   const double x = 0.5 * std::fabs(GetCentralAngle());
   const double r = 1.0 / std::fabs(m_dCurvature);
   return r * r * (x - std::sin(x) * std::cos(x));
 }
 
 double MArc::GetSliceArea() {
-  if (!(m_dCurvature > TUL_TOL)) return kUnset;
+  if (!(m_dCurvature > TUL_TOL)) return TUL_UNSET;
   const double r = 1.0 / m_dCurvature;
   return r * r * GetCentralAngle() / 2.0;
 }
@@ -84,6 +98,8 @@ void MArc::GetChord(MLine& out) const { out.Copy(static_cast<const MLine&>(*this
 void MArc::GetPoint(double t, double* xy) {
   const Point2D* p = GetP();
   const Point2D* q = GetQ();
+  if (p == nullptr || q == nullptr)
+    throw new GeometryException(GeometryException::eTypeGeneral, "Invalid Arc", "MArc", "GetPoint(double,double*)");
   if (*p == *q) {
     xy[0] = p->m_x;
     xy[1] = p->m_y;
@@ -95,7 +111,7 @@ void MArc::GetPoint(double t, double* xy) {
   }
   if (!InitSafe(true)) {
     const Point2D* e = nullptr;
-    if (t > 0.9999999999)
+    if (t > 1.0 - TUL_TOL)
       e = q;
     else if (t < TUL_TOL)
       e = p;
@@ -116,6 +132,7 @@ void MArc::GetPoint(double t, Point2D& pt) const {
 }
 
 bool MArc::GetPointPolar(double angle, double* xy) const {
+  if (m_dCurvature == 0.0) return false;
   InitConst();
   const double r = 1.0 / std::fabs(m_dCurvature);
   xy[0] = m_centre.m_x + r * std::cos(angle);
@@ -194,6 +211,10 @@ bool MArc::GetTangentAt(double t, Point2D& v) {
 }
 
 void MArc::GetTangent(const Point2D& p, Point2D& out) const {
+  if (IsStraight()) {
+    MLine::GetDir(out, true);
+    return;
+  }
   Point2D r;
   GetNormal(p, r);
   if (m_dCurvature > 0.0) {
@@ -225,13 +246,14 @@ bool MArc::IsProjectable(int axis) {
   }
   const bool ccw = m_dCurvature > 0.0;
   if (axis == 0)
-    return !S1::InOpenRange(0.0, m_dAlpha, m_dBetta, ccw) && !S1::InOpenRange(kPi, m_dAlpha, m_dBetta, ccw);
+    return !S1::InOpenRange(0.0, m_dAlpha, m_dBetta, ccw) && !S1::InOpenRange(TUL_PI, m_dAlpha, m_dBetta, ccw);
   if (axis == 1)
-    return !S1::InOpenRange(kPi2, m_dAlpha, m_dBetta, ccw) && !S1::InOpenRange(-kPi2, m_dAlpha, m_dBetta, ccw);
+    return !S1::InOpenRange(TUL_PI_2, m_dAlpha, m_dBetta, ccw) && !S1::InOpenRange(-TUL_PI_2, m_dAlpha, m_dBetta, ccw);
   return true;
 }
 
 double MArc::GetValAt2(double x, bool upper) {
+  if (IsStraight()) return MLine::GetValAt(x);
   InitSafe(true);
   const double dx = x - m_centre.m_x;
   const double q = 1.0 / (m_dCurvature * m_dCurvature) - dx * dx;
@@ -252,12 +274,13 @@ double MArc::GetValAt(double x) {
 }
 
 double MArc::GetDerivativeAt(double x) {
+  if (IsStraight()) return MLine::GetDerivativeAt(x);
   const double y = GetValAt(x);
   const double dx = x - m_centre.m_x;
   const double dy = y - m_centre.m_y;
   if (std::fabs(dy) < TUL_TOL) {
-    if (dx < -TUL_TOL) return kUnset;
-    if (dx > TUL_TOL) return -kUnset;
+    if (dx < -TUL_TOL) return TUL_UNSET;
+    if (dx > TUL_TOL) return -TUL_UNSET;
   }
   return -dx / dy;
 }
@@ -271,8 +294,8 @@ double MArc::GetMaxVal(int axis, double* other) {
       if (other != nullptr) *other = At(*GetP(), axis == 0 ? 1 : 0);
       return At(*GetP(), axis == 0 ? 0 : 1);
     }
-    if (other != nullptr) *other = -kUnset;
-    return -kUnset;
+    if (other != nullptr) *other = -TUL_UNSET;
+    return -TUL_UNSET;
   }
   const double r = 1.0 / std::fabs(m_dCurvature);
   const bool ccw = m_dCurvature > 0.0;
@@ -281,7 +304,7 @@ double MArc::GetMaxVal(int axis, double* other) {
       if (other != nullptr) *other = m_centre.m_y;
       return m_centre.m_x + r;
     }
-  } else if (S1::InRange(kPi2, m_dAlpha, m_dBetta, ccw)) {
+  } else if (S1::InRange(TUL_PI_2, m_dAlpha, m_dBetta, ccw)) {
     if (other != nullptr) *other = m_centre.m_x;
     return m_centre.m_y + r;
   }
@@ -295,17 +318,17 @@ double MArc::GetMinVal(int axis, double* other) {
       if (other != nullptr) *other = At(*GetP(), axis == 0 ? 1 : 0);
       return At(*GetP(), axis == 0 ? 0 : 1);
     }
-    if (other != nullptr) *other = kUnset;
-    return kUnset;
+    if (other != nullptr) *other = TUL_UNSET;
+    return TUL_UNSET;
   }
   const double r = 1.0 / std::fabs(m_dCurvature);
   const bool ccw = m_dCurvature > 0.0;
   if (axis == 0) {
-    if (S1::InRange(kPi, m_dAlpha, m_dBetta, ccw)) {
+    if (S1::InRange(TUL_PI, m_dAlpha, m_dBetta, ccw)) {
       if (other != nullptr) *other = m_centre.m_y;
       return m_centre.m_x - r;
     }
-  } else if (S1::InRange(-kPi2, m_dAlpha, m_dBetta, ccw)) {
+  } else if (S1::InRange(-TUL_PI_2, m_dAlpha, m_dBetta, ccw)) {
     if (other != nullptr) *other = m_centre.m_x;
     return m_centre.m_y - r;
   }
@@ -322,7 +345,8 @@ void MArc::ReflectX() {
   GetQ()->m_y = -GetQ()->m_y;
   m_dCurvature = -m_dCurvature;
   m_centre.m_y = -m_centre.m_y;
-  SetSweepAngle();
+  // A straight arc has no angles about a centre to follow the ends.
+  if (!IsStraight()) SetSweepAngle();
 }
 
 double MArc::GetProj(int axis) {
@@ -340,7 +364,7 @@ double MArc::Profile(double x) {
   InitSafe(true);
   const double w = GetQ()->m_x - GetP()->m_x;
   if (x < 1e-6 || x > w + 1e-6) throw CString(" CCircAxialSect::Profile(x): x out of section range");
-  if (std::fabs(m_dCurvature) < TUL_TOL) return x + GetP()->m_x;
+  if (IsStraight()) return x + GetP()->m_x;
   const double r = 1.0 / m_dCurvature;
   const double dx = m_centre.m_x - x;
   const double d = r * r - dx * dx;
@@ -373,7 +397,7 @@ bool MArc::FindEquation(const Point2D& m, double eq[4]) const {
 // ---- sampling
 
 bool MArc::Sample(double step, CArray<double, double>& values) {
-  if (MLine::GetLength() < kMinSampleChord) return false;
+  if (SampledLength(*this) < kMinSampleChord) return false;
   if (!(step > TUL_TOL)) return false;
   if (!IsUpToDate()) Init();
   const double count = std::floor(GetLength() / step) + 1.0;
@@ -390,7 +414,7 @@ bool MArc::Sample(double step, CArray<double, double>& values) {
 
 void MArc::Sample2D(double step, bool skipFirst, bool skipLast, CArray<double, double>& out) {
   if (!(step > TUL_TOL)) return;
-  if (MLine::GetLength() < kMinSampleChord) {
+  if (SampledLength(*this) < kMinSampleChord) {
     if (!skipFirst) {
       out.SetSize(2);
       out[0] = GetP()->m_x;
@@ -427,7 +451,7 @@ void MArc::Sample2D(double step, bool skipFirst, bool skipLast, CArray<double, d
 
 double MArc::ChordDeviationToArcLength(double r, double dev) {
   if (!(r > TUL_TOL)) return 0.0;
-  if (dev > r - TUL_TOL) return r * kPi;
+  if (dev > r - TUL_TOL) return r * TUL_PI;
   // Half the chord is sqrt(r² - (r - dev)²) = sqrt(dev (2r - dev)); this
   // form keeps its precision when dev is far below r.
   const double halfChord = std::sqrt(dev * (2.0 * r - dev));
@@ -442,7 +466,7 @@ bool MArc::SampleDeviation(double dev, bool skipFirst, bool skipLast, CArray<dou
   double step = ChordDeviationToArcLength(GetRadius(), dev);
   // A step that cannot be formed samples like the half circle: at least the
   // ends and a bounded count of points in between.
-  if (!(step > TUL_TOL) || !std::isfinite(step)) step = GetRadius() * kPi;
+  if (!(step > TUL_TOL) || !std::isfinite(step)) step = GetRadius() * TUL_PI;
   if (!(step > TUL_TOL) || !std::isfinite(step)) step = std::max(MLine::GetLength(), 2.0 * TUL_TOL);
   Sample2D(step, skipFirst, skipLast, xy);
   return true;
@@ -467,11 +491,11 @@ int MArc::InitFromRange(const RangeS1& range, double r, MArc& second) {
     arc.m_bLong = false;
     arc.SetUpToDate(true);
   };
-  if (length < 3.14159265368979) {
+  if (length < TUL_PI + TUL_TOL) {
     build(*this, a, b);
     return 1;
   }
-  const double m = S1::Factorize(a + kPi);
+  const double m = S1::Factorize(a + TUL_PI);
   build(*this, a, m);
   if (second.GetP() == nullptr || second.GetQ() == nullptr) return 0;
   build(second, m, b);
@@ -485,7 +509,7 @@ void MArc::GetDiffVectorCurve(EDiffVect kind, MArc& out) {
     if (GetP() != nullptr && GetQ() != nullptr && out.GetP() != nullptr && out.GetQ() != nullptr) {
       Point2D d;
       MLine::GetTangentAt(0.0, d);
-      d.Rotate((k - 1) * kPi2);
+      d.Rotate((k - 1) * TUL_PI_2);
       out.GetP()->Set(d.m_x, d.m_y);
       out.GetQ()->Set(d.m_x, d.m_y);
     }
@@ -495,7 +519,7 @@ void MArc::GetDiffVectorCurve(EDiffVect kind, MArc& out) {
   const double sigma = m_dCurvature > -TUL_TOL ? 1.0 : -1.0;
   out.m_dCurvature = sigma;
   out.m_centre.Set(0.0, 0.0);
-  double rho = k * sigma * kPi2;
+  double rho = k * sigma * TUL_PI_2;
   if (sigma < 0.0 && kind == eDiffSecond) rho = 0.0;
   out.m_dAlpha = S1::Factorize(m_dAlpha + rho);
   out.m_dBetta = S1::Factorize(m_dBetta + rho);

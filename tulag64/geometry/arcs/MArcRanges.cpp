@@ -12,8 +12,8 @@ OVO_NAMESPACE_BEGIN
 namespace {
 // -(pi - 1.5e-10) to pi: the near-full turn of an end that the polar angle
 // does not limit.
-constexpr double kAngleFullMin = -3.14159265343979;
-constexpr double kAngleFullMax = 3.14159265358979;
+constexpr double kAngleFullMin = -(TUL_PI - 1.5 * TUL_TOL);
+constexpr double kAngleFullMax = TUL_PI;
 
 // The circle (c, radius) cut with the carrier of the line through o along
 // the unit direction u: 0, 1 (tangent within 1e-10) or 2 points; with two,

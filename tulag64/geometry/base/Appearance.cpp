@@ -1,3 +1,5 @@
+// Appearance and StyleBase: creation by kind, copies, colour and width, and
+// the IAppearance_Ovo part.
 #include "geometry/base/Appearance.h"
 
 #include <cmath>
@@ -100,7 +102,8 @@ HRESULT Appearance::XAppearance_Ovo::SetPointWidth(float width) {
 StyleBase::StyleBase(const StyleBase& other) : Appearance() { Copy(&other); }
 
 StyleBase& StyleBase::operator=(const StyleBase& other) {
-  Appearance::operator=(other);
+  // The values only: the count, the by-value flag and the stamp stay this
+  // style's, as in a copy-constructed style.
   m_color = other.m_color;
   m_fWidth = other.m_fWidth;
   return *this;

@@ -93,7 +93,11 @@ class StyleBase : public Appearance {
  public:
   // Black, width 1.
   StyleBase() = default;
-  // Default bases, then Copy from the other style.
+  // Copies carry a style's values, never its identity: the copy constructor
+  // (default bases, then Copy from the other style) and assignment (colour
+  // and width) both leave the count, the by-value flag and the modification
+  // stamp to the object itself; a new copy has the stamp 0. (Copy keeps a
+  // width within 1e-6 of the default; assignment takes the width exactly.)
   StyleBase(const StyleBase& other);
   StyleBase& operator=(const StyleBase& other);
   ~StyleBase() override = default;

@@ -1,12 +1,15 @@
+// Color and ColorSet: comparison, arithmetic, conversion to bytes and
+// COLORREF, validity, the XML form, and the GL colour writer.
 #include "geometry/base/Color.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "tulbl64/numeric.h"
+
 OVO_NAMESPACE_BEGIN
 
 namespace {
-constexpr double kTol = 1e-10;
 constexpr float kValidBound = 1.0000000001f;
 
 float Clamp01(float v) {
@@ -22,7 +25,7 @@ BYTE ToByte(double scaled) {
   return static_cast<BYTE>(scaled);
 }
 
-bool Near(float a, float b) { return std::fabs(static_cast<double>(a) - static_cast<double>(b)) <= kTol; }
+bool Near(float a, float b) { return std::fabs(static_cast<double>(a) - static_cast<double>(b)) <= TUL_TOL; }
 }  // namespace
 
 const Color clrBlack(0.0f, 0.0f, 0.0f);
@@ -222,7 +225,7 @@ void Color::NormalizeClampA() {
 
 void Color::SetIntensity(float f) {
   const float n = Norm();
-  if (static_cast<double>(n) < kTol) return;
+  if (static_cast<double>(n) < TUL_TOL) return;
   const float s = f / n;
   m_r *= s;
   m_g *= s;
@@ -230,7 +233,7 @@ void Color::SetIntensity(float f) {
 }
 
 bool Color::IsValid() const {
-  const auto ok = [](float v) { return static_cast<double>(v) >= -kTol && v <= kValidBound; };
+  const auto ok = [](float v) { return static_cast<double>(v) >= -TUL_TOL && v <= kValidBound; };
   return ok(m_r) && ok(m_g) && ok(m_b) && ok(m_a);
 }
 
@@ -257,8 +260,8 @@ bool Color::MakeValid() {
 }
 
 bool Color::IsFontDefault() const {
-  return !(static_cast<double>(m_r) > kTol) && !(static_cast<double>(m_g) > kTol) &&
-         !(static_cast<double>(m_b) > kTol);
+  return !(static_cast<double>(m_r) > TUL_TOL) && !(static_cast<double>(m_g) > TUL_TOL) &&
+         !(static_cast<double>(m_b) > TUL_TOL);
 }
 
 void Color::Combine(const Color& a, const Color& b, float t) {
@@ -275,13 +278,13 @@ void Color::Map(float t, const float thresholds[3], const Color& source) {
   // maps to the value at its end.
   const auto lerp = [](double v, double from0, double from1, double to0, double to1) {
     const double len = from1 - from0;
-    if (std::fabs(len) <= kTol) return to1;
+    if (std::fabs(len) <= TUL_TOL) return to1;
     return to0 + (v - from0) / len * (to1 - to0);
   };
   const auto map = [&](float c) {
     const double cv = c;
     const double tv = t;
-    if (cv >= -kTol && cv <= tv + kTol) return static_cast<float>(lerp(cv, 0.0, tv, thresholds[0], thresholds[1]));
+    if (cv >= -TUL_TOL && cv <= tv + TUL_TOL) return static_cast<float>(lerp(cv, 0.0, tv, thresholds[0], thresholds[1]));
     return static_cast<float>(lerp(cv, tv, 1.0, thresholds[1], thresholds[2]));
   };
   m_r = map(source.m_r);
@@ -363,12 +366,21 @@ void GLWriter::Serialize(Color& c) {
 
 void GLWriter::Serialize(ColorSet& s) {
   if (m_pArchive == nullptr) return;
-  Serialize(s.m_colors[0]);
-  Serialize(s.m_colors[1]);
-  if (m_pArchive->IsStoring())
+  if (m_pArchive->IsStoring()) {
+    Serialize(s.m_colors[0]);
+    Serialize(s.m_colors[1]);
     *m_pArchive << s.m_fAlpha;
-  else
-    *m_pArchive >> s.m_fAlpha;
+    return;
+  }
+  // Read whole before the set changes: a cut record leaves it as it was.
+  Color c0, c1;
+  float alpha = 0.0f;
+  Serialize(c0);
+  Serialize(c1);
+  *m_pArchive >> alpha;
+  s.m_colors[0] = c0;
+  s.m_colors[1] = c1;
+  s.m_fAlpha = alpha;
 }
 
 OVO_NAMESPACE_END

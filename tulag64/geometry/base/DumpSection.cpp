@@ -1,3 +1,5 @@
+// DumpSection: a debug viewer section being filled (points, colours,
+// indices, children), and the point dump helpers.
 #include "geometry/base/DumpSection.h"
 
 #include "geometry/base/LibState.h"

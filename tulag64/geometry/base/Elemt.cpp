@@ -1,3 +1,5 @@
+// Elemt: the element protocol (state stack, copies, validity), flags and the
+// data word, and the archive and XML forms.
 #include "geometry/base/Elemt.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// ErrorStack: the messages the COM methods leave, by level.
 #include "geometry/base/ErrorStack.h"
 
 OVO_NAMESPACE_BEGIN

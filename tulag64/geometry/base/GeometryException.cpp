@@ -1,3 +1,4 @@
+// GeometryException: construction, the message buffer and comparison.
 #include "geometry/base/GeometryException.h"
 
 #include <cstring>

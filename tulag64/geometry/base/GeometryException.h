@@ -16,7 +16,9 @@ class GeometryException : public CException {
  public:
   enum EType : std::int32_t {
     eTypeGeneral = 0,
-    eTypeSelfIntersection = 1,  // a loop that crosses itself
+    // A loop that crosses itself; also raised by an arc that cannot be
+    // initialised when its central angle is asked for.
+    eTypeSelfIntersection = 1,
   };
 
   static constexpr std::size_t kMessageCapacity = 260;  // 259 characters and a terminator

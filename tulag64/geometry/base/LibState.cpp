@@ -1,3 +1,5 @@
+// AnGeoState: the library's state (model, debug viewer, object generator),
+// sessions, dump streams and sections shown.
 #include "geometry/base/LibState.h"
 
 #include <cstdio>

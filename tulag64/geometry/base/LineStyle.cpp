@@ -1,3 +1,5 @@
+// LineStyle: copies, equality, the stipple and selection setters, the point
+// style, and the wrapper handed out for ILineStyle_Tul.
 #include "geometry/base/LineStyle.h"
 
 #include <cmath>

@@ -13,7 +13,9 @@ class LineStyle : public StyleBase {
   DECLARE_DYNAMIC(LineStyle)
  public:
   LineStyle();
-  // Defaults, then Copy from the other style.
+  // Both carry the values and leave the identity, as StyleBase's copies do:
+  // defaults, then Copy from the other style; assignment takes every value
+  // field including the point style's values and the reserved flag.
   LineStyle(const LineStyle& other);
   LineStyle& operator=(const LineStyle& other);
   ~LineStyle() override = default;

@@ -1,3 +1,4 @@
+// MapAffine2D: the affine map between two boxes, one axis map each.
 #include "geometry/base/MapAffine2D.h"
 
 #include "geometry/base/RangeR12D.h"

@@ -1,3 +1,4 @@
+// ObjectData: the typed data word, its flags, half bytes and words.
 #include "geometry/base/ObjectData.h"
 
 OVO_NAMESPACE_BEGIN

@@ -1,3 +1,5 @@
+// Ovo2d: the vector with an infinite flag: norms, products, angles and the
+// dump.
 #include "geometry/base/Ovo2d.h"
 
 #include <algorithm>
@@ -9,9 +11,7 @@
 OVO_NAMESPACE_BEGIN
 
 namespace {
-constexpr double kPi = 3.14159265358979;
-constexpr double kHalfPi = 1.570796326794895;
-constexpr double kNearOne = 0.9999999999;
+constexpr double kNearOne = 1.0 - TUL_TOL;
 }  // namespace
 
 Ovo2d::Ovo2d(const double* xy) {
@@ -36,12 +36,12 @@ void Ovo2d::CopyDataTo(double* xy) const {
 }
 
 double Ovo2d::Norm() const {
-  if (std::fabs(m_x) > 1e306 || std::fabs(m_y) > 1e306) return 1e307;
+  if (std::fabs(m_x) > 1e306 || std::fabs(m_y) > 1e306) return TUL_UNSET;
   return std::sqrt(m_x * m_x + m_y * m_y);
 }
 
 double Ovo2d::Dist(const Ovo2d* o) const {
-  if (o == nullptr) return 1e307;
+  if (o == nullptr) return TUL_UNSET;
   return std::sqrt(DistSquare(*o));
 }
 
@@ -97,7 +97,7 @@ bool Ovo2d::IsSameGeom(const Ovo2d* o, double tol) const {
 bool Ovo2d::IsCollinear(const Ovo2d& o, double tol) const { return std::fabs(CrossProd(o)) <= tol; }
 
 double Ovo2d::GetPolarAngle() const {
-  if (Norm() < TUL_TOL) return 1e307;
+  if (Norm() < TUL_TOL) return TUL_UNSET;
   return std::atan2(m_y, m_x);
 }
 
@@ -117,14 +117,14 @@ double Ovo2d::GetAngleOriented(const Ovo2d& o) const {
     const double no = o.Norm();
     if (n < TUL_TOL || no < TUL_TOL) return kUndefinedAngle;
     const double x = std::fabs(cross) / (no * n);
-    double a = x > kNearOne ? kHalfPi : std::asin(x);
-    if (Prod(o) < -TUL_TOL) a = kPi - a;
+    double a = x > kNearOne ? TUL_PI_2 : std::asin(x);
+    if (Prod(o) < -TUL_TOL) a = TUL_PI - a;
     if (cross <= -TUL_TOL) a = -a;
     return a;
   }
-  if (!m_bInfinite) return o.m_x > 0.0 ? kHalfPi : -kHalfPi;
-  if (o.m_bInfinite) return m_x * o.m_x > 0.0 ? 0.0 : kPi;
-  return m_x > 0.0 ? kHalfPi : -kHalfPi;
+  if (!m_bInfinite) return o.m_x > 0.0 ? TUL_PI_2 : -TUL_PI_2;
+  if (o.m_bInfinite) return m_x * o.m_x > 0.0 ? 0.0 : TUL_PI;
+  return m_x > 0.0 ? TUL_PI_2 : -TUL_PI_2;
 }
 
 void Ovo2d::SetDirectionFrom(const Ovo2d& o) {

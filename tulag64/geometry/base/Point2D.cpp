@@ -1,3 +1,5 @@
+// Point2D: the element protocol, equality, copies, setting and moving,
+// cartesian and polar forms, measures, persistence and dumps.
 #include "geometry/base/Point2D.h"
 
 #include <algorithm>
@@ -13,17 +15,12 @@ OVO_NAMESPACE_BEGIN
 IMPLEMENT_SERIAL_NOINIT(Point2D, Elemt, VERSIONABLE_SCHEMA | 19)
 
 namespace {
-constexpr double kPi = 3.14159265358979;
-constexpr double kHalfPi = 1.570796326794895;
-constexpr double kNearOne = 0.9999999999;
-constexpr double kUnset = 1e307;
+constexpr double kNearOne = 1.0 - TUL_TOL;
 constexpr double kBound = 1e306;
 // Quadrant bounds: pi/2 and pi less or more 1e-10.
-constexpr double kHalfPiLow = 1.570796326694895;
-constexpr double kHalfPiHigh = 1.570796326894895;
-constexpr double kPiLow = 3.14159265348979;
-
-thread_local const Point2D* lastLoaded = nullptr;
+constexpr double kHalfPiLow = TUL_PI_2 - TUL_TOL;
+constexpr double kHalfPiHigh = TUL_PI_2 + TUL_TOL;
+constexpr double kPiLow = TUL_PI - TUL_TOL;
 }  // namespace
 
 Point2D::Point2D(const double* xy) {
@@ -58,10 +55,13 @@ void Point2D::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     ar << m_x << m_y << static_cast<BYTE>(m_cMark);
   } else {
+    // Read whole before anything changes.
+    double x = 0.0, y = 0.0;
     BYTE mark = 0;
-    ar >> m_x >> m_y >> mark;
+    ar >> x >> y >> mark;
+    m_x = x;
+    m_y = y;
     m_cMark = mark;
-    lastLoaded = this;
   }
 }
 
@@ -296,14 +296,14 @@ bool Point2D::MakeCartesian(bool cartesian) {
 // ---- measures
 
 double Point2D::Norm() const {
-  if (std::fabs(m_x) > kBound || std::fabs(m_y) > kBound) return kUnset;
+  if (std::fabs(m_x) > kBound || std::fabs(m_y) > kBound) return TUL_UNSET;
   return std::sqrt(m_x * m_x + m_y * m_y);
 }
 
 double Point2D::NormInf() const { return std::max(std::fabs(m_x), std::fabs(m_y)); }
 
 double Point2D::Dist(const Point2D* o) const {
-  if (o == nullptr) return kUnset;
+  if (o == nullptr) return TUL_UNSET;
   return std::sqrt(DistSquare(*o));
 }
 
@@ -314,12 +314,12 @@ double Point2D::DistSquare(const Point2D& o) const {
 }
 
 double Point2D::SquareDist(const Point2D* o) const {
-  if (o == nullptr) return kUnset;
+  if (o == nullptr) return TUL_UNSET;
   return DistSquare(*o);
 }
 
 double Point2D::DistMax(const Point2D* o) const {
-  if (o == nullptr) return kUnset;
+  if (o == nullptr) return TUL_UNSET;
   return std::max(std::fabs(m_x - o->m_x), std::fabs(m_y - o->m_y));
 }
 
@@ -350,7 +350,7 @@ bool Point2D::IsValid() const {
 }
 
 double Point2D::GetPolarAngle() const {
-  if (Norm() < TUL_TOL) return kUnset;
+  if (Norm() < TUL_TOL) return TUL_UNSET;
   return std::atan2(m_y, m_x);
 }
 
@@ -372,7 +372,7 @@ double Point2D::GetRatio(const Point2D& a, const Point2D& b) const {
   const double dx = b.m_x - a.m_x;
   const double dy = b.m_y - a.m_y;
   const double len2 = dx * dx + dy * dy;
-  if (std::sqrt(len2) < TUL_TOL) return kUnset;
+  if (std::sqrt(len2) < TUL_TOL) return TUL_UNSET;
   return ((m_x - a.m_x) * dx + (m_y - a.m_y) * dy) / len2;
 }
 
@@ -403,7 +403,7 @@ double Point2D::Angle(const Point2D& other) const {
     a.Normalize();
     b.Normalize();
     const double s = std::asin(std::min(1.0, std::fabs(a.CrossProd(b))));
-    return c < -TUL_TOL ? kPi - s : s;
+    return c < -TUL_TOL ? TUL_PI - s : s;
   }
   return std::acos(c);
 }
@@ -416,8 +416,8 @@ double Point2D::GetAngleOriented(const Point2D& other) const {
     throw new GeometryException(GeometryException::eTypeGeneral, "zero vector for Angle()", "Point2D",
                                 "GetAngleOriented");
   const double x = std::fabs(cross) / (no * n);
-  double a = x > kNearOne ? kHalfPi : std::asin(x);
-  if (Prod(other) < -TUL_TOL) a = kPi - a;
+  double a = x > kNearOne ? TUL_PI_2 : std::asin(x);
+  if (Prod(other) < -TUL_TOL) a = TUL_PI - a;
   if (cross <= -TUL_TOL) a = -a;
   return a;
 }
@@ -426,14 +426,14 @@ double Point2D::GetAngleOriented2(const Point2D& other) const {
   const double cross = CrossProd(other);
   const double n = Norm();
   const double no = other.Norm();
-  if (n < TUL_TOL || no < TUL_TOL) return kUnset;
+  if (n < TUL_TOL || no < TUL_TOL) return TUL_UNSET;
   const double x = cross / (no * n);
-  if (x > kNearOne) return kHalfPi;
-  if (x < -kNearOne) return -kHalfPi;
+  if (x > kNearOne) return TUL_PI_2;
+  if (x < -kNearOne) return -TUL_PI_2;
   const double a = std::asin(x);
   double d = Prod(other);
   if (n < 1e-5 || no < 1e-5) d *= 1000.0;
-  if (d < -TUL_TOL) return (cross >= 0.0 ? kPi : -kPi) - a;
+  if (d < -TUL_TOL) return (cross >= 0.0 ? TUL_PI : -TUL_PI) - a;
   return a;
 }
 
@@ -459,9 +459,6 @@ void Point2D::GetRange(RangeMulti& range) const {
 }
 
 // ---- persistence and dumps
-
-const Point2D* Point2D::GetLastLoaded() { return lastLoaded; }
-void Point2D::ResetLastLoaded() { lastLoaded = nullptr; }
 
 void Point2D::PersistXML(PCExBase& pc) {
   if (!pc.PersistElement("P2D", true)) return;

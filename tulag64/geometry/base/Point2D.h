@@ -30,10 +30,13 @@ class Point2D : public Elemt {
   Point2D(double x, double y, bool infinite) : m_x(x), m_y(y), m_bInfinite(infinite) {}
   // A null pointer gives the default point.
   explicit Point2D(const double* xy);
-  // A default element base; coordinates, flags and mark of the other point;
-  // an empty stack.
+  // Both copies carry the point's geometry (coordinates, infinite and
+  // cartesian flags, mark) and never its element state (selection, primary
+  // flag, data word, stamp, stack): the copy constructor gives a default
+  // element base and an empty stack; assignment is Copy (other, false), which
+  // keeps this point's element state and stamps it when the coordinates
+  // change (the state stack restores the stamp after it).
   Point2D(const Point2D& other);
-  // Copy (other, false).
   Point2D& operator=(const Point2D& other);
   // Both coordinates := v.
   Point2D& operator=(double v);
@@ -177,11 +180,6 @@ class Point2D : public Elemt {
   // generator.
   ISection* CreateDump() const;
   void Dp(LONG option = 1) const;
-  // The point whose archive record this thread loaded last (null before the
-  // first). Tells a point just read from its own record from a reference to
-  // one read before.
-  static const Point2D* GetLastLoaded();
-  static void ResetLastLoaded();
 
   double m_x = 0.0;
   double m_y = 0.0;

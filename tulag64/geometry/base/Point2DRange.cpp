@@ -1,3 +1,4 @@
+// The member of Point2D that answers a 2D range.
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
 

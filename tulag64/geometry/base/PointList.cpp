@@ -1,3 +1,4 @@
+// PointList: saving and restoring the points' data words.
 #include "geometry/base/PointList.h"
 
 OVO_NAMESPACE_BEGIN

@@ -1,13 +1,15 @@
+// Range2D, RangeR12D and RangeInt2D: boxes, their corners and sides, aspect
+// ratios, XML form and dump.
 #include "geometry/base/RangeR12D.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "geometry/base/DumpSection.h"
 #include "geometry/base/LibState.h"
 #include "geometry/base/Ovo2d.h"
 #include "geometry/base/Point2D.h"
+#include "platform/saturate.h"
 #include "tulbl64/persist.h"
 
 OVO_NAMESPACE_BEGIN
@@ -46,13 +48,6 @@ void Corners(const RangeR1& rx, const RangeR1& ry, double c[4][2]) {
   c[1][0] = rx.m_max, c[1][1] = ry.m_min;
   c[2][0] = rx.m_max, c[2][1] = ry.m_max;
   c[3][0] = rx.m_min, c[3][1] = ry.m_max;
-}
-
-LONG TruncToLong(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<LONG>(v);
 }
 
 // Length of a range changed about its centre.
@@ -153,10 +148,10 @@ void RangeR12D::Copy(const CRect& rc) {
 }
 
 void RangeR12D::CopyTo(CRect& rc) const {
-  rc.left = TruncToLong(m_x.m_min);
-  rc.right = TruncToLong(m_x.m_max);
-  rc.top = TruncToLong(m_y.m_min);
-  rc.bottom = TruncToLong(m_y.m_max);
+  rc.left = ovo::SaturateToInt32(m_x.m_min);
+  rc.right = ovo::SaturateToInt32(m_x.m_max);
+  rc.top = ovo::SaturateToInt32(m_y.m_min);
+  rc.bottom = ovo::SaturateToInt32(m_y.m_max);
 }
 
 void RangeR12D::Set(BYTE axis, double a, double b) {

@@ -1,3 +1,5 @@
+// Rect: locating points, corners, sides and side points, and the static side
+// and corner arithmetic of boxes.
 #include "geometry/base/Rect.h"
 
 #include <cmath>

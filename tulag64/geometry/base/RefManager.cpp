@@ -1,3 +1,4 @@
+// RefManager: the clients told when an element goes, and their references.
 #include "geometry/base/RefManager.h"
 
 #include <algorithm>

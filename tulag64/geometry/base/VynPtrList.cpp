@@ -1,3 +1,5 @@
+// The free functions on pointer arrays (glcPtrArrAdd, glcPtrArrFind,
+// glcPtrArrRemove).
 #include "geometry/base/VynPtrList.h"
 
 #include "tulbl64/numeric.h"

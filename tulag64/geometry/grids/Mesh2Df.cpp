@@ -1,3 +1,5 @@
+// Mesh2Df: the 2D mesh of float vertices: vertices, bounding boxes, the basic
+// rectangle, rotation and scaling.
 #include "geometry/grids/Mesh2Df.h"
 
 #include <cstdint>

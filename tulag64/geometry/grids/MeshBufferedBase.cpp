@@ -1,3 +1,5 @@
+// MeshBufferedBase: vertex and simplex buffers, their rows and indices, the
+// texel map, copies and the archive form.
 #include "geometry/grids/MeshBufferedBase.h"
 
 #include <algorithm>
@@ -57,6 +59,17 @@ void WidenRows(BufferBase& b) {
 
 bool HasIndexRows(const BufferBase& b) {
   return b.GetRowSize() == MeshBufferedBase::kShortSimplexRow || b.GetRowSize() == MeshBufferedBase::kLongSimplexRow;
+}
+
+// Every index of the simplex rows (in their row width) names one of n
+// vertices. Rows that hold no index (of another size) have none to check.
+bool IndicesBelow(const BufferBase& b, DWORD n) {
+  if (!HasIndexRows(b)) return true;
+  const bool shortIndex = b.GetRowSize() == MeshBufferedBase::kShortSimplexRow;
+  for (int i = 0; i < b.GetRowCount(); ++i)
+    for (int k = 0; k < 3; ++k)
+      if (ReadRaw(b.GetRow(i), k, shortIndex) >= n) return false;
+  return true;
 }
 }  // namespace
 
@@ -306,37 +319,50 @@ bool MeshBufferedBase::PersistXML(PCExBase& pc) {
     return ok;
   }
 
-  if (pc.PersistElement("BV", false)) {
-    ok = vertexBuffer.PersistXML(pc, true);
+  // Both buffers are read into temporaries and taken over only when the
+  // whole mesh is consistent; anything refused leaves the mesh as it was.
+  BufferBase vertices;
+  const bool withVertices = static_cast<bool>(pc.PersistElement("BV", false));
+  if (withVertices) {
+    vertices.SetRowSize(vertexBuffer.GetRowSize());
+    const bool good = vertices.PersistXML(pc, true) &&
+                      (vertexBuffer.GetRowSize() == 0 || vertices.GetRowSize() == vertexBuffer.GetRowSize());
     pc.PopElement(false);
+    if (!good) return false;
   }
-  FitIndexWidthToVertices();
-  if (pc.PersistElement("BS", false)) {
+  const BufferBase& newVertices = withVertices ? vertices : vertexBuffer;
+  const auto vertexCount = static_cast<DWORD>(newVertices.GetRowCount());
+  const bool shortVertices = vertexCount < static_cast<DWORD>(kLongIndexCount);
+
+  BufferBase simplexes;
+  const bool withSimplexes = static_cast<bool>(pc.PersistElement("BS", false));
+  if (withSimplexes) {
     BufferBase read(kLongSimplexRow);
-    bool good = read.PersistXML(pc, true) && read.GetRowSize() == kLongSimplexRow;
+    const bool good = read.PersistXML(pc, true) && read.GetRowSize() == kLongSimplexRow;
     pc.PopElement(false);
-    const int n = read.GetRowCount();
-    const auto vertices = static_cast<DWORD>(GetVertexCount());
-    for (int i = 0; i < n && good; ++i)
-      for (int k = 0; k < 3 && good; ++k) good = ReadRaw(read.GetRow(i), k, false) < vertices;
-    if (!good) {
-      // A triangle list that does not fit the vertices is not taken.
-      CreateSimplexBufferAuto(0);
-      return false;
-    }
-    if (IsVertexShortIndex()) {
-      simplexBuffer.SetRowSize(kShortSimplexRow);
-      simplexBuffer.Allocate(n);
+    if (!good || !IndicesBelow(read, vertexCount)) return false;
+    if (shortVertices) {
+      const int n = read.GetRowCount();
+      simplexes.SetRowSize(kShortSimplexRow);
+      simplexes.Allocate(n);
       for (int i = 0; i < n; ++i) {
         const BYTE* src = read.GetRow(i);
-        BYTE* dst = simplexBuffer.GetRow(i);
+        BYTE* dst = simplexes.GetRow(i);
         for (int k = 0; k < 3; ++k) WriteRaw(dst, k, true, ReadRaw(src, k, false));
       }
     } else {
-      simplexBuffer = std::move(read);
+      simplexes = std::move(read);
     }
+  } else if (withVertices) {
+    // The triangles stay: they must fit the new vertices.
+    if (!IndicesBelow(simplexBuffer, vertexCount)) return false;
+    simplexes = simplexBuffer;
+    if (!shortVertices) WidenRows(simplexes);
   }
-  return ok;
+
+  if (withVertices) vertexBuffer = std::move(vertices);
+  if (withVertices || withSimplexes) simplexBuffer = std::move(simplexes);
+  return true;
 }
 
 OVO_NAMESPACE_END

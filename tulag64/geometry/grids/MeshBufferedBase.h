@@ -130,10 +130,13 @@ class MeshBufferedBase {
   void ClearVtxToTexelIndMap();
 
   // Children "BV" (vertex buffer) and "BS" (simplex buffer, always stored
-  // with 32-bit indices). Loading gives the simplex rows the width of the
-  // loaded vertex count; a "BS" that is malformed, not of 12-byte rows, or
-  // that names a vertex at or beyond the vertex count is refused: the mesh
-  // keeps its vertices, has no simplex, and the answer is false.
+  // with 32-bit indices). Loading reads whichever of the two is present and
+  // gives the simplex rows the width of the loaded vertex count. The mesh is
+  // taken over only when it is consistent as a whole; otherwise it stays as
+  // it was and the answer is false: a malformed "BV" or "BS", vertex rows of
+  // another size than the mesh's own, simplex rows other than 12 bytes, or
+  // a triangle (loaded, or kept when only "BV" is present) that names a
+  // vertex at or beyond the vertex count.
   bool PersistXML(PCExBase& pc);
 
   // Debug print; the base prints nothing.

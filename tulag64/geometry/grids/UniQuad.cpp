@@ -1,3 +1,5 @@
+// UniQuad: the unit parameter square: sides and corners, points on and near
+// the border, and lines through it.
 #include "geometry/grids/UniQuad.h"
 
 #include <algorithm>
@@ -10,13 +12,10 @@
 OVO_NAMESPACE_BEGIN
 
 namespace {
-constexpr double kTol = 1e-10;
-constexpr double kLow = -1e-10;           // closed square, lower bound
-constexpr double kHigh = 1.0000000001;    // closed square, upper bound
-constexpr double kOpenHigh = 0.9999999999;
-constexpr double kHalfPi = 1.570796326794895;
-constexpr double kQuarterPi = 0.7853981633974475;
-constexpr double kPi = 3.14159265358979;
+constexpr double kLow = -TUL_TOL;         // closed square, lower bound
+constexpr double kHigh = 1.0 + TUL_TOL;   // closed square, upper bound
+constexpr double kOpenHigh = 1.0 - TUL_TOL;
+constexpr double kQuarterPi = TUL_PI_2 / 2.0;
 constexpr double kLookAhead = 1e-5;
 
 constexpr double kCorners[4][2] = {{0.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {1.0, 0.0}};
@@ -33,11 +32,11 @@ double Coord(const Point2D& p, int axis) { return axis == 0 ? p.m_x : p.m_y; }
 double DistTo(const Point2D& p, const double c[2]) { return std::hypot(p.m_x - c[0], p.m_y - c[1]); }
 
 bool InClosed(double v) { return v >= kLow && v <= kHigh; }
-bool InOpen(double v) { return v >= kTol && v <= kOpenHigh; }
+bool InOpen(double v) { return v >= TUL_TOL && v <= kOpenHigh; }
 
 // Coordinates more than 1e-10 apart.
 bool Distinct(const Point2D& a, const Point2D& b) {
-  return std::fabs(a.m_x - b.m_x) > kTol || std::fabs(a.m_y - b.m_y) > kTol;
+  return std::fabs(a.m_x - b.m_x) > TUL_TOL || std::fabs(a.m_y - b.m_y) > TUL_TOL;
 }
 
 double PolarAngle(double x, double y) { return std::atan2(y, x); }
@@ -52,9 +51,9 @@ bool UniQuad::IsInsideOpen(const Point2D& p) {
 }
 
 UniQuad::ESide UniQuad::GetSide(const Point2D& p) {
-  if (p.m_x < kTol) return eSideX0;
+  if (p.m_x < TUL_TOL) return eSideX0;
   if (p.m_x > kOpenHigh) return eSideX1;
-  if (p.m_y < kTol) return eSideY0;
+  if (p.m_y < TUL_TOL) return eSideY0;
   if (p.m_y > kOpenHigh) return eSideY1;
   return eSideNone;
 }
@@ -62,13 +61,13 @@ UniQuad::ESide UniQuad::GetSide(const Point2D& p) {
 bool UniQuad::IsOnSide(int side, const Point2D& p) {
   switch (side) {
     case 0:
-      return p.m_x < kTol;
+      return p.m_x < TUL_TOL;
     case 1:
       return p.m_y > kOpenHigh;
     case 2:
       return p.m_x > kOpenHigh;
     case 3:
-      return p.m_y < kTol;
+      return p.m_y < TUL_TOL;
     default:
       return false;
   }
@@ -82,7 +81,7 @@ int UniQuad::GetCommonSide(const Point2D& a, const Point2D& b) {
 
 int UniQuad::GetCorner(const Point2D& p) {
   for (int c = 0; c < 4; ++c)
-    if (DistTo(p, kCorners[c]) < kTol) return c;
+    if (DistTo(p, kCorners[c]) < TUL_TOL) return c;
   return -1;
 }
 
@@ -252,8 +251,8 @@ int UniQuad::GetIntersection(const Lineal2D& line, Point2D p[2]) {
     const int axis = kAxis[i];
     const double across = Coord(dir, axis);
     const double start = Coord(o, axis);
-    if (std::fabs(across) < kTol) {
-      if (std::fabs(start - kValue[i]) <= kTol) return 3;
+    if (std::fabs(across) < TUL_TOL) {
+      if (std::fabs(start - kValue[i]) <= TUL_TOL) return 3;
       continue;
     }
     const double t = (kValue[i] - start) / across;
@@ -279,14 +278,14 @@ int UniQuad::GetRayIntersection(const Lineal2D& ray, Point2D* p) {
   if (n != 2) return n;
   const double t0 = ray.FindPtToLineProjection(p[0]);
   const double t1 = ray.FindPtToLineProjection(p[1]);
-  if (t0 < -kTol && t1 < -kTol) return 0;
-  if (t0 < kTol && t1 < kTol) return 1;
-  if (t0 >= kTol && t1 >= kTol) {
+  if (t0 < -TUL_TOL && t1 < -TUL_TOL) return 0;
+  if (t0 < TUL_TOL && t1 < TUL_TOL) return 1;
+  if (t0 >= TUL_TOL && t1 >= TUL_TOL) {
     if (t0 > t1) Put(p[0], p[1].m_x, p[1].m_y);
     return 2;
   }
   if (t1 > 0.0) Put(p[0], p[1].m_x, p[1].m_y);
-  return t0 < -kTol || t1 < -kTol ? 1 : 2;
+  return t0 < -TUL_TOL || t1 < -TUL_TOL ? 1 : 2;
 }
 
 bool UniQuad::MakeStepFromCorner(const Point2D& c, const Point2D& a, const Point2D& b, double d, Point2D& q) {
@@ -308,7 +307,7 @@ void UniQuad::SampleCornerProxy(int corner, double r, int n, double* xy) {
   const double* c = kCorners[corner & 3];
   const double* o = kCorners[GetOppos(corner)];
   const double start = PolarAngle(o[0] - c[0], o[1] - c[1]) - kQuarterPi;
-  const double step = kHalfPi / (n + 1);
+  const double step = TUL_PI_2 / (n + 1);
   for (int k = 1; k <= n; ++k) {
     const double a = start + k * step;
     *xy++ = c[0] + r * std::cos(a);
@@ -326,8 +325,8 @@ void UniQuad::SampleSidePointProxy(const Point2D& p, double r, int n, double* xy
   }
   Point2D normal(0.0, 0.0);
   GetSideNormal(GetSide(p), normal);
-  const double start = PolarAngle(normal.m_x, normal.m_y) - kHalfPi;
-  const double step = kPi / (n + 1);
+  const double start = PolarAngle(normal.m_x, normal.m_y) - TUL_PI_2;
+  const double step = TUL_PI / (n + 1);
   for (int k = 1; k <= n; ++k) {
     const double a = start + k * step;
     *xy++ = p.m_x + radius * std::cos(a);

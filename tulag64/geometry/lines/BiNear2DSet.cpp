@@ -1,3 +1,4 @@
+// BiNear2DSet: keeping the nearest pair and checking it.
 #include "geometry/lines/BiNear2DSet.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@ void BiNear2DSet::Reset() {
   m_first.Set(0.0, 0.0);
   m_second.Set(0.0, 0.0);
   m_bUnique = true;
-  m_dist = 1e307;
+  m_dist = TUL_UNSET;
   m_bReversed = false;
   m_bFurther = false;
 }

@@ -31,7 +31,7 @@ class BiNear2DSet {
   Point2D m_first;
   Point2D m_second;
   bool m_bUnique = true;
-  double m_dist = 1e307;
+  double m_dist = TUL_UNSET;
   bool m_bReversed = false;
   bool m_bFurther = false;
 };

@@ -1,3 +1,5 @@
+// Frame2D: rotation and translation, and conversion of points, vectors,
+// lines and frames between local and global coordinates.
 #include "geometry/lines/Frame2D.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// LineElem: the serial class and archive form of the line element base.
 #include "geometry/lines/LineElem.h"
 
 OVO_NAMESPACE_BEGIN

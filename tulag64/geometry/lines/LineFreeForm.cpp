@@ -10,7 +10,6 @@ OVO_NAMESPACE_BEGIN
 IMPLEMENT_DYNAMIC(LineFreeForm, Elemt)
 
 namespace {
-constexpr double kNotSet = 1e307;
 }  // namespace
 
 LineFreeForm::LineFreeForm(const LineFreeForm& other)
@@ -39,7 +38,7 @@ Elemt* LineFreeForm::Create() {
   return nullptr;
 }
 
-double LineFreeForm::GetLinearLength() const { return kNotSet; }
+double LineFreeForm::GetLinearLength() const { return TUL_UNSET; }
 
 void LineFreeForm::Create(int n) {
   if (m_pTable == nullptr) m_pTable = new Table<double>;
@@ -64,18 +63,18 @@ bool LineFreeForm::InRange(double p) const { return RangeR1::In(p, m_A, m_B, TUL
 
 std::int64_t LineFreeForm::GetCount() const { return m_pTable != nullptr ? m_pTable->GetCount() : -1; }
 
-double LineFreeForm::GetParam(int i) const { return m_pTable != nullptr ? m_pTable->GetArg(i) : kNotSet; }
+double LineFreeForm::GetParam(int i) const { return m_pTable != nullptr ? m_pTable->GetArg(i) : TUL_UNSET; }
 
-double LineFreeForm::GetVal(int i) const { return m_pTable != nullptr ? m_pTable->GetVal(i) : kNotSet; }
+double LineFreeForm::GetVal(int i) const { return m_pTable != nullptr ? m_pTable->GetVal(i) : TUL_UNSET; }
 
 void LineFreeForm::SetParam(int i, double v) {
   if (m_pTable == nullptr) AfxThrowInvalidArgException();
   m_pTable->SetAt(i, v);
 }
 
-double LineFreeForm::GetLengthA() const { return m_pTable != nullptr ? m_pTable->GetArgStart() : kNotSet; }
+double LineFreeForm::GetLengthA() const { return m_pTable != nullptr ? m_pTable->GetArgStart() : TUL_UNSET; }
 
-double LineFreeForm::GetLengthB() const { return m_pTable != nullptr ? m_pTable->GetArgEnd() : kNotSet; }
+double LineFreeForm::GetLengthB() const { return m_pTable != nullptr ? m_pTable->GetArgEnd() : TUL_UNSET; }
 
 double LineFreeForm::GetLength() const {
   if (m_pTable != nullptr && m_pTable->m_bValid) return m_pTable->GetArgEnd() - m_pTable->GetArgStart();

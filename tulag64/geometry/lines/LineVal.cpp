@@ -39,7 +39,7 @@ void LineVal::GetDir(Point2D& d, bool normalise) const {
 
 double LineVal::GetDerivativeAt(double /*x*/) const {
   const double dx = m_Q.m_x - m_P.m_x;
-  if (std::fabs(dx) < TUL_TOL) return 1e307;
+  if (std::fabs(dx) < TUL_TOL) return TUL_UNSET;
   return (m_Q.m_y - m_P.m_y) / dx;
 }
 
@@ -51,7 +51,7 @@ double LineVal::GetValAt(double v, unsigned char axis) const {
   const int a = axis == 0 ? 0 : 1;
   const int o = 1 - a;
   const double d = m_Q.Get(a) - m_P.Get(a);
-  if (std::fabs(d) < TUL_TOL) return 1e307;
+  if (std::fabs(d) < TUL_TOL) return TUL_UNSET;
   return m_P.Get(o) + (m_Q.Get(o) - m_P.Get(o)) * (v - m_P.Get(a)) / d;
 }
 

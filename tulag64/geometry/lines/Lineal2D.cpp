@@ -1,9 +1,24 @@
+// Lineal2D and Segment2D: the infinite line and the light segment:
+// construction, directions, projections, intersections and distances.
 #include "geometry/lines/Lineal2D.h"
 
 #include <algorithm>
 #include <cmath>
 
 OVO_NAMESPACE_BEGIN
+
+namespace {
+// The slack of t, the parameter on seg of the crossing p with a line of
+// direction dir: the absolute tolerance, or where it is larger (segments of
+// a million units and beyond) the rounding of the coordinates and lengths it
+// was computed from, which the crossing carries along the line divided by
+// the sine of the crossing angle.
+double ParamSlack(const Segment2D& seg, const Point2D& dir, const Point2D& p, double t) {
+  const double m = std::max({std::fabs(t), seg.m_length, seg.m_origin.NormInf(), p.NormInf()});
+  const double sine = std::fabs(seg.m_dir.m_x * dir.m_y - seg.m_dir.m_y * dir.m_x);
+  return DoubleTul::Slack(m / std::max(sine, TUL_TOL));
+}
+}  // namespace
 
 // ---------------------------------------------------------------- Lineal2D
 
@@ -57,7 +72,7 @@ void Lineal2D::GetPoint(double v, int axis, Point2D& p) const {
 double Lineal2D::GetValAt(double v, unsigned char axis) const {
   const bool alongX = axis == 0;
   const double da = alongX ? m_dir.m_x : m_dir.m_y;
-  if (std::fabs(da) < TUL_TOL) return 1e307;
+  if (std::fabs(da) < TUL_TOL) return TUL_UNSET;
   const double oa = alongX ? m_origin.m_x : m_origin.m_y;
   const double db = alongX ? m_dir.m_y : m_dir.m_x;
   const double ob = alongX ? m_origin.m_y : m_origin.m_x;
@@ -188,7 +203,7 @@ double Segment2D::DistSegm(const Point2D& pt, Point2D* near) const {
       return std::hypot(pt.m_x - q.m_x, pt.m_y - q.m_y);
     }
   }
-  return 1e307;
+  return TUL_UNSET;
 }
 
 void Segment2D::GetProjectionRange(const Lineal2D& line, RangeR1& r) const {
@@ -202,7 +217,7 @@ bool Segment2D::GetIntersectionInfLine(const Lineal2D& line, Point2D& p, double*
   if (tLine != nullptr) *tLine = line.FindPtToLineProjection(p);
   const double t = FindPtToLineProjection(p);
   if (tThis != nullptr) *tThis = t;
-  return RangeR1::In(t, 0.0, m_length, TUL_TOL);
+  return RangeR1::In(t, 0.0, m_length, ParamSlack(*this, line.m_dir, p, t));
 }
 
 bool Segment2D::GetIntersectionSegmSegm(const Segment2D& o, bool clamp, Point2D& p, double* tThis,
@@ -210,11 +225,11 @@ bool Segment2D::GetIntersectionSegmSegm(const Segment2D& o, bool clamp, Point2D&
   if (!GetIntersection(o, p)) return false;
   const double to = o.FindPtToLineProjection(p);
   if (tOther != nullptr) *tOther = to;
-  if (!RangeR1::In(to, 0.0, o.m_length, TUL_TOL)) return false;
+  if (!RangeR1::In(to, 0.0, o.m_length, ParamSlack(o, m_dir, p, to))) return false;
   const double t = FindPtToLineProjection(p);
   if (!clamp) {
     if (tThis != nullptr) *tThis = t;
-    return RangeR1::In(t, 0.0, m_length, TUL_TOL);
+    return RangeR1::In(t, 0.0, m_length, ParamSlack(*this, o.m_dir, p, t));
   }
   if (tThis != nullptr) *tThis = RangeR1::ToRange(0.0, m_length, t);
   return true;
@@ -228,7 +243,11 @@ bool Segment2D::Intersect(const Segment2D& o) {
   // The stretch of o on this segment's parameter, whichever way o runs.
   const double lo = std::max(0.0, std::min(s0, s1));
   const double hi = std::min(m_length, std::max(s0, s1));
-  if (lo > hi + TUL_TOL) return false;
+  // Segments touching end to end far from the origin meet at parameters
+  // whose rounding exceeds the absolute tolerance.
+  const double slack = DoubleTul::Slack(std::max({std::fabs(s0), std::fabs(s1), m_length, m_origin.NormInf(),
+                                                  o.m_origin.NormInf(), oq.NormInf()}));
+  if (lo > hi + slack) return false;
   Slide(lo);
   m_length = std::max(0.0, hi - lo);
   return true;

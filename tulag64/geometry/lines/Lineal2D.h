@@ -126,11 +126,15 @@ class Segment2D : public Lineal2D {
   // Crossing with another segment: false when the crossing lies off o; with
   // clamp the parameter on this segment is clamped to it and the result is
   // true, without clamp it is whether the crossing lies on this segment.
+  // "On" a segment: a parameter within 1e-10 of [0, length] or, where
+  // larger, within the rounding of the coordinates over the sine of the
+  // crossing angle (DoubleTul::Slack), so that segments touching end to end
+  // a million units out still meet. GetIntersectionInfLine alike.
   bool GetIntersectionSegmSegm(const Segment2D& o, bool clamp, Point2D& p, double* tThis = nullptr,
                                double* tOther = nullptr) const;
   // Restricts this segment to the stretch that the collinear segment o
   // covers of it, keeping this segment's direction; false (unchanged) when
-  // they do not overlap.
+  // they do not overlap by the same slack (a common end is an overlap).
   bool Intersect(const Segment2D& o);
 
   double m_length = 1.0;

@@ -103,28 +103,44 @@ void MLine::Serialize(CArchive& ar) {
     ar.WriteObject(m_pQ);
     return;
   }
-  FreeOwnedEnds();
-  LineElem::Serialize(ar);
-  const bool claims = m_bOwnEnds;
-  SetOwned(0);
-  // The line takes over only the ends whose records it reads itself: an end
-  // that the archive gives as a reference to a point read before belongs to
-  // whatever read it first, so that no point gets two owners.
-  Point2D::ResetLastLoaded();
-  m_pP = static_cast<Point2D*>(ar.ReadObject(RUNTIME_CLASS(Point2D)));
-  const bool freshP = m_pP != nullptr && Point2D::GetLastLoaded() == m_pP;
-  if (claims && freshP) SetOwned(1);
-  Point2D::ResetLastLoaded();
-  try {
-    m_pQ = static_cast<Point2D*>(ar.ReadObject(RUNTIME_CLASS(Point2D)));
-  } catch (...) {
-    // A fresh start point belongs to nobody else yet: the failed line frees
-    // it with itself.
-    if (freshP) SetOwned(1);
-    throw;
-  }
-  const bool freshQ = m_pQ != nullptr && m_pQ != m_pP && Point2D::GetLastLoaded() == m_pQ;
-  if (claims && freshQ) SetOwned(static_cast<std::uint8_t>(m_nOwned | 2));
+  // A record that fails part-way frees the points it created and leaves the
+  // line as it was.
+  CArchive::LoadScope scope(ar);
+  const ArchivedEnds ends = ReadEnds(ar, scope);
+  scope.Commit();
+  AdoptEnds(ends);
+}
+
+MLine::ArchivedEnds MLine::ReadEnds(CArchive& ar, const CArchive::LoadScope& scope) {
+  ArchivedEnds e;
+  ar >> e.claims;  // the LineElem part: the owns-ends byte
+  e.p = static_cast<Point2D*>(ar.ReadObject(RUNTIME_CLASS(Point2D)));
+  e.q = static_cast<Point2D*>(ar.ReadObject(RUNTIME_CLASS(Point2D)));
+  if (e.p != nullptr && scope.Created(e.p)) e.fresh |= 1;
+  if (e.q != nullptr && e.q != e.p && scope.Created(e.q)) e.fresh |= 2;
+  return e;
+}
+
+void MLine::AdoptEnds(const ArchivedEnds& ends) {
+  Point2D* oldP = m_pP;
+  Point2D* oldQ = m_pQ;
+  const std::uint8_t oldOwned = m_nOwned;
+  std::uint8_t owned = ends.claims ? ends.fresh : 0;
+  // An own end that the record names again (a reference to it) stays owned.
+  const auto keep = [&](Point2D* old, std::uint8_t bit) {
+    if ((oldOwned & bit) == 0 || old == nullptr) return false;
+    if (old == ends.p) owned |= 1;
+    else if (old == ends.q) owned |= 2;
+    else return false;
+    return true;
+  };
+  const bool keepP = keep(oldP, 1);
+  const bool keepQ = oldQ == oldP ? keepP : keep(oldQ, 2);
+  m_pP = ends.p;
+  m_pQ = ends.q;
+  SetOwned(owned);
+  if ((oldOwned & 1) != 0 && !keepP) delete oldP;
+  if ((oldOwned & 2) != 0 && oldQ != oldP && !keepQ) delete oldQ;
 }
 
 bool MLine::IsSameGeometry(const Elemt* /*other*/) const { return false; }
@@ -189,14 +205,22 @@ void MLine::CopyAllGeom(MLine& src) {
 }
 
 bool MLine::Copy(const MLine& src) {
-  if (m_bOwnEnds) {
-    if (m_pP == nullptr || m_pQ == nullptr || src.m_pP == nullptr || src.m_pQ == nullptr) return false;
+  // Each end by its own ownership: an end the line owns takes src's
+  // coordinates, an end it only shares becomes src's pointer. A line that
+  // borrowed one end (Copy (src, mode)) must never write into that point,
+  // which belongs to another line.
+  const bool ownP = OwnsEnd(0);
+  const bool ownQ = OwnsEnd(1);
+  if ((ownP && (m_pP == nullptr || src.m_pP == nullptr)) || (ownQ && (m_pQ == nullptr || src.m_pQ == nullptr)))
+    return false;
+  if (ownP)
     m_pP->Copy(*src.m_pP, false);
-    m_pQ->Copy(*src.m_pQ, false);
-  } else {
+  else
     m_pP = src.m_pP;
+  if (ownQ)
+    m_pQ->Copy(*src.m_pQ, false);
+  else
     m_pQ = src.m_pQ;
-  }
   SetData(src.GetData());
   return true;
 }

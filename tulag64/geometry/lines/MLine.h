@@ -120,7 +120,13 @@ class MLine : public LineElem {
   virtual void MakeFlat();
   virtual bool GetTangentAt(double t, Point2D& v);
   virtual double GetCentralAngle();
+  // Ends by their own ownership: an owned end takes src's coordinates, a
+  // shared end src's pointer; the data word follows. False, nothing copied,
+  // when an owned end or src's end for it is missing.
   virtual bool Copy(const MLine& src);
+  // Modes 1 and 3 share src's P, 2 and 3 its Q; an owned end given up is
+  // freed and no longer owned (the other end keeps its ownership, so
+  // OwnsEnds stays true while it is owned). False for src this line.
   virtual bool Copy(const MLine* src, ELineCreate mode);
   virtual bool InitSafe(bool force);
   virtual void GetConnectorRange(int end, const MLine& other, Range& r) const;
@@ -134,6 +140,12 @@ class MLine : public LineElem {
   virtual ELocn GetPointLocationOriented(const Point2D& pt) const;
   virtual double DistSegm(const Point2D& pt, Point2D* near) const;
   virtual double Dist(const Point2D& pt, Point2D* near, bool withParam) const;
+  // The distance to other, its nearest pair into rec: 0 for segments that
+  // cross (where the crossing lies on both), the nearest points for
+  // parallel ones, otherwise the smallest of the four end-to-segment
+  // distances; a second, different pair within 1e-10 of it marks rec not
+  // unique. -1 for a line without valid ends or a curved line that has no
+  // override.
   virtual double GetDist(const MLine& other, BiNear2DSet* rec) const;
   virtual int Sample(Vertex2D*& buf, double step, int& capacity);
   virtual bool Sample(double step, CArray<double, double>& values);
@@ -242,6 +254,24 @@ class MLine : public LineElem {
 
   // The section of CreateDump (true), named after the line, shown with -1.
   void Dp();
+
+ protected:
+  // The line part of an archive record, read without touching the line: the
+  // owns-ends byte and the two ends, with the ends this record created
+  // itself (bit 0 P, bit 1 Q; an end given as a reference to a point read
+  // before belongs to whatever read it first). A record that fails part-way
+  // leaves its fresh ends to the scope, which frees them.
+  struct ArchivedEnds {
+    bool claims = false;
+    Point2D* p = nullptr;
+    Point2D* q = nullptr;
+    std::uint8_t fresh = 0;
+  };
+  static ArchivedEnds ReadEnds(CArchive& ar, const CArchive::LoadScope& scope);
+  // Takes the ends over: the former own ends are freed (one that the record
+  // names again stays, still owned), the fresh ones are owned when the
+  // record claims them.
+  void AdoptEnds(const ArchivedEnds& ends);
 
  private:
   void CreateAttributes(ELineCreate mode);

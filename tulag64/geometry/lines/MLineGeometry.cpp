@@ -11,9 +11,7 @@
 OVO_NAMESPACE_BEGIN
 
 namespace {
-constexpr double kPi = 3.14159265358979;
-constexpr double kPiLow = 3.14159265348979;  // pi - 1e-10
-constexpr double kUnset = 1e307;
+constexpr double kPiLow = TUL_PI - TUL_TOL;
 
 void Put(Point2D* p, double x, double y) {
   if (p == nullptr) return;
@@ -165,7 +163,7 @@ double MLine::GetVal(double v, unsigned char axis) const {
   const int o = 1 - a;
   const double pa = At(*m_pP, a);
   const double qa = At(*m_pQ, a);
-  if (zEqual(pa, qa)) return kUnset;
+  if (zEqual(pa, qa)) return TUL_UNSET;
   return At(*m_pP, o) + (At(*m_pQ, o) - At(*m_pP, o)) * (v - pa) / (qa - pa);
 }
 
@@ -196,7 +194,9 @@ void MLine::GetEndRange(bool first, RangeMulti& r) const { (first ? m_pP : m_pQ)
 // ---- location and orientation
 
 MLine::ELocn MLine::ConvertLocn(int rangeLocn) {
-  if (rangeLocn >= 0 && rangeLocn <= 5) return static_cast<ELocn>(rangeLocn + 1);
+  // The range's codes 0 to 5, in the order of the line's.
+  static constexpr ELocn kFromRange[] = {eLocnInside, eLocnAtP, eLocnAtQ, eLocnOnLine, eLocnBeforeP, eLocnBeyondQ};
+  if (rangeLocn >= 0 && rangeLocn <= 5) return kFromRange[rangeLocn];
   return eLocnAtQ;
 }
 
@@ -313,32 +313,32 @@ double MLine::GetAngleChange(const Point2D& p, const Point2D& q, const Point2D& 
   if (!a && !b) {
     double r = va.GetAngleOriented2(vb);
     flag = false;
-    if (r == kUnset) {
+    if (r == TUL_UNSET) {
       flag = true;
       if (c.IsSame(&p, TUL_TOL) || c.IsSame(&q, TUL_TOL))
         r = 0.0;
       else
-        r = std::fabs(p.Dist(&q) - (q.Dist(&c) + p.Dist(&c))) <= TUL_TOL ? kPi : 0.0;
-    } else if (std::fabs(r - kPi) < 0.001 || std::fabs(r + kPi) < 0.001) {
+        r = std::fabs(p.Dist(&q) - (q.Dist(&c) + p.Dist(&c))) <= TUL_TOL ? TUL_PI : 0.0;
+    } else if (std::fabs(r - TUL_PI) < 0.001 || std::fabs(r + TUL_PI) < 0.001) {
       const MLine seg(const_cast<Point2D*>(&p), const_cast<Point2D*>(&q));
       flag = seg.DistSegm(c, nullptr) < TUL_TOL;
     }
     return r;
   }
   const double r = va.GetAngleOriented2(vd);
-  if (r == kUnset) {
+  if (r == TUL_UNSET) {
     flag = true;
-    return a ? kPi : 0.0;
+    return a ? TUL_PI : 0.0;
   }
   if (a && b) {
     flag = true;
-    return r > -TUL_TOL ? kPi : -kPi;
+    return r > -TUL_TOL ? TUL_PI : -TUL_PI;
   }
   flag = false;
-  const bool onAxis = std::fabs(r) <= TUL_TOL || std::fabs(r - kPi) <= TUL_TOL || std::fabs(r + kPi) <= TUL_TOL;
+  const bool onAxis = std::fabs(r) <= TUL_TOL || std::fabs(r - TUL_PI) <= TUL_TOL || std::fabs(r + TUL_PI) <= TUL_TOL;
   if (onAxis) {
     if (b)
-      flag = std::fabs(r - kPi) <= TUL_TOL || std::fabs(r + kPi) <= TUL_TOL;
+      flag = std::fabs(r - TUL_PI) <= TUL_TOL || std::fabs(r + TUL_PI) <= TUL_TOL;
     else
       flag = vb.Prod(vd) > -TUL_TOL;
   }
@@ -442,35 +442,51 @@ double MLine::GetDist(const MLine& other, BiNear2DSet* rec) const {
       if (t >= 0.0 && t <= 1.0 && u >= 0.0 && u <= 1.0) {
         Point2D x;
         GetPoint(t, x);
-        if (rec != nullptr) rec->Insert(x, x, 0.0);
-        return 0.0;
+        // Nearly parallel carriers give parameters of rounding alone: the
+        // crossing counts only where the point lies on both segments.
+        const double on = DoubleTul::Slack(
+            std::max({m_pP->NormInf(), m_pQ->NormInf(), other.m_pP->NormInf(), other.m_pQ->NormInf()}));
+        if (DistSegm(x, nullptr) <= on && other.DistSegm(x, nullptr) <= on) {
+          if (rec != nullptr) rec->Insert(x, x, 0.0);
+          return 0.0;
+        }
       }
     }
   }
 
   // The nearest of the four end-to-segment distances; pairs are (point of
-  // this line, point of the other).
-  Point2D bestA;
-  Point2D bestB;
-  double best = kUnset;
-  auto offer = [&](const Point2D& a, const Point2D& b, double d) {
-    if (d < best - TUL_TOL) {
-      best = d;
-      bestA = a;
-      bestB = b;
-    }
+  // this line, point of the other). The smallest wins outright; the 1e-10
+  // margin only decides whether a second, different pair ties with it.
+  struct Candidate {
+    Point2D a, b;
+    double d;
   };
-  Point2D near;
-  double d = other.DistSegm(*m_pP, &near);
-  offer(*m_pP, near, d);
-  d = other.DistSegm(*m_pQ, &near);
-  offer(*m_pQ, near, d);
-  d = DistSegm(*other.m_pP, &near);
-  offer(near, *other.m_pP, d);
-  d = DistSegm(*other.m_pQ, &near);
-  offer(near, *other.m_pQ, d);
-  if (rec != nullptr) rec->Insert(bestA, bestB, best);
-  return best;
+  Candidate c[4];
+  c[0].a = *m_pP;
+  c[0].d = other.DistSegm(*m_pP, &c[0].b);
+  c[1].a = *m_pQ;
+  c[1].d = other.DistSegm(*m_pQ, &c[1].b);
+  c[2].b = *other.m_pP;
+  c[2].d = DistSegm(*other.m_pP, &c[2].a);
+  c[3].b = *other.m_pQ;
+  c[3].d = DistSegm(*other.m_pQ, &c[3].a);
+  int best = 0;
+  for (int i = 1; i < 4; ++i)
+    if (c[i].d < c[best].d) best = i;
+  // The same pair reached from both lines (an end and its foot) differs by
+  // rounding only.
+  const double same = DoubleTul::Slack(
+      std::max({m_pP->NormInf(), m_pQ->NormInf(), other.m_pP->NormInf(), other.m_pQ->NormInf()}));
+  bool unique = true;
+  for (int i = 0; i < 4; ++i)
+    if (std::fabs(c[i].d - c[best].d) <= TUL_TOL &&
+        (c[i].a.DistMax(&c[best].a) > same || c[i].b.DistMax(&c[best].b) > same))
+      unique = false;
+  if (rec != nullptr) {
+    rec->Insert(c[best].a, c[best].b, c[best].d);
+    if (!unique) rec->SetUnique(false);
+  }
+  return c[best].d;
 }
 
 void MLine::Mirror(Point2D& pt) const {

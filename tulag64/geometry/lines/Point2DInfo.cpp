@@ -1,3 +1,4 @@
+// Point2DInfo: the point with its location record, built from a point.
 #include "geometry/lines/Point2DInfo.h"
 
 OVO_NAMESPACE_BEGIN

@@ -15,9 +15,9 @@ class Point2DInfo : public Point2D {
   Point2DInfo(const Point2D& pt, double tol);
   ~Point2DInfo() override = default;
 
-  double m_tolerance = 1e-10;       // below this distance the point is on the line
+  double m_tolerance = TUL_TOL;      // below this distance the point is on the line
   double m_angleTolerance = 0.0002;  // below this angle the distance is measured
-  double m_angle = 1e307;            // out: unsigned angle between line and point direction
+  double m_angle = TUL_UNSET;        // out: unsigned angle between line and point direction
   double* m_pDist = nullptr;         // out when set: -1, 0 or the distance to the line
   bool m_bMeasureAlways = false;     // measure the distance whatever the angle
 };

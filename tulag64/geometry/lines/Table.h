@@ -21,7 +21,7 @@ class Table {
  public:
   // The value of a start or end that is not set, and of a read outside the
   // samples.
-  static constexpr T kNotSet = static_cast<T>(1e307);
+  static constexpr T kNotSet = static_cast<T>(TUL_UNSET);
 
   Table() = default;
   // Copies own their own arrays.

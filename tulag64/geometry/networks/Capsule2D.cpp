@@ -1,3 +1,4 @@
+// Capsule2DOriented: copies, containment and scaling of the oriented capsule.
 #include "geometry/networks/Capsule2D.h"
 
 #include <cmath>

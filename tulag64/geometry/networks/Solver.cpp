@@ -1,3 +1,5 @@
+// The quadratic solver, the integrals of 1/y along a line, and the 3 x 3
+// determinant.
 #include "geometry/networks/Solver.h"
 
 #include <algorithm>
@@ -20,8 +22,8 @@ double HalfAngleG(double t, double p, double q) {
   double g;
   if (p * q < 0.0) {
     double w = std::sqrt(-p / q) * t;
-    if (w > 0.9999999999) w = 1.0 - 1e-8;
-    if (w < -0.9999999999) w = 1e-8 - 1.0;
+    if (w > 1.0 - TUL_TOL) w = 1.0 - 1e-8;
+    if (w < -1.0 - TUL_TOL) w = 1e-8 - 1.0;
     g = 0.5 * std::log(std::fabs((w + 1.0) / (1.0 - w)));
   } else {
     g = std::atan(std::sqrt(p / q) * t);

@@ -1,3 +1,4 @@
+// MLinePair (a strip of two arcs) and MLineStripBuilder.
 #include "geometry/strips/MLinePair.h"
 
 #include "tulbl64/numeric.h"

@@ -425,7 +425,7 @@ class Strip : public StripBase<E, P> {
     const int r = static_cast<int>(e->Modify(p1, p2));
     if (r < 1) {
       r < 0 ? RestoreElement(own) : DropElement(own);
-      return static_cast<EModsResult>(r);
+      return r < 0 ? eModsRefused : eModsUnchanged;
     }
     POSITION pos = this->Find(e);
     E* prev = pos != nullptr ? this->GetPrevElem(pos) : nullptr;
@@ -447,7 +447,7 @@ class Strip : public StripBase<E, P> {
     const int r = static_cast<int>(e->Modify(point, true));
     if (r < 1) {
       r < 0 ? RestoreElement(own) : DropElement(own);
-      return static_cast<EModsResult>(r);
+      return r < 0 ? eModsRefused : eModsUnchanged;
     }
     POSITION pos = this->Find(e);
     E* prev = pos != nullptr ? this->GetPrevElem(pos) : nullptr;

@@ -1,3 +1,5 @@
+// ColorOI: the colour wrapper, its listener and owner references, and the
+// IColor part.
 #include "scene/com/ColorOI.h"
 
 OVO_NAMESPACE_BEGIN

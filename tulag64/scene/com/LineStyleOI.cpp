@@ -1,3 +1,5 @@
+// LineStyleOI: the style wrapper and its ILineStyle_Tul part, and the factory
+// that geometry reaches it through.
 #include "scene/com/LineStyleOI.h"
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Point2DOI: the point wrapper and its four element parts (IElem and IElement
+// in the Std and Net flavours).
 #include "scene/com/Point2DOI.h"
 
 #include <cmath>
@@ -11,7 +13,6 @@ OVO_NAMESPACE_BEGIN
 IMPLEMENT_DYNAMIC(Point2DOI, RefObj)
 
 namespace {
-constexpr double kParamTol = 1e-10;
 constexpr char kClassName[] = "2DPoint";
 constexpr int kNameLength = 10;  // "Component0"
 
@@ -117,7 +118,7 @@ HRESULT Point2DOI::XElem::SetParam(int index, double value, int* result) {
     return S_OK;
   }
   *result = 1;
-  if (!(std::fabs(value - p->Get(index)) > kParamTol)) return S_OK;
+  if (!(std::fabs(value - p->Get(index)) > TUL_TOL)) return S_OK;
   p->SetModifiedNow();
   p->Push();
   (*p)[index] = value;

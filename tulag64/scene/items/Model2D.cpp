@@ -1,3 +1,5 @@
+// Model2D: the item list (new texts, deletion, lookup, selection), bounds,
+// drawing, colours, modification and the IModel_Tul part.
 #include "scene/items/Model2D.h"
 
 #include "geometry/base/RangeR12D.h"

@@ -1,3 +1,4 @@
+// RenderStyleSceneItem2D: copies of the line render style of scene items.
 #include "scene/items/RenderStyleSceneItem2D.h"
 
 OVO_NAMESPACE_BEGIN

@@ -1,3 +1,5 @@
+// SceneItem2D, SceneItem2DLoc and SceneItem2DOriented: children, flags,
+// colours, bounds, replicas and the IItem part.
 #include "scene/items/SceneItem2D.h"
 
 #include <cstring>

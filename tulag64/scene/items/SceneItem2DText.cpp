@@ -1,3 +1,4 @@
+// SceneItem2DText: the text item's copies, replicas and drawing.
 #include "scene/items/SceneItem2DText.h"
 
 #include "scene/render/RC2D.h"

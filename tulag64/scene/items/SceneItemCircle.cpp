@@ -1,3 +1,5 @@
+// SceneItemCircle: the circle item's copies, replicas, geometry comparison,
+// drawing and bounds.
 #include "scene/items/SceneItemCircle.h"
 
 #include <cmath>

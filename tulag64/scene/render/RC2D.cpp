@@ -1,3 +1,6 @@
+// RC2D: copies, lines and fills through the guard square, texts and their
+// extents, fonts, the fitted view and left margins, the rubber band, the
+// mouse stroke and keys.
 #include "scene/render/RC2D.h"
 
 #include <algorithm>
@@ -6,35 +9,21 @@
 #include <cstring>
 
 #include "geometry/base/Point2D.h"
+#include "platform/segclip.h"
 
 OVO_NAMESPACE_BEGIN
 
 namespace {
 
-// Liang-Barsky clipping of a segment to the square [-g, g]^2. The work is
-// done on the coordinates scaled by 2^-64 (exact), so that differences of
-// values near the largest double stay finite.
+// The segment clipped to the square [-g, g]^2. The work is done on the
+// coordinates scaled by 2^-64 (exact), so that differences of values near the
+// largest double stay finite.
 bool ClipToGuard(double& x0, double& y0, double& x1, double& y1, double g) {
   constexpr double s = 0x1p-64, back = 0x1p64;
   const double ax = x0 * s, ay = y0 * s, bx = x1 * s, by = y1 * s, gs = g * s;
-  double t0 = 0.0, t1 = 1.0;
   const double dx = bx - ax, dy = by - ay;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {ax + gs, gs - ax, ay + gs, gs - ay};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0) {
-      if (t > t1) return false;
-      if (t > t0) t0 = t;
-    } else {
-      if (t < t0) return false;
-      if (t < t1) t1 = t;
-    }
-  }
+  double t0 = 0.0, t1 = 1.0;
+  if (!ovo::ClipSegmentParams(ax, ay, dx, dy, -gs, -gs, gs, gs, t0, t1)) return false;
   // Clipped ends lie on the square's border up to rounding: round them to
   // the nearest pixel rather than truncating them inwards.
   auto clip = [&](double t, double& x, double& y) {

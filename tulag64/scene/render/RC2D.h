@@ -31,6 +31,9 @@ class RC2D : public RC2dBase {
   static constexpr int kRubberBandMin = 4;
 
   RC2D();
+  // Both take what Copy takes, as RC2dBase's copies do: a copy-constructed
+  // context starts with the defaults of everything else, an assigned one
+  // keeps its own.
   RC2D(const RC2D& other);
   RC2D& operator=(const RC2D& other);
   ~RC2D();

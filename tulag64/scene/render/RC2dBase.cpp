@@ -1,3 +1,5 @@
+// RC2dBase: copies, the transform with guarded pixels, sizes, view changes,
+// parameters, and the mouse and key handling of the interaction states.
 #include "scene/render/RC2dBase.h"
 
 #include <cmath>
@@ -5,13 +7,13 @@
 #include <utility>
 
 #include "geometry/base/Point2D.h"
+#include "platform/saturate.h"
 
 OVO_NAMESPACE_BEGIN
 
 float RC2dBase::m_fDefaultMarginRatio = 0.1f;
 
 namespace {
-constexpr double kNotSet = 1e307;
 constexpr double kAspectMin = 1e-5;  // 10^5 x 1e-10
 }  // namespace
 
@@ -20,6 +22,11 @@ RC2dBase::RC2dBase() { Construct(); }
 RC2dBase::RC2dBase(const RC2dBase& other) {
   Construct();
   Copy(other);
+}
+
+RC2dBase& RC2dBase::operator=(const RC2dBase& other) {
+  if (this != &other) Copy(other);
+  return *this;
 }
 
 void RC2dBase::Construct() {
@@ -70,10 +77,7 @@ void RC2dBase::CopyNoSettings(const RC2dBase& o) {
 // --- Transform ---------------------------------------------------------------
 
 int RC2dBase::GuardPixel(double p, int nan) {
-  if (std::isnan(p)) return nan;
-  if (p > kPixelGuard) p = kPixelGuard;
-  if (p < -kPixelGuard) p = -kPixelGuard;
-  return static_cast<int>(p);  // in range: truncates toward zero
+  return ovo::SaturateToInt32(p, -kPixelGuard, kPixelGuard, nan);  // truncates toward zero
 }
 
 double RC2dBase::VDtoGDIExact(double v, BYTE axis) const {
@@ -133,13 +137,13 @@ void RC2dBase::GDItoVD(const CPoint& pt, double& x, double& y) const {
 
 double RC2dBase::GDItoVDVect(int px, BYTE axis, bool /*unused*/) const {
   const int e = axis == 0 ? m_rcClip.Width() : m_rcClip.Height();
-  if (e <= 0) return kNotSet;
+  if (e <= 0) return TUL_UNSET;
   return px * m_rangeView[axis == 0 ? 0 : 1].GetLength() / e;
 }
 
 double RC2dBase::GetGeomLengthPerPixel(BYTE axis) const {
   const int e = axis == 0 ? m_rcClip.Width() : m_rcClip.Height();
-  if (e < 1) return kNotSet;
+  if (e < 1) return TUL_UNSET;
   return m_rangeView[axis == 0 ? 0 : 1].GetLength() / e;
 }
 

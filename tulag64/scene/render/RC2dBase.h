@@ -5,6 +5,14 @@
 // drawing colour and line width that scene items draw with.
 //
 // A plain value class: no base, no virtual operations, all members public.
+//
+// Copies carry the view, never an interaction in progress. The copy
+// constructor and assignment both take exactly what Copy takes (settings,
+// viewport, the three boxes, colours, line width, measuring sub-state and the
+// scene): a copy-constructed object starts idle with the default pan and
+// zoom flags and points, an assigned object keeps its own. So a print copy,
+// a template copy or a pushed attribute set never resumes a drag it did not
+// start, and copy construction and assignment give the same view.
 #pragma once
 
 #include "geometry/base/RangeR12D.h"
@@ -56,8 +64,10 @@ class RC2dBase {
   static float m_fDefaultMarginRatio;
 
   RC2dBase();
+  // Defaults, then Copy.
   RC2dBase(const RC2dBase& other);
-  RC2dBase& operator=(const RC2dBase& other) = default;
+  // Copy: the interaction state, pan and zoom flags and points stay.
+  RC2dBase& operator=(const RC2dBase& other);
   ~RC2dBase() = default;
 
   // The defaults of every field.

@@ -1,3 +1,5 @@
+// The fakes of the control and the debug viewer: model, proxy, generator,
+// sections and the class factories.
 #include "tests/support/FakeControl.h"
 
 #include "geometry/base/LibState.h"

@@ -3,6 +3,10 @@
 // arithmetic on the circle (S1).
 #pragma once
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
 #include "tulbl64/ovons.h"
 
 OVO_NAMESPACE_BEGIN
@@ -43,6 +47,11 @@ struct DoubleTul {
   static double Round(double v, int decimals);
   // v is a usable number: finite and within +-1e306.
   static bool IsValid(double v);
+  // The slack for comparing values computed from numbers of magnitude up to
+  // m: tol, or eight units of rounding of m where rounding alone exceeds tol
+  // (from about 5e4 on for tol 1e-10). Parameters along a segment of length
+  // 1.4e6 carry rounding of about 2.3e-10, more than the absolute tolerance.
+  static double Slack(double m, double tol = TUL_TOL) { return std::max(tol, 8.0 * DBL_EPSILON * std::fabs(m)); }
 };
 
 // Cyclic group Z/n. The static forms work on plain ints; an object holds an

@@ -58,7 +58,11 @@ class PCExBase {
   // Loading: the next PersistElement takes the index-th child of the name it
   // asks for (0 the first) instead of the first one, so that a list of
   // children with one name can be read back in order. The index serves that
-  // one call; storing ignores it.
+  // one call; storing ignores it. The context remembers where the last
+  // indexed child of each parent and name was found, so reading children
+  // 0, 1, 2 ... in order costs constant time per child (other orders walk
+  // from the nearest remembered child before it, or from the first). The
+  // document must not change while a loading context reads it.
   void SetChildIndex(int index) { m_nChildIndex = index; }
   // Closes the current element (its parent becomes current again). With
   // removeIfEmpty, a stored element without attributes, children or text is
@@ -101,9 +105,24 @@ class PCExBase {
   bool Write(const char* name, const std::string& text);
   bool Read(const char* name, std::string& text) const;
 
+  // The index-th child `name` of parent, through the cursors.
+  XmlElement FindIndexedChild(const XmlElement& parent, const char* name, int index);
+
+  // Where an indexed child was found last, for one parent and name.
+  struct ChildCursor {
+    XmlElement parent;
+    std::string name;
+    int index = 0;
+    XmlElement child;
+  };
+  // Parents read by index at once: a strip's points and its lines of two
+  // names need three.
+  static constexpr size_t kCursors = 4;
+
   bool m_bStoring;
   std::vector<XmlElement> m_stack;  // [0] the base element, back() current
   int m_nChildIndex = -1;            // SetChildIndex, for the next element
+  std::vector<ChildCursor> m_cursors;  // most recently used last
 };
 
 OVO_NAMESPACE_END

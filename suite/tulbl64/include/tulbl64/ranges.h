@@ -180,8 +180,8 @@ class RangeR1 {
   // Values "Mn", "Mx" (doubles) and "Fl" (flags) of the current element.
   bool PersistXML(PCExBase& pc);
 
-  double m_min = 1e307;
-  double m_max = -1e307;
+  double m_min = TUL_UNSET;
+  double m_max = -TUL_UNSET;
   BYTE m_nFlags = 0;
 };
 

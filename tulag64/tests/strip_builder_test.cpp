@@ -6,17 +6,15 @@
 #include "geometry/arcs/MArc.h"
 #include "geometry/strips/MLinePair.h"
 #include "geometry/strips/MLineStrip.h"
+#include "tests/support/Geometry.h"
 #include "tulbl64/numeric.h"
 
 using namespace Ovo;
 
 namespace {
-struct Held {
-  MLineStrip s;
-  ~Held() { s.ClearAll(); }
-};
 
-bool IsArc(const MLine* e) { return e->IsKindOf(RUNTIME_CLASS(MArc)); }
+using Held = testutil::HeldStrip;
+using testutil::IsArc;
 
 // The centre a fresh arc with the same ends, curvature and side gets.
 Point2D FreshCentre(MArc& arc) {

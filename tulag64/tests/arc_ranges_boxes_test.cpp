@@ -12,6 +12,7 @@
 #include "geometry/base/RangeR12D.h"
 #include "geometry/lines/LineElem.h"
 #include "geometry/lines/MLine.h"
+#include "tests/support/Geometry.h"
 #include "tulbl64/numeric.h"
 #include "tulbl64/ranges.h"
 
@@ -19,18 +20,9 @@ using namespace Ovo;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
-constexpr double kTol = 1e-9;
+using testutil::OwnArc;
 
-// An arc with ends of its own.
-struct OwnArc {
-  OwnArc(double px, double py, double qx, double qy, double k) : arc(eLineCreateOwned) {
-    arc.SetP(px, py);
-    arc.SetQ(qx, qy);
-    arc.SetR(1.0 / k);
-  }
-  MArc arc;
-};
+constexpr double kTol = 1e-9;
 
 // The start of an angle range reduced into (-pi, pi], and its sweep.
 void ExpectAngleRange(const Range& r, double start, double end) {
@@ -123,8 +115,8 @@ TEST(ArcEndPolarRanges, AngleRangeOfTheMovingEnd) {
       // The whole circle of the moving end lies within the diameter.
       {0.1, 0, 1, 0, 1.0, true, true, 0, 0},
       // The moving end at the origin, and a straight arc: the near-full turn.
-      {0, 0, 1, 0, 1.0, true, false, -3.14159265343979, kPi},
-      {1, 0, 2, 0, 1e-12, false, false, -3.14159265343979, kPi},
+      {0, 0, 1, 0, 1.0, true, false, -3.14159265343979, TUL_PI},
+      {1, 0, 2, 0, 1e-12, false, false, -3.14159265343979, TUL_PI},
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -145,8 +137,8 @@ TEST(ArcEndPolarRanges, AngleRangeOfTheMovingEnd) {
     }
     ExpectAngleRange(r, c.from, c.to);
     EXPECT_TRUE(r.In(0.0));
-    EXPECT_FALSE(r.In(kPi / 2));
-    EXPECT_FALSE(r.In(kPi));
+    EXPECT_FALSE(r.In(TUL_PI / 2));
+    EXPECT_FALSE(r.In(TUL_PI));
   }
 }
 
@@ -288,7 +280,7 @@ TEST(ArcConnectorRanges, PolarAngleKeepsThePieceOfTheConnector) {
   // angle 0.5 admits everything but (0.5, 2). The intersection has two
   // pieces; the connector's angle chooses one.
   const double aEnd = std::acos((3.25 - 5.76) / 3.0);
-  const double phi = 1.25 - kPi;
+  const double phi = 1.25 - TUL_PI;
   const double bx = 1.5 * std::cos(phi);
   const double by = 1.5 * std::sin(phi);
   const double dB = std::hypot(std::cos(0.5) - bx, std::sin(0.5) - by);
@@ -413,15 +405,15 @@ TEST(ArcBoxes, PolarSectorBox) {
     double x0, x1, y0, y1;
   };
   const std::vector<Case> cases = {
-      {1, 2, 0, kPi / 2, false, 0, 2, 0, 2},
+      {1, 2, 0, TUL_PI / 2, false, 0, 2, 0, 2},
       // The inner arc's ends bound the sector from below.
-      {1, 2, kPi / 4, 3 * kPi / 4, false, -2 * h, 2 * h, h, 2},
+      {1, 2, TUL_PI / 4, 3 * TUL_PI / 4, false, -2 * h, 2 * h, h, 2},
       // More than half a turn: split in two arcs.
-      {1, 2, -kPi / 4, 5 * kPi / 4, false, -2, 2, -2 * h, 2},
+      {1, 2, -TUL_PI / 4, 5 * TUL_PI / 4, false, -2, 2, -2 * h, 2},
       // Across the seam at +-pi.
-      {1, 2, 3 * kPi / 4, -3 * kPi / 4, false, -2, -h, -2 * h, 2 * h},
+      {1, 2, 3 * TUL_PI / 4, -3 * TUL_PI / 4, false, -2, -h, -2 * h, 2 * h},
       // A disc sector reaches the origin.
-      {0, 1, kPi / 4, kPi / 2, false, 0, h, 0, 1},
+      {0, 1, TUL_PI / 4, TUL_PI / 2, false, 0, h, 0, 1},
       // The whole annulus.
       {1, 3, 0, 0, true, -3, 3, -3, 3},
   };
@@ -448,7 +440,7 @@ TEST(ArcBoxes, PolarSectorBox) {
   Range2D external;
   external.m_x.Set(1.0, 2.0);
   external.m_y.SetScalarType(Range::eScalarAngle);
-  external.m_y.Set(kPi / 2, 2 * kPi);
+  external.m_y.Set(TUL_PI / 2, 2 * TUL_PI);
   external.m_y.SetExternal(true);
   RangeR12D box;
   external.CopyToEx(box);

@@ -1,0 +1,30 @@
+// XML loading of buffered meshes ("BV" and "BS") into the float mesh.
+#include "FuzzSupport.h"
+#include "geometry/grids/Mesh2Df.h"
+
+using namespace Ovo;
+
+namespace {
+struct Subject {
+  Subject() { mesh.CreateBasicRectangle(); }
+  Mesh2Df mesh;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Subject s;
+  fuzz::CheckXmlLoader(
+      data, size, s,
+      [](Subject& o, PCExBase& pc) {
+        const bool ok = o.mesh.PersistXML(pc);
+        if (ok) {
+          // Every triangle names existing vertices.
+          for (int i = 0; i < o.mesh.GetSimplexCount(); ++i)
+            for (int k = 0; k < 3; ++k)
+              FUZZ_CHECK(o.mesh.IsInRangeVtx(static_cast<int>(o.mesh.GetVertexIndex(i, k))));
+        }
+        return ok;
+      },
+      [](Subject& o, PCExBase& pc) { o.mesh.PersistXML(pc); });
+  return 0;
+}

@@ -1,0 +1,39 @@
+// XML loading of line strips ("MLS").
+#include "FuzzSupport.h"
+#include "geometry/arcs/MArc.h"
+#include "geometry/strips/MLineStrip.h"
+
+using namespace Ovo;
+
+namespace {
+// A strip of a line and an arc, emptied before it goes.
+struct Subject {
+  Subject() {
+    strip.AddPoint(0.0, 0.0);
+    strip.AddPoint(1.0, 0.0);
+    strip.AddPoint(1.0, 1.0, MLine::eTypeArc);
+  }
+  ~Subject() { strip.ClearAll(); }
+  Subject(const Subject&) = delete;
+  Subject& operator=(const Subject&) = delete;
+  MLineStrip strip;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Subject s;
+  fuzz::CheckXmlLoader(
+      data, size, s,
+      [](Subject& o, PCExBase& pc) {
+        const bool ok = o.strip.PersistXML(pc);
+        // The elements of a loaded strip answer their lengths without fault.
+        if (ok)
+          for (POSITION p = o.strip.GetHeadPosition(); p != nullptr;) {
+            MLine* e = o.strip.GetNext(p);
+            fuzz::Query([&] { (void)e->GetLength(); });
+          }
+        return ok;
+      },
+      [](Subject& o, PCExBase& pc) { o.strip.PersistXML(pc); });
+  return 0;
+}

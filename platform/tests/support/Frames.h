@@ -1,0 +1,37 @@
+// The scales and offsets that geometric tables run at. Tolerances of the
+// geometry code are absolute, so a table is checked from small to large
+// drawings and far from the origin: each case is mapped through every frame
+// and compared with a tolerance that follows the coordinates.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+struct Frame {
+  double s, ox, oy;  // scale, then offset
+  double X(double x) const { return ox + s * x; }
+  double Y(double y) const { return oy + s * y; }
+  // Comparison tolerance: a few ulp of the largest coordinate involved, for
+  // a case whose own coordinates reach extent.
+  double Tol(double extent = 8) const { return 1e-13 * std::max(std::fabs(ox) + std::fabs(oy), extent * s); }
+  std::string Name() const {
+    return "scale " + std::to_string(s) + " offset (" + std::to_string(ox) + ", " + std::to_string(oy) + ")";
+  }
+};
+
+// Scales 1e-3 to 1e6, each at the origin, near it and 1e4 scales away.
+inline std::vector<Frame> Frames() {
+  std::vector<Frame> out;
+  for (double s : {1e-3, 1.0, 1e3, 1e6}) {
+    out.push_back({s, 0, 0});
+    out.push_back({s, -3.25 * s, 1.5 * s});
+    out.push_back({s, 1e4 * s, -1e4 * s});
+  }
+  return out;
+}
+
+}  // namespace testutil
