@@ -195,7 +195,8 @@ bool ReadMesh(const unsigned char* p, std::size_t n, Mesh& m) {
   return r.Remaining() == 0;
 }
 
-bool WriteEntity(Writer& w, const Entity& e) {
+bool WriteEntity(Writer& w, const Entity& e, int depth) {
+  if (depth > Model::kMaxDepth) return false;
   w.Text(e.GetName());
   w.Int(static_cast<std::uint32_t>((e.IsVisible() ? kEntityVisible : 0) | (e.IsSelected() ? kEntitySelected : 0)));
   w.Int(static_cast<std::int32_t>(e.GetId()));
@@ -218,7 +219,7 @@ bool WriteEntity(Writer& w, const Entity& e) {
   }
   w.Int(static_cast<std::uint32_t>(e.GetChildCount()));
   for (int i = 0; i < e.GetChildCount(); ++i)
-    if (!WriteEntity(w, *e.GetChild(i))) return false;
+    if (!WriteEntity(w, *e.GetChild(i), depth + 1)) return false;
   return true;
 }
 
@@ -286,7 +287,7 @@ bool Model::Persist(VynBlob& blob, bool store, DWORD version) {
     w.Int(static_cast<std::uint32_t>(m_viewPoints.size()));
     for (auto* list : {&m_entities, &m_viewPoints})
       for (const Entity* e : *list)
-        if (!WriteEntity(w, *e)) return false;
+        if (!WriteEntity(w, *e, 0)) return false;
     blob.Bytes().swap(out);
     return true;
   }
