@@ -180,7 +180,14 @@ SoftRenderer::Options GraphicsGateway::RenderOptions() const {
   SoftRenderer::Options o;
   o.background = m_background.GetBackColor();
   o.normals = GetRenderMode(kModeNormals);
+  o.deviationFactor = m_dDeviation;
   return o;
+}
+
+bool GraphicsGateway::SetDeviationFactor(double factor) {
+  if (!(factor >= 0.001 - TUL_TOL && factor <= 1000.0 + TUL_TOL)) return false;
+  m_dDeviation = factor;
+  return true;
 }
 
 void GraphicsGateway::RunStages(HDC hdc) {

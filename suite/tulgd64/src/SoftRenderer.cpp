@@ -170,6 +170,12 @@ double SoftRenderer::ViewDeflection(const Frustum& view, int width, int height, 
   return std::max(d, diagonal * kMinRelDeflection);
 }
 
+double SoftRenderer::Deflection(const Frustum& view, double diagonal, const Options& options) const {
+  const double f = options.deviationFactor;
+  const double d = ViewDeflection(view, m_nWidth, m_nHeight, diagonal);
+  return std::isfinite(f) && f > 0 ? d * f : d;
+}
+
 COLORREF SoftRenderer::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight) return CLR_INVALID;
   const std::uint32_t v = m_pixels[static_cast<size_t>(y) * m_nWidth + x];
@@ -274,8 +280,7 @@ void SoftRenderer::DrawEntity(const Entity& entity, const gp_Trsf& parent, const
   if (const auto* brep = dynamic_cast<const BRepGeometry*>(geometry); brep && !brep->IsEmpty()) {
     SMat lo, hi;
     const double own = brep->GetBox(lo, hi) ? lo.Dist(hi) : diagonal;
-    const ShapeMesh& mesh =
-        m_cache.Get(brep->GetShape(), ViewDeflection(view, m_nWidth, m_nHeight, own), entity.GetName());
+    const ShapeMesh& mesh = m_cache.Get(brep->GetShape(), Deflection(view, own, options), entity.GetName());
     if (surfaceType == BaseModel::eSurfaceSolid && !mesh.failed) {
       DrawTriangles(mesh.nodes, mesh.triangles, place, view, surfaceType, options);
     } else {

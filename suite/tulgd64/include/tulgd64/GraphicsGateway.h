@@ -160,6 +160,11 @@ class GraphicsGateway : public RefObj {
   // False for a point behind a perspective eye.
   bool GlobalToScreen(const SMat& p, int& x, int& y) const;
 
+  // The factor on the view's meshing deflection (the scene's user
+  // deviation factor); false (unchanged) unless in [0.001, 1000].
+  bool SetDeviationFactor(double factor);
+  double GetDeviationFactor() const { return m_dDeviation; }
+
   SoftRenderer& GetRenderer() { return m_renderer; }
   CGC& GetGC() { return m_gc; }
 
@@ -226,6 +231,7 @@ class GraphicsGateway : public RefObj {
   int m_nWidth = 300;
   int m_nHeight = 250;
   Frustum m_view;
+  double m_dDeviation = 1;
   SoftRenderer m_renderer;
   CGC m_gc;
 };

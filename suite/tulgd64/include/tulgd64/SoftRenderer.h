@@ -117,6 +117,9 @@ class SoftRenderer {
   struct Options {
     COLORREF background = RGB(198, 249, 255);
     bool normals = false;  // the gateway's render mode 1
+    // Scales the view's deflection (the scene's user deviation factor);
+    // not positive or not finite counts as 1.
+    double deviationFactor = 1;
   };
 
   // Renders the model (null: the background only). False (the image
@@ -154,6 +157,7 @@ class SoftRenderer {
   ScreenPoint ToScreen(const Frustum& view, const SMat& global) const;
   void DrawEntity(const Entity& entity, const gp_Trsf& parent, const Frustum& view, int surfaceType,
                   double diagonal, const Options& options);
+  double Deflection(const Frustum& view, double diagonal, const Options& options) const;
   void FillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, std::uint32_t color,
                     const Frustum& view);
   void DrawLine(const ScreenPoint& a, const ScreenPoint& b, std::uint32_t color);
