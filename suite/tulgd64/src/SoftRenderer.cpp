@@ -129,24 +129,34 @@ ShapeMesh MeshCache::MeshShape(const TopoDS_Shape& shape, double deflection) {
   return mesh;
 }
 
-const ShapeMesh& MeshCache::Get(const TopoDS_Shape& shape, double deflection, const std::string& name) {
+const ShapeMesh& MeshCache::Get(const TopoDS_Shape& shape, double viewDeflection, double minRelative,
+                                const std::string& name) {
   auto it = m_entries.find(shape);
-  if (it != m_entries.end() && it->second.mesh.deflection == deflection) {
-    it->second.used = true;
-    return it->second.mesh;
+  if (it == m_entries.end()) {
+    Entry fresh;
+    fresh.mesh.deflection = -1;  // not meshed yet
+    Bnd_Box box;
+    std::string ignored;
+    RunGuarded(
+        [&](std::string&) {
+          BRepBndLib::Add(shape, box, false);
+          return true;
+        },
+        ignored);
+    if (!box.IsVoid()) fresh.diagonal = std::sqrt(box.SquareExtent());
+    it = m_entries.emplace(shape, std::move(fresh)).first;
   }
-  Entry entry;
+  Entry& entry = it->second;
+  entry.used = true;
+  const double deflection = std::max(viewDeflection, entry.diagonal * minRelative);
+  if (entry.mesh.deflection == deflection) return entry.mesh;
   entry.mesh = MeshShape(shape, deflection);
   ++m_nMeshed;
   if (entry.mesh.failed) {
     const std::string message = "Cannot mesh the shape of entity \"" + name + "\": " + entry.mesh.reason;
     theState.PushError(message.c_str(), StateGeom::kLevelError);
   }
-  if (it != m_entries.end()) {
-    it->second = std::move(entry);
-    return it->second.mesh;
-  }
-  return m_entries.emplace(shape, std::move(entry)).first->second.mesh;
+  return entry.mesh;
 }
 
 void MeshCache::Sweep() {
@@ -168,12 +178,6 @@ double SoftRenderer::ViewDeflection(const Frustum& view, int width, int height, 
   double d = std::exp2(std::floor(std::log2(pixel * kDeflectionPixels)));
   if (!std::isfinite(d) || d <= 0) d = 1;
   return std::max(d, diagonal * kMinRelDeflection);
-}
-
-double SoftRenderer::Deflection(const Frustum& view, double diagonal, const Options& options) const {
-  const double f = options.deviationFactor;
-  const double d = ViewDeflection(view, m_nWidth, m_nHeight, diagonal);
-  return std::isfinite(f) && f > 0 ? d * f : d;
 }
 
 COLORREF SoftRenderer::GetPixel(int x, int y) const {
@@ -252,14 +256,14 @@ bool SoftRenderer::Render(const Model* model, const Frustum& view, int width, in
   m_lineColors.clear();
   m_nTriangles = 0;
   if (model) {
-    SMat lo, hi;
-    const bool boxed = model->GetBox(lo, hi);
-    const double diagonal = boxed ? lo.Dist(hi) : 0;
+    double deflection = ViewDeflection(view, width, height, 0);
+    if (std::isfinite(options.deviationFactor) && options.deviationFactor > 0) deflection *= options.deviationFactor;
     for (int i = 0; i < model->GetEntityCount(); ++i)
-      DrawEntity(*model->GetEntity(i), gp_Trsf(), view, model->GetSurfaceType(), diagonal, options);
+      DrawEntity(*model->GetEntity(i), gp_Trsf(), view, model->GetSurfaceType(), deflection, options);
+    SMat lo, hi;
     if (model->GetDrawAxis()) {
       double length = 1;
-      if (boxed) length = 0.5 * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+      if (model->GetBox(lo, hi)) length = 0.5 * std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
       if (!(length > 0)) length = 1;
       const SMat origin;
       DrawLine3D(view, origin, SMat(length, 0, 0), kAxisColors[0]);
@@ -273,14 +277,12 @@ bool SoftRenderer::Render(const Model* model, const Frustum& view, int width, in
 }
 
 void SoftRenderer::DrawEntity(const Entity& entity, const gp_Trsf& parent, const Frustum& view, int surfaceType,
-                              double diagonal, const Options& options) {
+                              double deflection, const Options& options) {
   if (!entity.IsVisible()) return;
   const gp_Trsf place = parent * entity.GetFrame().GetTrsf();
   const Geometry* geometry = entity.GetGeometry();
-  if (const auto* brep = dynamic_cast<const BRepGeometry*>(geometry); brep && !brep->IsEmpty()) {
-    SMat lo, hi;
-    const double own = brep->GetBox(lo, hi) ? lo.Dist(hi) : diagonal;
-    const ShapeMesh& mesh = m_cache.Get(brep->GetShape(), Deflection(view, own, options), entity.GetName());
+  if (const auto* brep = dynamic_cast<const BRepGeometry*>(geometry); brep && !brep->GetShape().IsNull()) {
+    const ShapeMesh& mesh = m_cache.Get(brep->GetShape(), deflection, kMinRelDeflection, entity.GetName());
     if (surfaceType == BaseModel::eSurfaceSolid && !mesh.failed) {
       DrawTriangles(mesh.nodes, mesh.triangles, place, view, surfaceType, options);
     } else {
@@ -307,7 +309,7 @@ void SoftRenderer::DrawEntity(const Entity& entity, const gp_Trsf& parent, const
     DrawTriangles(nodes, triangles, place, view, surfaceType, options);
   }
   for (int i = 0; i < entity.GetChildCount(); ++i)
-    DrawEntity(*entity.GetChild(i), place, view, surfaceType, diagonal, options);
+    DrawEntity(*entity.GetChild(i), place, view, surfaceType, deflection, options);
 }
 
 void SoftRenderer::DrawTriangles(const std::vector<SMat>& nodes, const std::vector<std::array<int, 3>>& triangles,

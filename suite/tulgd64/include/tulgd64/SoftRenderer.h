@@ -70,10 +70,12 @@ struct ShapeMesh {
 // The mesh cache (above). Entries are owned by the cache.
 class MeshCache {
  public:
-  // The entry for the shape at that deflection, meshing it when there is
-  // none or it was made for another deflection. name names the entity in
-  // the error entry of a failure.
-  const ShapeMesh& Get(const TopoDS_Shape& shape, double deflection, const std::string& name);
+  // The entry for the shape at the view's deflection (not below
+  // minRelative of the shape's box diagonal, which the entry keeps once
+  // computed), meshing it when there is none or it was made for another
+  // deflection. name names the entity in the error entry of a failure.
+  const ShapeMesh& Get(const TopoDS_Shape& shape, double viewDeflection, double minRelative,
+                       const std::string& name);
   // Drops the entries not asked for since the last sweep.
   void Sweep();
   void Clear() { m_entries.clear(); }
@@ -88,6 +90,7 @@ class MeshCache {
  private:
   struct Entry {
     ShapeMesh mesh;
+    double diagonal = 0;
     bool used = true;
   };
   // Shape identity: the same TShape, location and orientation.
@@ -144,7 +147,7 @@ class SoftRenderer {
 
   // The deflection a render uses for a view: kDeflectionPixels pixels at
   // the target distance, rounded down to a power of two; at least
-  // kMinRelDeflection of diagonal.
+  // kMinRelDeflection of diagonal (0: no lower bound).
   static double ViewDeflection(const Frustum& view, int width, int height, double diagonal);
 
  private:
@@ -156,8 +159,7 @@ class SoftRenderer {
   };
   ScreenPoint ToScreen(const Frustum& view, const SMat& global) const;
   void DrawEntity(const Entity& entity, const gp_Trsf& parent, const Frustum& view, int surfaceType,
-                  double diagonal, const Options& options);
-  double Deflection(const Frustum& view, double diagonal, const Options& options) const;
+                  double deflection, const Options& options);
   void FillTriangle(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, std::uint32_t color,
                     const Frustum& view);
   void DrawLine(const ScreenPoint& a, const ScreenPoint& b, std::uint32_t color);
