@@ -3,11 +3,16 @@
 // inside its stage, render mode, mouse navigation and interface queries.
 #include <gtest/gtest.h>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <gp_Pln.hxx>
+
 #include <vector>
 
 #include "TestShapes.h"
 #include "tulbl64/nativeobject.h"
 #include "tulgd64/GrCtrl.h"
+#include "tulgme64/GeomModule.h"
 
 using namespace Ovo;
 
@@ -176,6 +181,27 @@ TEST(GrCtrl, InternalQueriesReachTheGatewayAndTheControl) {
   EXPECT_EQ(c.ctl->InternalQueryInterface(IID_IModel, &p), static_cast<HRESULT>(0x80004002));
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(c.ctl->InternalQueryInterface(IID_ILook, nullptr), static_cast<HRESULT>(0x8002000F));
+}
+
+// A face bounded by a self-crossing wire: BRepMesh refuses it; the paint
+// shows its edges, the error goes on the stack and nothing escapes.
+TEST(GrCtrl, PaintingAShapeThatCannotBeMeshedKeepsTheFailureInside) {
+  theState.ClearErrors();
+  Control c;
+  BRepBuilderAPI_MakePolygon poly(gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 0), gp_Pnt(10, 0, 0), gp_Pnt(0, 10, 0), true);
+  c.ctl->GetModelRend()->Clear();
+  c.ctl->GetModelRend()->AddEntity(
+      new Entity("tie", new BRepGeometry(BRepBuilderAPI_MakeFace(gp_Pln(gp::Origin(), gp::DZ()), poly.Wire(), true).Shape())));
+  Raster r;
+  ASSERT_TRUE(c.ctl->InitControl(&r.dc, false));
+  const CRect bounds(0, 0, kW, kH);
+  EXPECT_NO_THROW(c.ctl->OnDraw(&r.dc, bounds, bounds));
+  EXPECT_EQ(theState.GetErrorCount(), 1);
+  int lines = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) lines += GetPixel(r.dc, x, y) == SoftRenderer::kLineColor;
+  EXPECT_GT(lines, kH);
+  theState.ClearErrors();
 }
 
 TEST(GrCtrl, NeedEventFlags) {
