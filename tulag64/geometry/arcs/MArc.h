@@ -99,7 +99,8 @@ class MArc : public MLine {
   double GetDeviation() override;
   // (x, y) pairs whose chords stay within dev of the arc, at most
   // kMaxSampleIntervals + 1 points; false (nothing written) for dev not
-  // above 1e-10 or an arc that cannot be initialised. An arc shorter than
+  // above 1e-10, an arc without both ends or an arc that cannot be
+  // initialised. An arc shorter than
   // 0.01 (its length, not its chord) gives its start point only.
   bool SampleDeviation(double dev, bool skipFirst, bool skipLast, CArray<double, double>& xy) override;
   // "MAr": the line part, the curvature "Cvr" and, for a long arc, "Lng".
@@ -118,8 +119,8 @@ class MArc : public MLine {
   bool Copy(const MLine* src, ELineCreate mode) override;
   bool InitSafe(bool check) override;
   void GetEndRange(bool end, RangeMulti& out) const override;
-  // False for an arc shorter than 0.01 (its length; the chord for an arc
-  // without a circle).
+  // False for an arc without both ends and for an arc shorter than 0.01 (its
+  // length; the chord for an arc without a circle).
   bool Sample(double step, CArray<double, double>& values) override;
   MLine* Create(ELineCreate mode) override;
   // Throws a GeometryException ("Invalid Arc") for an arc without both
@@ -263,7 +264,7 @@ class MArc : public MLine {
   // ---- circle through P, m and Q: eq[0](x²+y²) + eq[1]x + eq[2]y + eq[3] = 0
   bool FindEquation(const Point2D& m, double eq[4]) const;
 
-  // ---- sampling: (x, y) pairs
+  // ---- sampling: (x, y) pairs; none for an arc without both ends
   void Sample2D(double step, bool skipFirst, bool skipLast, CArray<double, double>& out);
   // The arc length whose chord has sagitta dev on a circle of radius r.
   static double ChordDeviationToArcLength(double r, double dev);
