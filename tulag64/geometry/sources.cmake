@@ -89,6 +89,7 @@ list(APPEND TULAG64_TEST_SOURCES
 # strips/: strip templates, line strips and pairs, the strip builder.
 list(APPEND TULAG64_SOURCES
   geometry/strips/Corner2DStrip.cpp
+  geometry/strips/LineStripLineIntersContext.cpp
   geometry/strips/LinesIntersInfo.cpp
   geometry/strips/MArcIntersect.cpp
   geometry/strips/MLineIntersect.cpp
@@ -104,6 +105,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/intersection_records_test.cpp
   tests/mlinestrip_test.cpp
   tests/strip_builder_test.cpp
+  tests/strip_line_lists_test.cpp
   tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 
