@@ -55,7 +55,7 @@ class CountingTriangulator : public SurfaceTriangulator {
   ~CountingTriangulator() override { --LifeCount::alive; }
   void MergeMeshPrimary(Mesh* target) override {
     ++m_nBuilds;
-    if (m_eFail == eFailGeometryException) throw new GeometryException("no mesh here");
+    if (m_eFail == eFailGeometryException) throw new GeometryException("geometry failure");
     if (m_eFail == eFailOcc) throw Standard_Failure("occ failure");
     if (m_eFail == eFailStd) throw std::runtime_error("std failure");
     for (int i = 0; i < m_nTriangles; ++i) {
