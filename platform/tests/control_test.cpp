@@ -293,12 +293,13 @@ TEST_F(ControlTest, FactoryCountsObjectsAndLocksForUnloading) {
 TEST_F(ControlTest, UpdateRegistryAllAsksEveryFactoryThroughTheHooks) {
   Registered rec;
   g_registered = &rec;
-  EXPECT_FALSE(COleObjectFactory::UpdateRegistryAll(TRUE));  // no registry layer yet
+  const AfxRegistrationHooks installed = AfxSetRegistrationHooks(nullptr);  // the registry layer's
+  EXPECT_FALSE(COleObjectFactory::UpdateRegistryAll(TRUE));  // without hooks
   const AfxRegistrationHooks hooks = RecordingHooks();
-  const AfxRegistrationHooks before = AfxSetRegistrationHooks(&hooks);
+  AfxSetRegistrationHooks(&hooks);
   EXPECT_TRUE(COleObjectFactory::UpdateRegistryAll(TRUE));
   EXPECT_FALSE(COleObjectFactory::UpdateRegistryAll(FALSE));  // one removal failed, both were asked
-  AfxSetRegistrationHooks(&before);
+  AfxSetRegistrationHooks(&installed);
   g_registered = nullptr;
   std::sort(rec.lines.begin(), rec.lines.end());
   EXPECT_EQ(rec.lines, (std::vector<std::string>{
