@@ -134,6 +134,8 @@ void SurfaceTriangulator::Clear(bool force) {
 
 void SurfaceTriangulator::UpdateMesh() {}
 
+Entity* SurfaceTriangulator::CreateParaMetricWires(const Frame&) { return nullptr; }
+
 void SurfaceTriangulator::GenerateMesh() {}
 
 Mesh* SurfaceTriangulator::GetMesh() {

@@ -138,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SurfaceTriangulator, ResolutionWithoutGeometryIsZero) {
   SurfaceTriangulator t;
+  EXPECT_EQ(t.CreateParaMetricWires(Frame()), nullptr);
+  EXPECT_EQ(t.CreateTriangulation(nullptr), nullptr);
   EXPECT_EQ(t.GetResolution(), 0);
   EXPECT_FALSE(t.SetResolution(7));
   EXPECT_TRUE(t.SetResolution(9));

@@ -143,6 +143,9 @@ class SurfaceTriangulator : public Triangulator {
 
   // Virtual operations added, in slot order.
   virtual void UpdateMesh();
+  // The parameter lines of the surface as an entity; the base has none
+  // (null).
+  virtual Entity* CreateParaMetricWires(const Frame& frame);
   virtual void GenerateMesh();
   // Makes an empty mesh when there is none; builds it (MergeMesh) once when
   // it is empty and the attached geometry is not, and remembers that it
