@@ -424,13 +424,17 @@ inline Soup GridSoup(const Surface& s, int nu, int nv) {
       add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
       add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
     }
-  // Turned outward by the majority of the triangles.
-  int against = 0;
-  for (const Triangle& t : soup) {
+  // Turned outward by the majority of 15 triangles spread over the grid
+  // (the whole grid turns one way), so that orienting costs no projection
+  // per triangle.
+  int against = 0, asked = 0;
+  const std::size_t step = std::max<std::size_t>(1, soup.size() / 15);
+  for (std::size_t i = step / 2; i < soup.size() && asked < 15; i += step, ++asked) {
+    const Triangle& t = soup[i];
     const P3 c = (t[0] + t[1] + t[2]) * (1.0 / 3);
     if ((t[1] - t[0]).Cross(t[2] - t[0]).Dot(s.Project(c).normal) < 0) ++against;
   }
-  if (2 * against > static_cast<int>(soup.size()))
+  if (2 * against > asked)
     for (Triangle& t : soup) std::swap(t[1], t[2]);
   return soup;
 }

@@ -176,6 +176,9 @@ void RegisterRequests() {
         d.SetString("What", "Mesh");
         d.SetPointer("Geometry", g);
         int tris = 0;
+        // Each run has its own geometry: a cache hit is timed after one
+        // request outside the timing has filled the cache.
+        if (!cold) dynaModuleTriangulation.Execute(&DMID_TRIANGULATION, "Get", &d);
         for (auto _ : st) {
           if (cold) {
             st.PauseTiming();
