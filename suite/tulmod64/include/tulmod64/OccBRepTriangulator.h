@@ -13,7 +13,10 @@
 // onto a degenerated edge (at a pole) are left out.
 //
 // Settings: the deflection is the triangulator's deviation, absolute (not
-// relative to the edges' sizes), angular deflection 0.5, one thread.
+// relative to the edges' sizes), angular deflection 0.5, one thread. The
+// mesher may exceed the deflection asked for and makes slivers on
+// developable faces; bench/mesh_quality_bench.cpp measures the deviation
+// and the triangle shapes it reaches at each setting.
 //
 // Failure: a shape that does not mesh leaves the mesh empty and adds an
 // entry to the geometry's stored exception; nothing is thrown.
