@@ -82,32 +82,12 @@ IMPLEMENT_SERIAL(TstLeaf, CObject, 1)
 
 using Bytes = std::vector<BYTE>;
 
+using testutil::Append;
+using testutil::AppendDouble;
+using testutil::ArchiveCause;
 using testutil::Load;
 using testutil::Store;
 
-// The cause of the CArchiveException that f raises; -1 when none is raised.
-template <class F>
-int ArchiveCause(F f) {
-  try {
-    f();
-  } catch (CException* e) {
-    int cause = -2;
-    if (e->IsKindOf(RUNTIME_CLASS(CArchiveException))) cause = static_cast<CArchiveException*>(e)->m_cause;
-    e->Delete();
-    return cause;
-  }
-  return -1;
-}
-
-void Append(Bytes& b, std::initializer_list<int> v) {
-  for (int x : v) b.push_back(static_cast<BYTE>(x));
-}
-void Append(Bytes& b, const char* s) { b.insert(b.end(), s, s + std::strlen(s)); }
-void AppendDouble(Bytes& b, double d) {
-  BYTE raw[8];
-  std::memcpy(raw, &d, 8);
-  b.insert(b.end(), raw, raw + 8);
-}
 
 Bytes GoldenLine(bool shared) {
   Bytes b;

@@ -8,20 +8,11 @@
 
 #include "platform/afxwin.h"
 #include "tests/support/ArchiveBytes.h"
+#include "tests/support/Exceptions.h"
 
 namespace afx_coll_test {
 
-// True when f throws CInvalidArgException*.
-bool ThrowsInvalidArg(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (CException* e) {
-    const bool ok = e->IsKindOf(RUNTIME_CLASS(CInvalidArgException));
-    e->Delete();
-    return ok;
-  }
-  return false;
-}
+using testutil::ThrowsInvalidArg;
 
 std::vector<INT_PTR> Contents(const CPtrList& l) {
   std::vector<INT_PTR> v;

@@ -6,20 +6,9 @@
 #include <string>
 
 #include "platform/afx.h"
+#include "tests/support/Exceptions.h"
 
-namespace afx_string_test {
-bool ThrowsInvalidArg(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (CException* e) {
-    const bool ok = e->IsKindOf(RUNTIME_CLASS(CInvalidArgException));
-    e->Delete();
-    return ok;
-  }
-  return false;
-}
-}  // namespace afx_string_test
-using namespace afx_string_test;
+using testutil::ThrowsInvalidArg;
 
 TEST(CString, FormatOfAnyLength) {
   CString s;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/afxctl.h"
 #include "platform/comimpl.h"
+#include "platform/propbag.h"
 
 namespace {
 // {0B3A64E2-7E6C-4C21-9D0E-3A5B7C9D1E20} and its event interface.
@@ -136,6 +138,7 @@ class Sink : public ComObject<IDispatch, IID_IDispatch> {
   };
   std::vector<Call> calls;
   bool cancel = false;
+  std::function<void()> onEvent;
   STDMETHOD(GetTypeInfoCount)(UINT* n) override {
     *n = 0;
     return S_OK;
@@ -157,6 +160,7 @@ class Sink : public ComObject<IDispatch, IID_IDispatch> {
       p1->boolVal = VARIANT_TRUE;
     }
     calls.push_back(c);
+    if (onEvent) onEvent();
     return S_OK;
   }
 };
@@ -289,12 +293,13 @@ TEST_F(ControlTest, FactoryCountsObjectsAndLocksForUnloading) {
 TEST_F(ControlTest, UpdateRegistryAllAsksEveryFactoryThroughTheHooks) {
   Registered rec;
   g_registered = &rec;
-  EXPECT_FALSE(COleObjectFactory::UpdateRegistryAll(TRUE));  // no registry layer yet
+  const AfxRegistrationHooks installed = AfxSetRegistrationHooks(nullptr);  // the registry layer's
+  EXPECT_FALSE(COleObjectFactory::UpdateRegistryAll(TRUE));  // without hooks
   const AfxRegistrationHooks hooks = RecordingHooks();
-  const AfxRegistrationHooks before = AfxSetRegistrationHooks(&hooks);
+  AfxSetRegistrationHooks(&hooks);
   EXPECT_TRUE(COleObjectFactory::UpdateRegistryAll(TRUE));
   EXPECT_FALSE(COleObjectFactory::UpdateRegistryAll(FALSE));  // one removal failed, both were asked
-  AfxSetRegistrationHooks(&before);
+  AfxSetRegistrationHooks(&installed);
   g_registered = nullptr;
   std::sort(rec.lines.begin(), rec.lines.end());
   EXPECT_EQ(rec.lines, (std::vector<std::string>{
@@ -387,6 +392,28 @@ TEST_F(ControlTest, VerbsActivateInPlaceRunMapVerbsAndRefuseOthers) {
   EXPECT_FALSE(IsWindow(h));  // the final release destroys the window
 }
 
+TEST_F(ControlTest, InPlaceActivationInAContainerWindowThatIsNoClassLibraryWindow) {
+  HWND container = OvoCreateWindow(nullptr, RECT{100, 100, 500, 400}, WS_VISIBLE, &DefWindowProcA, nullptr);
+  ASSERT_NE(container, nullptr);
+  RECT pos{20, 30, 120, 80};
+  ASSERT_EQ(ole->DoVerb(OLEIVERB_UIACTIVATE, nullptr, nullptr, 0, container, &pos), S_OK);
+  ASSERT_TRUE(IsWindow(ctrl->m_hWnd));
+  EXPECT_EQ(CWnd::FromHandlePermanent(ctrl->m_hWnd), ctrl);
+  POINT origin{0, 0};
+  ClientToScreen(ctrl->m_hWnd, &origin);
+  EXPECT_EQ(origin.x, 120);
+  EXPECT_EQ(origin.y, 130);
+  {
+    CClientDC dc(ctrl);
+    dc.FillSolidRect(CRect(0, 0, 5, 5), RGB(0, 0, 255));
+  }
+  HDC check = GetDC(ctrl->m_hWnd);
+  EXPECT_EQ(GetPixel(check, 4, 4), RGB(0, 0, 255));
+  ReleaseDC(ctrl->m_hWnd, check);
+  DestroyWindow(container);  // takes the control's window with it
+  EXPECT_EQ(ctrl->m_hWnd, nullptr);
+}
+
 TEST_F(ControlTest, SinkCancelsThroughParam1AndEverySinkIsCalled) {
   IConnectionPoint* cp = EventPoint();
   ASSERT_NE(cp, nullptr);
@@ -408,6 +435,23 @@ TEST_F(ControlTest, SinkCancelsThroughParam1AndEverySinkIsCalled) {
   EXPECT_EQ(cp->Unadvise(c2), CONNECT_E_NOCONNECTION);
   cp->Release();
   Release();  // the final release lets the remaining sink go
+  EXPECT_EQ(first->RefCount(), 1u);
+  first->Release();
+  second->Release();
+}
+
+TEST_F(ControlTest, ControlOutlivesASinkThatDropsTheLastReference) {
+  IConnectionPoint* cp = EventPoint();
+  auto* first = new Sink;
+  auto* second = new Sink;
+  DWORD cookie = 0;
+  cp->Advise(first, &cookie);
+  cp->Advise(second, &cookie);
+  cp->Release();
+  first->onEvent = [this] { Release(); };  // the host lets the control go
+  ctrl->FireCommand(4);
+  EXPECT_EQ(second->calls.size(), 1u);  // the snapshot still reached it
+  EXPECT_EQ(g_finalReleases, 1);
   EXPECT_EQ(first->RefCount(), 1u);
   first->Release();
   second->Release();
@@ -470,6 +514,62 @@ TEST_F(ControlTest, FinalReleaseRunsOnceWithItsGuard) {
   ole->Release();
   ole = nullptr;
   EXPECT_EQ(g_finalReleases, 1);
+}
+
+TEST_F(ControlTest, PropertyBagRoundTripThroughIPersistPropertyBag) {
+  void* p = nullptr;
+  ASSERT_EQ(ole->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
+  auto* persist = static_cast<IPersistPropertyBag*>(p);
+  ctrl->modelPath = "<EXEPATH>Models\\a.mvx";
+  ctrl->showAxes = TRUE;
+  ctrl->SetBackColor(RGB(9, 8, 7));
+  auto* bag = new OvoPropertyBag;
+  ASSERT_EQ(persist->Save(bag, TRUE, TRUE), S_OK);
+  EXPECT_FALSE(ctrl->IsModified());
+  for (const char* key : {"_Version", "_ExtentX", "_ExtentY", "BackColor", "ModelPath", "ShowGlobalAxes"})
+    EXPECT_TRUE(bag->Has(key)) << key;
+  EXPECT_EQ(bag->Get("_Version")->lVal, 0x40003);
+  persist->Release();
+
+  IOleObject* other = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_IOleObject, reinterpret_cast<void**>(&other)), S_OK);
+  TestCtrl* copy = TestCtrl::s_last;
+  ASSERT_EQ(other->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
+  persist = static_cast<IPersistPropertyBag*>(p);
+  ASSERT_EQ(persist->Load(bag, nullptr), S_OK);
+  EXPECT_EQ(copy->modelPath, ctrl->modelPath);
+  EXPECT_EQ(copy->showAxes, TRUE);
+  EXPECT_EQ(copy->GetBackColor(), RGB(9, 8, 7));
+  ASSERT_EQ(persist->InitNew(), S_OK);
+  EXPECT_EQ(copy->modelPath, "");
+  EXPECT_EQ(copy->showAxes, FALSE);
+  persist->Release();
+  other->Release();
+  bag->Release();
+}
+
+TEST_F(ControlTest, WrongTypedBagEntryFailsTheLoadAndLeavesPropertiesAsTheyWere) {
+  void* p = nullptr;
+  ASSERT_EQ(ole->QueryInterface(IID_IPersistPropertyBag, &p), S_OK);
+  auto* persist = static_cast<IPersistPropertyBag*>(p);
+  ctrl->modelPath = "before";
+  ctrl->showAxes = TRUE;
+  auto* bag = new OvoPropertyBag;
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringUtf8("after");
+  bag->Set("ModelPath", v);  // exchanged before the bad entry
+  VariantClear(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringUtf8("not a boolean");
+  bag->Set("ShowGlobalAxes", v);
+  VariantClear(&v);
+  EXPECT_EQ(persist->Load(bag, nullptr), DISP_E_TYPEMISMATCH);
+  EXPECT_EQ(ctrl->modelPath, "before");
+  EXPECT_EQ(ctrl->showAxes, TRUE);
+  persist->Release();
+  bag->Release();
 }
 
 TEST_F(ControlTest, BackColorIsAStockPropertyThatPersists) {

@@ -125,6 +125,59 @@ TEST_F(DialogTest, InvalidNumberKeepsTheDialogOpenWithAMessage) {
   EXPECT_EQ(dlg.count, 10);
 }
 
+struct NumberText {
+  const char* name;
+  const char* text;
+  bool asInt;  // else as double
+  bool ok;
+  double value;
+};
+void PrintTo(const NumberText& n, std::ostream* os) { *os << n.name; }
+
+class NumberExchange : public DialogTest, public ::testing::WithParamInterface<NumberText> {};
+
+// Saving an edit item's text as a number: the whole text must read.
+TEST_P(NumberExchange, ReadsWholeTextsOnly) {
+  const NumberText& c = GetParam();
+  CWnd dlg;
+  ASSERT_TRUE(dlg.Create(0, RECT{0, 0, 50, 50}, nullptr, 0));
+  HWND item = OvoCreateWindow(dlg.m_hWnd, RECT{0, 0, 10, 10}, WS_CHILD, nullptr, nullptr, kEditCount);
+  SetWindowTextA(item, c.text);
+  CDataExchange dx(&dlg, TRUE);
+  int i = -1;
+  double d = -1;
+  bool failed = false;
+  try {
+    if (c.asInt) {
+      DDX_Text(&dx, kEditCount, i);
+    } else {
+      DDX_Text(&dx, kEditCount, d);
+    }
+  } catch (CUserException* e) {
+    e->Delete();
+    failed = true;
+  }
+  EXPECT_EQ(failed, !c.ok);
+  EXPECT_EQ(driver.boxes.size(), c.ok ? 0u : 1u);
+  if (c.ok) {
+    EXPECT_EQ(c.asInt ? static_cast<double>(i) : d, c.value);
+  } else {
+    EXPECT_EQ(c.asInt ? i : static_cast<int>(d), -1);  // the member is untouched
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberExchange,
+                         ::testing::Values(NumberText{"int_blanks", " -5 ", true, true, -5},
+                                           NumberText{"int_max", "2147483647", true, true, 2147483647.0},
+                                           NumberText{"int_overflow", "2147483648", true, false, 0},
+                                           NumberText{"int_exponent", "1e3", true, false, 0},
+                                           NumberText{"int_empty", "", true, false, 0},
+                                           NumberText{"int_trailing", "7 8", true, false, 0},
+                                           NumberText{"double_exponent", "1e3", false, true, 1000},
+                                           NumberText{"double_fraction", "0.25", false, true, 0.25},
+                                           NumberText{"double_junk", "0.25mm", false, false, 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(DialogTest, CancelLeavesTheMembers) {
   GridDialog dlg;
   driver.script = [](HWND h) {

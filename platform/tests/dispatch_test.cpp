@@ -41,7 +41,7 @@ class Automated : public Base {
     calls.push_back("request " + std::to_string(kind) + " " + std::to_string(request));
   }
   void RequestDraw(VARIANT_BOOL on) { calls.push_back("draw " + std::to_string(on)); }
-  BSTR Describe() { return SysAllocStringUtf8("desc"); }
+  BSTR Describe() const { return SysAllocStringUtf8("desc"); }
   IUnknown* GetSelf() {
     IUnknown* u = GetInterface(&IID_IUnknown);
     u->AddRef();
@@ -53,6 +53,7 @@ class Automated : public Base {
     param->vt = VT_BOOL;
     param->boolVal = VARIANT_TRUE;
   }
+  void OnBaseChanged() { calls.push_back("base changed"); }
   LONG GetTwice() { return baseValue * 2; }
   void SetTwice(LONG v) { baseValue = v / 2; }
   DECLARE_DISPATCH_MAP()
@@ -71,6 +72,7 @@ BEGIN_DISPATCH_MAP(Automated, Base)
   DISP_FUNCTION_ID(Automated, "Fail", 99, Fail, VT_EMPTY, VTS_NONE)
   DISP_FUNCTION(Automated, "Touch", Touch, VT_EMPTY, VTS_PVARIANT)
   DISP_PROPERTY_EX(Automated, "Twice", GetTwice, SetTwice, VT_I4)
+  DISP_PROPERTY_NOTIFY(Automated, "BaseNotified", baseValue, OnBaseChanged, VT_I4)
 END_DISPATCH_MAP()
 
 VARIANT Bstr(const char* s) {
@@ -168,6 +170,10 @@ TEST_F(DispatchTest, PropertyPutCoercesNotifiesAndGetAnswersTheDeclaredType) {
   EXPECT_EQ(r.lVal, 4);
   ASSERT_EQ(Call(Id("Twice"), DISPATCH_PROPERTYPUT, {I4(10)}, nullptr), S_OK);
   EXPECT_EQ(obj->baseValue, 5);
+  // A base class's member with the derived class's notification.
+  ASSERT_EQ(Call(Id("BaseNotified"), DISPATCH_PROPERTYPUT, {I4(8)}, nullptr), S_OK);
+  EXPECT_EQ(obj->baseValue, 8);
+  EXPECT_EQ(obj->calls, std::vector<std::string>{"base changed"});
 }
 
 TEST_F(DispatchTest, MethodArgumentsAreCoercedToTheirDeclaredTypes) {

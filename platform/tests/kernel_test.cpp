@@ -140,17 +140,17 @@ TEST(Lstrcpyn, CopiesAtMostNMinusOneAndTerminates) {
   EXPECT_EQ(lstrcpynA(nullptr, "abc", 3), nullptr);
 }
 
-TEST(TempPath, EndsInSlashAndReportsNeededSize) {
+TEST(TempPath, InDriveFormEndsInBackslashAndReportsNeededSize) {
   const char* old = std::getenv("TMPDIR");
   const std::string saved = old ? old : "";
   setenv("TMPDIR", "/var/tmpx", 1);
   char small[4] = {'X', 'X', 'X', 'X'};
-  EXPECT_EQ(GetTempPathA(sizeof small, small), 11u);  // "/var/tmpx/" and its terminator
+  EXPECT_EQ(GetTempPathA(sizeof small, small), 13u);  // "Z:\\var\\tmpx\\" and its terminator
   EXPECT_EQ(small[0], 'X');
   char buf[64];
-  EXPECT_EQ(GetTempPathA(sizeof buf, buf), 10u);
-  EXPECT_STREQ(buf, "/var/tmpx/");
-  EXPECT_EQ(GetTempPathA(11, buf), 10u);
+  EXPECT_EQ(GetTempPathA(sizeof buf, buf), 12u);
+  EXPECT_STREQ(buf, "Z:\\var\\tmpx\\");
+  EXPECT_EQ(GetTempPathA(13, buf), 12u);
   if (old)
     setenv("TMPDIR", saved.c_str(), 1);
   else

@@ -32,6 +32,7 @@
 #include "geometry/arcs/MArc.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/MLine.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
@@ -46,21 +47,14 @@ constexpr std::uint64_t kSeed = 0x5eed2026;
 // Cases per scale and offset, per family.
 constexpr int kPerFrame = 500;
 
-struct Frame {
-  double s;
-  double o;
-};
-
-std::vector<Frame> Frames() {
-  std::vector<Frame> out;
-  for (double s : {1e-3, 1.0, 1e3, 1e6})
-    for (double o : {0.0, 1e5}) out.push_back({s, o});
-  return out;
-}
+// Feature scales 1e-3 to 1e6, at the origin and 1e5 away from it (the same
+// offset on both axes).
+using testutil::Frame;
+using testutil::FarFrames;
 
 std::string Where(const Frame& f, int i) {
   char b[96];
-  std::snprintf(b, sizeof b, "scale %g offset %g case %d (seed %llx)", f.s, f.o, i,
+  std::snprintf(b, sizeof b, "scale %g offset %g case %d (seed %llx)", f.s, f.ox, i,
                 static_cast<unsigned long long>(kSeed));
   return b;
 }
@@ -80,13 +74,7 @@ struct Tally {
   }
 };
 
-struct OwnLine {
-  MLine line{eLineCreateOwned};
-  OwnLine(double px, double py, double qx, double qy) {
-    line.SetP(px, py);
-    line.SetQ(qx, qy);
-  }
-};
+using testutil::OwnLine;
 
 class Generator {
  public:
@@ -116,17 +104,17 @@ TEST(ExactSegments, CrossingTouchingAndDistanceAgreeWithTheExactKernel) {
   Tally crossing{"segment-segment crossing"};
   Tally overlap{"collinear overlap"};
   Tally dist{"segment-segment distance"};
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : FarFrames()) {
     for (int i = 0; i < kPerFrame; ++i) {
       // Five kinds: random, sharing an end, an end on the other's inside
       // (as near as doubles get), nearly collinear pieces, and pieces of a
       // line that doubles hold exactly (horizontal, vertical, diagonal,
       // anti-diagonal through the offset).
       const int kind = i % 5;
-      double ax = f.o + f.s * g.U(-1, 1), ay = f.o + f.s * g.U(-1, 1);
-      double bx = f.o + f.s * g.U(-1, 1), by = f.o + f.s * g.U(-1, 1);
-      double cx = f.o + f.s * g.U(-1, 1), cy = f.o + f.s * g.U(-1, 1);
-      double dx = f.o + f.s * g.U(-1, 1), dy = f.o + f.s * g.U(-1, 1);
+      double ax = f.X(g.U(-1, 1)), ay = f.Y(g.U(-1, 1));
+      double bx = f.X(g.U(-1, 1)), by = f.Y(g.U(-1, 1));
+      double cx = f.X(g.U(-1, 1)), cy = f.Y(g.U(-1, 1));
+      double dx = f.X(g.U(-1, 1)), dy = f.Y(g.U(-1, 1));
       if (kind == 1) {
         cx = g.Coin() ? ax : bx;
         cy = cx == ax ? ay : by;
@@ -155,13 +143,13 @@ TEST(ExactSegments, CrossingTouchingAndDistanceAgreeWithTheExactKernel) {
         if (touch == 1) t[3] = t[0];
         if (touch == 2) t[2] = t[1] + f.s * g.Tiny() * 1e-6;  // a gap within or beyond the bands
         const int family = g.Pick(4);
-        const double level = f.o + f.s * g.U(-1, 1);
+        const double level = f.ox + f.s * g.U(-1, 1);
         double* xs[4] = {&ax, &bx, &cx, &dx};
         double* ys[4] = {&ay, &by, &cy, &dy};
         for (int j = 0; j < 4; ++j) {
-          const double v = f.o + f.s * t[j];
+          const double v = f.ox + f.s * t[j];
           *xs[j] = family == 1 ? level : v;
-          *ys[j] = family == 0 ? level : family == 1 ? v : family == 2 ? v : 2 * f.o - v;
+          *ys[j] = family == 0 ? level : family == 1 ? v : family == 2 ? v : 2 * f.ox - v;
         }
       }
       if (ax == bx && ay == by) continue;
@@ -251,9 +239,9 @@ TEST(ExactCircles, SegmentCrossingsAgreeWithTheCircularKernel) {
   using CPoint = CK::Circular_arc_point_2;
   using LineHit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Line_2>::type;
   using ArcHit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Line_arc_2>::type;
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : FarFrames()) {
     for (int i = 0; i < kPerFrame; ++i) {
-      const double ccx = f.o + f.s * g.U(-1, 1), ccy = f.o + f.s * g.U(-1, 1);
+      const double ccx = f.X(g.U(-1, 1)), ccy = f.Y(g.U(-1, 1));
       const double r = f.s * g.U(0.2, 2.0);
       // A carrier at distance d from the centre: secant, nearly tangent on
       // either side, or missing; the segment's ends placed along it so that
@@ -355,9 +343,9 @@ TEST(ExactCircles, CircleCrossingsAgreeWithTheCircularKernel) {
   Tally t{"circle-circle"};
   using CPoint = CK::Circular_arc_point_2;
   using Hit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Circle_2>::type;
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : FarFrames()) {
     for (int i = 0; i < kPerFrame; ++i) {
-      const double x1 = f.o + f.s * g.U(-1, 1), y1 = f.o + f.s * g.U(-1, 1);
+      const double x1 = f.X(g.U(-1, 1)), y1 = f.Y(g.U(-1, 1));
       const double r1 = f.s * g.U(0.2, 2.0), r2 = f.s * g.U(0.2, 2.0);
       // Centre distance: crossing, near external or internal tangency,
       // apart or nested.
@@ -443,9 +431,9 @@ TEST(ExactArcs, CentreAndLengthAgreeWithTheCircularKernel) {
   Tally length{"arc length"};
   using CPoint = CK::Circular_arc_point_2;
   using Hit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Circle_2>::type;
-  for (const Frame& f : Frames()) {
+  for (const Frame& f : FarFrames()) {
     for (int i = 0; i < kPerFrame; ++i) {
-      const double px = f.o + f.s * g.U(-1, 1), py = f.o + f.s * g.U(-1, 1);
+      const double px = f.X(g.U(-1, 1)), py = f.Y(g.U(-1, 1));
       const double a = g.U(-3.2, 3.2);
       const double chord = f.s * g.U(0.1, 2.0);
       const double qx = px + chord * std::cos(a), qy = py + chord * std::sin(a);

@@ -14,12 +14,12 @@
 #include "geometry/lines/LineVal.h"
 #include "geometry/lines/Table.h"
 #include "platform/afxwin.h"
+#include "tests/support/Exceptions.h"
 
 using namespace Ovo;
 
 namespace {
 
-constexpr double kNotSet = 1e307;
 
 Table<double> MakeTable(const std::vector<double>& args, const std::vector<double>& vals) {
   Table<double> t;
@@ -28,16 +28,7 @@ Table<double> MakeTable(const std::vector<double>& args, const std::vector<doubl
   return t;
 }
 
-template <class F>
-bool ThrowsInvalidArg(F f) {
-  try {
-    f();
-  } catch (CInvalidArgException* e) {
-    e->Delete();
-    return true;
-  }
-  return false;
-}
+using testutil::ThrowsInvalidArg;
 
 // A free-form line with a length of its own.
 class SizedLine : public LineFreeForm {
@@ -152,10 +143,10 @@ TEST(FreeFormTable, MakeUniformOnTwoSamplesStaysExplicitAndBecomesValid) {
 TEST(FreeFormTable, SmallTablesAreReadWithinTheirSamples) {
   Table<double> empty;
   EXPECT_EQ(empty.FindInterval(1.0), 0);
-  EXPECT_EQ(empty.Interpolate(1.0), kNotSet);
-  EXPECT_EQ(empty.InverseInterpolate(1.0), kNotSet);
-  EXPECT_EQ(empty.GetArg(0), kNotSet);
-  EXPECT_EQ(empty.GetVal(0), kNotSet);
+  EXPECT_EQ(empty.Interpolate(1.0), TUL_UNSET);
+  EXPECT_EQ(empty.InverseInterpolate(1.0), TUL_UNSET);
+  EXPECT_EQ(empty.GetArg(0), TUL_UNSET);
+  EXPECT_EQ(empty.GetVal(0), TUL_UNSET);
   EXPECT_FALSE(empty.IsConsistent());  // no storage
 
   const Table<double> one = MakeTable({2}, {7});
@@ -164,14 +155,14 @@ TEST(FreeFormTable, SmallTablesAreReadWithinTheirSamples) {
     EXPECT_EQ(one.FindInterval(a), 0) << a;
   }
   EXPECT_EQ(one.InverseInterpolate(3.0), 2.0);
-  EXPECT_EQ(one.GetVal(1), kNotSet);
-  EXPECT_EQ(one.GetVal(-1), kNotSet);
+  EXPECT_EQ(one.GetVal(1), TUL_UNSET);
+  EXPECT_EQ(one.GetVal(-1), TUL_UNSET);
 
   // Sample reads past the count give the not-set value even within capacity.
   Table<double> shrunk = MakeTable({0, 1, 2}, {0, 1, 2});
   shrunk.SetCount(1);
   EXPECT_EQ(shrunk.GetCapacity(), 3);
-  EXPECT_EQ(shrunk.GetArg(2), kNotSet);
+  EXPECT_EQ(shrunk.GetArg(2), TUL_UNSET);
 }
 
 TEST(FreeFormTable, UniformTableWithoutExtentDoesNotDivideByZero) {
@@ -312,8 +303,8 @@ TEST(FreeFormLine, Defaults) {
   EXPECT_EQ(line.GetTable(), nullptr);
   EXPECT_EQ(line.GetLength(), 1e307);
   for (double p : {-1.0, 0.0, 3.0}) EXPECT_EQ(line.GetLengthAt(p), 0.0) << p;
-  EXPECT_EQ(line.GetParam(0), kNotSet);
-  EXPECT_EQ(line.GetVal(0), kNotSet);
+  EXPECT_EQ(line.GetParam(0), TUL_UNSET);
+  EXPECT_EQ(line.GetVal(0), TUL_UNSET);
   EXPECT_TRUE(ThrowsInvalidArg([&] { line.SetParam(0, 1.0); }));
   EXPECT_STREQ(line.GetRuntimeClass()->m_lpszClassName, "LineFreeForm");
   EXPECT_TRUE(line.IsKindOf(RUNTIME_CLASS(Elemt)));

@@ -21,9 +21,10 @@
 #include "geometry/arcs/Circle2D.h"
 #include "geometry/arcs/MArc.h"
 #include "geometry/base/GeometryException.h"
+#include "geometry/lines/BiNear2DSet.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/MLine.h"
-#include "geometry/lines/BiNear2DSet.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
@@ -32,64 +33,24 @@ namespace {
 constexpr double kEps = DBL_EPSILON;
 using Real = long double;
 
-// A feature scale s and an offset o: unit coordinates (x, y) map to
-// (o + s x, o + s y).
-struct Frame {
-  double s;
-  double o;
-  double X(double x) const { return o + s * x; }
-  double Y(double y) const { return o + s * y; }
-  // The largest coordinate of a unit drawing of the given extent.
-  double Magnitude(double extent = 4.0) const { return std::fabs(o) + extent * s; }
-  std::string Name() const {
-    char b[64];
-    std::snprintf(b, sizeof b, "scale_%g_offset_%g", s, o);
-    std::string n(b);
-    std::replace(n.begin(), n.end(), '.', '_');
-    std::replace(n.begin(), n.end(), '-', 'm');
-    std::replace(n.begin(), n.end(), '+', 'p');
-    return n;
-  }
-};
-
-void PrintTo(const Frame& f, std::ostream* os) { *os << f.Name(); }
+// Feature scales 1e-3 to 1e6, at the origin and 1e5 away from it.
+using testutil::Frame;
+const std::vector<Frame>& Frames() {
+  static const std::vector<Frame> frames = testutil::FarFrames();
+  return frames;
+}
 
 // "<case>_<frame>", letters and digits only.
 template <class Case>
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<Case, Frame>>& param) {
-  std::string n = std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).Name();
+  std::string n = std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).Id();
   for (char& ch : n)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return n;
 }
 
-const std::vector<Frame>& Frames() {
-  static const std::vector<Frame> frames = [] {
-    std::vector<Frame> out;
-    for (double s : {1e-3, 1.0, 1e3, 1e6})
-      for (double o : {0.0, 1e5}) out.push_back({s, o});
-    return out;
-  }();
-  return frames;
-}
-
-// Owns its two ends.
-struct OwnArc {
-  MArc arc{eLineCreateOwned};
-  OwnArc(double px, double py, double qx, double qy, double k) {
-    arc.SetP(px, py);
-    arc.SetQ(qx, qy);
-    arc.SetR(1.0 / k);
-  }
-};
-
-struct OwnLine {
-  MLine line{eLineCreateOwned};
-  OwnLine(double px, double py, double qx, double qy) {
-    line.SetP(px, py);
-    line.SetQ(qx, qy);
-  }
-};
+using testutil::OwnArc;
+using testutil::OwnLine;
 
 // Exact-input reference of an arc's circle: centre and central angle from
 // the double ends and curvature, in extended precision.
@@ -150,11 +111,11 @@ void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name; }
 
 const SampleCase kSampleCases[] = {
     // A near-full circle on a chord of 0.009 of its radius.
-    {"near full circle", 0.3, -0.2, 1.0, 0.7, 2 * 3.14159265358979 - 0.009, 1e-3},
+    {"near full circle", 0.3, -0.2, 1.0, 0.7, 2 * TUL_PI - 0.009, 1e-3},
     // The same, clockwise.
-    {"near full circle cw", 0.3, -0.2, 1.0, 0.7, -(2 * 3.14159265358979 - 0.009), 1e-3},
+    {"near full circle cw", 0.3, -0.2, 1.0, 0.7, -(2 * TUL_PI - 0.009), 1e-3},
     // Three quarters of a small circle.
-    {"three quarters", -0.5, 0.25, 0.004, 2.0, 1.5 * 3.14159265358979, 1e-2},
+    {"three quarters", -0.5, 0.25, 0.004, 2.0, 1.5 * TUL_PI, 1e-2},
     // A short arc: below the limit at small scales, as it always was.
     {"short arc", 0.0, 0.0, 0.004, 0.0, 0.5, 1e-2},
 };
@@ -169,7 +130,7 @@ TEST_P(ArcSamplingAtScale, LongArcsOnShortChordsAreSampledByTheirLength) {
   OwnArc own(f.X(c.cx) + r * std::cos(c.from), f.Y(c.cy) + r * std::sin(c.from), f.X(c.cx) + r * std::cos(to),
              f.Y(c.cy) + r * std::sin(to), k);
   MArc& arc = own.arc;
-  const bool isLong = std::fabs(c.sweep) > 3.14159265358979;
+  const bool isLong = std::fabs(c.sweep) > TUL_PI;
   arc.SetLongArc(isLong);
   ASSERT_TRUE(arc.Init());
   const RefArc ref = Reference(arc, isLong);
@@ -261,7 +222,7 @@ TEST_P(ArcCentreAtScale, NearHalfCircleCentreIsAtItsTrueHeight) {
   EXPECT_NEAR(arc.GetCentre().m_y, static_cast<double>(ref.cy), tol);
   const double angle = static_cast<double>(ref.angle);
   EXPECT_NEAR(std::fabs(arc.GetCentralAngle()), angle, 2 * tol / static_cast<double>(ref.r) + 1e-12);
-  EXPECT_EQ(arc.IsLongArc(), c.isLong && angle > 3.14159265358979 + 1e-10);
+  EXPECT_EQ(arc.IsLongArc(), c.isLong && angle > TUL_PI + TUL_TOL);
 
   // Sampled within the deviation asked for (the old midpoint centre
   // overshot it sevenfold).

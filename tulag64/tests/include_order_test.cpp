@@ -10,6 +10,7 @@
 #include <ostream>
 #include <regex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -108,9 +109,11 @@ std::vector<std::string> UnknownFolders(const fs::path& root) {
 class Tree {
  public:
   Tree() {
-    // Named after the running test: ctest runs each in its own process.
+    // Named after the running test and the process: ctest runs each test in
+    // its own process, and other build folders may run the same tests.
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("include_order_") + test->test_suite_name() + "_" + test->name();
+    std::string name = std::string("include_order_") + std::to_string(::getpid()) + "_" + test->test_suite_name() +
+                       "_" + test->name();
     for (char& ch : name)
       if (ch == '/') ch = '_';
     m_root = fs::temp_directory_path() / name;

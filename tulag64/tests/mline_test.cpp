@@ -16,46 +16,21 @@
 #include "platform/xmldom.h"
 #include "tests/support/ArchiveBytes.h"
 #include "tests/support/FakeControl.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 
 namespace {
 
 
+using testutil::Append;
+using testutil::AppendDouble;
 using testutil::Load;
+using testutil::LoadCause;
 using testutil::Store;
 
-// The archive exception's cause, or -1 when nothing was thrown.
-int LoadCause(const std::vector<BYTE>& bytes, const std::function<void(CArchive&)>& read) {
-  try {
-    Load(bytes, read);
-  } catch (CException* e) {
-    int cause = -2;
-    if (e->IsKindOf(RUNTIME_CLASS(CArchiveException))) cause = static_cast<CArchiveException*>(e)->m_cause;
-    e->Delete();
-    return cause;
-  }
-  return -1;
-}
 
-void Append(std::vector<BYTE>& v, std::initializer_list<int> bytes) {
-  for (int b : bytes) v.push_back(static_cast<BYTE>(b));
-}
-void AppendText(std::vector<BYTE>& v, const char* s) { v.insert(v.end(), s, s + std::strlen(s)); }
-void AppendDouble(std::vector<BYTE>& v, double d) {
-  BYTE b[8];
-  std::memcpy(b, &d, 8);
-  v.insert(v.end(), b, b + 8);
-}
-
-// A segment from (x1, y1) to (x2, y2) owning its ends.
-struct Seg {
-  Seg(double x1, double y1, double x2, double y2) : line(eLineCreateOwned) {
-    line.SetP(x1, y1);
-    line.SetQ(x2, y2);
-  }
-  MLine line;
-};
+using Seg = testutil::OwnLine;
 
 }  // namespace
 
@@ -248,9 +223,9 @@ TEST(MLineArchive, GoldenVectorOfUnsharedEnds) {
   const auto bytes = Store([&](CArchive& ar) { ar.WriteObject(&line); });
   std::vector<BYTE> expected;
   Append(expected, {0xFF, 0xFF, 0x13, 0x00, 0x05, 0x00});
-  AppendText(expected, "MLine");
+  Append(expected, "MLine");
   Append(expected, {0x00, 0xFF, 0xFF, 0x13, 0x00, 0x07, 0x00});
-  AppendText(expected, "Point2D");
+  Append(expected, "Point2D");
   AppendDouble(expected, 1.0);
   AppendDouble(expected, 2.0);
   Append(expected, {0x31, 0x03, 0x80});
@@ -324,9 +299,9 @@ TEST(MLineArchive, TwoLinesClaimingOneSharedPointDoNotBothOwnIt) {
 TEST(MLineArchive, CraftedOwningLineWithOneObjectAsBothEnds) {
   std::vector<BYTE> bytes;
   Append(bytes, {0xFF, 0xFF, 0x13, 0x00, 0x05, 0x00});
-  AppendText(bytes, "MLine");
+  Append(bytes, "MLine");
   Append(bytes, {0x01, 0xFF, 0xFF, 0x13, 0x00, 0x07, 0x00});
-  AppendText(bytes, "Point2D");
+  Append(bytes, "Point2D");
   AppendDouble(bytes, 5.0);
   AppendDouble(bytes, 6.0);
   Append(bytes, {0x31, 0x04, 0x00});

@@ -21,7 +21,6 @@ using namespace Ovo;
 
 namespace {
 
-constexpr double kHalfPi = 1.570796326794895;
 
 using testutil::Load;
 using testutil::Store;
@@ -161,14 +160,14 @@ TEST(Point2D, SetAndModifyBy) {
 
 TEST(Point2D, SetAutoConvertsToThePointsForm) {
   Point2D cart;
-  EXPECT_TRUE(cart.SetAuto(2.0, kHalfPi, false));
+  EXPECT_TRUE(cart.SetAuto(2.0, TUL_PI_2, false));
   EXPECT_NEAR(cart.m_x, 0.0, 1e-12);
   EXPECT_NEAR(cart.m_y, 2.0, 1e-12);
   Point2D polar;
   polar.MakeCartesian(false);
   EXPECT_TRUE(polar.SetAuto(0.0, -3.0, true));
   EXPECT_NEAR(polar.m_x, 3.0, 1e-12);
-  EXPECT_NEAR(polar.m_y, -kHalfPi, 1e-12);
+  EXPECT_NEAR(polar.m_y, -TUL_PI_2, 1e-12);
   EXPECT_FALSE(polar.SetAuto(polar.m_x, polar.m_y, false));
 }
 
@@ -182,7 +181,7 @@ TEST(Point2D, FormChanges) {
   Point2D p(0.0, -2.0);
   EXPECT_TRUE(p.MakeCartesian(false));
   EXPECT_NEAR(p.m_x, 2.0, 1e-15);
-  EXPECT_NEAR(p.m_y, -kHalfPi, 1e-14);
+  EXPECT_NEAR(p.m_y, -TUL_PI_2, 1e-14);
   EXPECT_TRUE(static_cast<const Point2D&>(p).IsValid());
   EXPECT_TRUE(p.MakeCartesian(true));
   EXPECT_NEAR(p.m_x, 0.0, 1e-15);
@@ -256,7 +255,7 @@ TEST(Point2D, OrthogonalsAndRotation) {
   EXPECT_FALSE(par.MakeOrtho2(Point2D(1.0, 0.0)));
 
   Point2D r(1.0, 0.0);
-  r.Rotate(kHalfPi, Point2D(1.0, 1.0));
+  r.Rotate(TUL_PI_2, Point2D(1.0, 1.0));
   EXPECT_NEAR(r.m_x, 2.0, 1e-14);
   EXPECT_NEAR(r.m_y, 1.0, 1e-14);
   Point2D n(1e-11, 0.0);
@@ -283,13 +282,13 @@ TEST(Point2D, QuadrantsOnAndAroundTheAxes) {
   const Case cases[] = {
       {0.0, 0, 3},           {e, 0, 3},
       {-e, 0, 3},            {o, 0, 0},
-      {-o, 3, 3},            {kHalfPi - o, 0, 0},
-      {kHalfPi - e, 1, 0},   {kHalfPi, 1, 0},
-      {kHalfPi + e, 1, 0},   {kHalfPi + o, 1, 1},
+      {-o, 3, 3},            {TUL_PI_2 - o, 0, 0},
+      {TUL_PI_2 - e, 1, 0},   {TUL_PI_2, 1, 0},
+      {TUL_PI_2 + e, 1, 0},   {TUL_PI_2 + o, 1, 1},
       {TUL_PI - o, 1, 1},       {TUL_PI - e, 2, 1},
-      {-TUL_PI + o, 2, 2},      {-kHalfPi - o, 2, 2},
-      {-kHalfPi - e, 3, 2},  {-kHalfPi, 3, 2},
-      {-kHalfPi + e, 3, 2},  {-kHalfPi + o, 3, 3},
+      {-TUL_PI + o, 2, 2},      {-TUL_PI_2 - o, 2, 2},
+      {-TUL_PI_2 - e, 3, 2},  {-TUL_PI_2, 3, 2},
+      {-TUL_PI_2 + e, 3, 2},  {-TUL_PI_2 + o, 3, 3},
   };
   for (const Case& c : cases) {
     Point2D p(std::cos(c.angle), std::sin(c.angle));
@@ -318,8 +317,8 @@ TEST(Point2D, OrientedAngles) {
   };
   const Case cases[] = {
       {Point2D(1.0, 0.0), Point2D(-1.0, 0.0), TUL_PI},
-      {Point2D(1.0, 0.0), Point2D(0.0, -1.0), -kHalfPi},
-      {Point2D(1.0, 0.0), Point2D(0.0, 2.0), kHalfPi},
+      {Point2D(1.0, 0.0), Point2D(0.0, -1.0), -TUL_PI_2},
+      {Point2D(1.0, 0.0), Point2D(0.0, 2.0), TUL_PI_2},
       {Point2D(1.0, 0.0), Point2D(1.0, 1.0), TUL_PI / 4},
       {Point2D(1.0, 0.0), Point2D(-1.0, -1.0), -3 * TUL_PI / 4},
       {Point2D(1.0, 0.0), Point2D(3.0, 0.0), 0.0},
@@ -329,10 +328,10 @@ TEST(Point2D, OrientedAngles) {
     EXPECT_NEAR(c.from.GetAngleOriented2(c.to), c.oriented, 1e-14);
   }
   EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented(Point2D(-1.0, 0.0)), TUL_PI);
-  EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented(Point2D(0.0, -1.0)), -kHalfPi);
+  EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented(Point2D(0.0, -1.0)), -TUL_PI_2);
   // Nearly perpendicular: clipped to pi/2 by the 0.9999999999 bound.
-  EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(1e-11, 1.0)), kHalfPi);
-  EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(1e-11, -1.0)), -kHalfPi);
+  EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(1e-11, 1.0)), TUL_PI_2);
+  EXPECT_EQ(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(1e-11, -1.0)), -TUL_PI_2);
   // Going back on the negative side turns past -pi/2.
   EXPECT_NEAR(Point2D(1.0, 0.0).GetAngleOriented2(Point2D(-1.0, -1.0)), -3 * TUL_PI / 4, 1e-14);
 
@@ -345,7 +344,7 @@ TEST(Point2D, OrientedAngles) {
 TEST(Point2D, UnsignedAngles) {
   EXPECT_EQ(Point2D(1.0, 1.0).Angle(Point2D(1.0, 1.0)), 0.0);
   EXPECT_NEAR(Point2D(1.0, 0.0).Angle(Point2D(-1.0, 1e-9)), TUL_PI - 1e-9, 1e-15);
-  EXPECT_NEAR(Point2D(1.0, 0.0).Angle(Point2D(0.0, -3.0)), kHalfPi, 1e-14);
+  EXPECT_NEAR(Point2D(1.0, 0.0).Angle(Point2D(0.0, -3.0)), TUL_PI_2, 1e-14);
   std::string msg;
   EXPECT_EQ(ThrownBy([] { (void)Point2D(1.0, 0.0).Angle(Point2D()); }, &msg), "Angle");
   EXPECT_EQ(msg, "One of vectors has zero length");
@@ -356,7 +355,7 @@ TEST(Point2D, UnsignedAngles) {
   const Point2D a(3.0, 1.0);
   const Point2D b(1.0, 5.0);
   const Point2D c(-4.0, 1.0);
-  EXPECT_NEAR(at.Angle(&a, &b), kHalfPi, 1e-14);
+  EXPECT_NEAR(at.Angle(&a, &b), TUL_PI_2, 1e-14);
   // Exactly opposite: the cosine is -1, not past it.
   EXPECT_EQ(at.Angle(&a, &c), std::acos(-1.0));
   const Point2D near(1.0, 1.0 + 1e-6);

@@ -10,6 +10,7 @@
 #include "geometry/base/Point2D.h"
 #include "platform/gdirecording.h"
 #include "scene/render/RC2D.h"
+#include "tests/support/RecordingRc.h"
 
 using namespace Ovo;
 using ovo::gdi::Op;
@@ -22,20 +23,7 @@ namespace {
 // character height in pixels, negative.
 LONG HeightAt96(int tenths) { return -static_cast<LONG>((tenths * 96 + 360) / 720); }
 
-struct RecordingRc : ::testing::Test {
-  CDC dc;
-  RC2D rc;
-  RecordingRc() {
-    dc.Attach(OvoCreateRecordingDC(nullptr));
-    rc.m_pDC = &dc;
-    // 10 pixels per unit: [0,10] x [0,5] on 100 x 50 pixels.
-    rc.m_rcClip = CRect(0, 0, 100, 50);
-    rc.m_rangeView = RangeR12D(0, 10, 0, 5);
-  }
-  const ovo::gdi::Recording& rec() const { return *ovo::gdi::GetRecording(dc.m_hDC); }
-  HGDIOBJ CurrentFont() const { return GetCurrentObject(dc.m_hDC, OBJ_FONT); }
-  HGDIOBJ CurrentPen() const { return GetCurrentObject(dc.m_hDC, OBJ_PEN); }
-};
+using testutil::RecordingRc;
 
 void ExpectPoint(const Record& r, Op op, int x, int y) {
   EXPECT_EQ(r.op, op);

@@ -16,6 +16,7 @@
 #include "scene/items/SceneItem2DText.h"
 #include "scene/items/SceneItemCircle.h"
 #include "scene/render/RC2D.h"
+#include "tests/support/RecordingRc.h"
 #include "tulbl64/nativeobject.h"
 
 using namespace Ovo;
@@ -38,25 +39,7 @@ struct Owned {
 
 bool SameRgb(const BYTE* a, BYTE r, BYTE g, BYTE b) { return a[0] == r && a[1] == g && a[2] == b; }
 
-// 10 pixels per unit: [0,10] x [0,5] on 100 x 50 pixels; y grows upward in
-// geometry and downward in pixels.
-struct SceneRc : ::testing::Test {
-  CDC dc;
-  RC2D rc;
-  SceneRc() {
-    dc.Attach(OvoCreateRecordingDC(nullptr));
-    rc.m_pDC = &dc;
-    rc.m_rcClip = CRect(0, 0, 100, 50);
-    rc.m_rangeView = RangeR12D(0, 10, 0, 5);
-  }
-  const ovo::gdi::Recording& rec() const { return *ovo::gdi::GetRecording(dc.m_hDC); }
-  std::vector<const Record*> Texts() const {
-    std::vector<const Record*> out;
-    for (const Record& r : rec())
-      if (r.op == Op::Text) out.push_back(&r);
-    return out;
-  }
-};
+using SceneRc = testutil::RecordingRc;
 
 }  // namespace
 

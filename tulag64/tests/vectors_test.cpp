@@ -13,7 +13,6 @@
 using namespace Ovo;
 
 namespace {
-constexpr double kHalfPi = 1.570796326794895;
 constexpr double kUndef = 9.42477796076937;
 }  // namespace
 
@@ -95,7 +94,7 @@ TEST(Ovo2d, AngleTable) {
   const Case cases[] = {
       {{1, 0}, {2, 0}, kUndef},    // parallel: no acos
       {{1, 0}, {-3, 0}, kUndef},   // opposite
-      {{1, 0}, {0, 1}, kHalfPi},   // acos branch
+      {{1, 0}, {0, 1}, TUL_PI_2},   // acos branch
       {{1, 0}, {-1, 1}, 3 * TUL_PI / 4},
       {{0, 0}, {0, 1}, kUndef},    // zero vector
       {{1, 0}, {1, 1e-11}, kUndef},
@@ -110,20 +109,20 @@ TEST(Ovo2d, GetAngleOrientedTable) {
     double expected;
   };
   const Case cases[] = {
-      {{1, 0}, {0, -1}, -kHalfPi},
-      {{1, 0}, {0, 1}, kHalfPi},
+      {{1, 0}, {0, -1}, -TUL_PI_2},
+      {{1, 0}, {0, 1}, TUL_PI_2},
       {{1, 0}, {-1, 0}, TUL_PI},            // opposite: positive
       {{1, 0}, {1, 1}, TUL_PI / 4},
       {{1, 0}, {-1, -1}, -3 * TUL_PI / 4},
       {{1, 0}, {0, 0}, kUndef},          // zero vector
       {{0, 0}, {1, 0}, kUndef},
       // directions to infinity
-      {{1, 0}, {2, 0, true}, kHalfPi},   // this finite, other infinite: sign of other.x
-      {{1, 0}, {-2, 0, true}, -kHalfPi},
+      {{1, 0}, {2, 0, true}, TUL_PI_2},   // this finite, other infinite: sign of other.x
+      {{1, 0}, {-2, 0, true}, -TUL_PI_2},
       {{1, 0, true}, {3, 0, true}, 0.0}, // both infinite, same side
       {{1, 0, true}, {-3, 0, true}, TUL_PI},
-      {{1, 0, true}, {0, 5}, kHalfPi},   // this infinite, other finite: sign of this.x
-      {{-1, 0, true}, {0, 5}, -kHalfPi},
+      {{1, 0, true}, {0, 5}, TUL_PI_2},   // this infinite, other finite: sign of this.x
+      {{-1, 0, true}, {0, 5}, -TUL_PI_2},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(c.a.GetAngleOriented(c.b), c.expected, 1e-14)
@@ -153,7 +152,7 @@ TEST(Ovo2d, SetDirectionFromTable) {
 
 TEST(Ovo2d, PolarAngleAndTolerances) {
   EXPECT_EQ(Ovo2d(0.0, 0.0).GetPolarAngle(), 1e307);
-  EXPECT_NEAR(Ovo2d(0.0, 2.0).GetPolarAngle(), kHalfPi, 1e-14);
+  EXPECT_NEAR(Ovo2d(0.0, 2.0).GetPolarAngle(), TUL_PI_2, 1e-14);
   Ovo2d a(1.0, 2.0);
   Ovo2d b(1.0 + 1e-11, 2.0);
   EXPECT_TRUE(a.IsSameGeom(&b));
@@ -215,7 +214,7 @@ TEST(Frame2D, IdentityAndAxes) {
   f.GetYAxis(y);
   EXPECT_EQ(y.m_x, 0.0);
   EXPECT_EQ(y.m_y, 1.0);
-  f.Rotate(kHalfPi);
+  f.Rotate(TUL_PI_2);
   EXPECT_FALSE(f.IsIdentity());
   EXPECT_NEAR(f.m_dir.m_x, 0.0, 1e-14);
   EXPECT_NEAR(f.m_dir.m_y, 1.0, 1e-14);
@@ -246,7 +245,7 @@ TEST(Frame2D, TranslateInFrameCoordinates) {
 TEST(Frame2D, KnownConversions) {
   // Origin (2, 1), x axis along +y: the local point (1, 0) is (2, 2), the
   // local point (0, 1) is (1, 1).
-  const Frame2D f = MakeFrame(2, 1, kHalfPi);
+  const Frame2D f = MakeFrame(2, 1, TUL_PI_2);
   Point2D p(1, 0);
   f.ToGlobal(p);
   EXPECT_NEAR(p.m_x, 2.0, 1e-14);

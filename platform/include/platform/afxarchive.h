@@ -11,8 +11,23 @@
 #include "platform/afxexcept.h"
 #include "platform/afxstr.h"
 
+// What the file status query answers: times in seconds since 1970, the size,
+// the attribute byte (FILE_ATTRIBUTE_DIRECTORY 0x10 for a folder) and the
+// name as asked.
+struct CFileStatus {
+  LONGLONG m_ctime = 0;
+  LONGLONG m_mtime = 0;
+  LONGLONG m_atime = 0;
+  ULONGLONG m_size = 0;
+  BYTE m_attribute = 0;
+  CString m_szFullName;
+};
+
 // A file of the file system. Failures throw CFileException* (Open reports
 // them through its result and the optional exception record instead).
+// Names are taken in drive form (platform/fileapi.h) or as
+// native paths. The share modes are accepted and not enforced: Linux has no
+// mandatory sharing.
 class CFile : public CObject {
   DECLARE_DYNAMIC(CFile)
  public:
@@ -54,6 +69,12 @@ class CFile : public CObject {
   bool IsOpen() const { return m_fd >= 0; }
   const CString& GetFilePath() const { return m_strFileName; }
   CString GetFileName() const;
+
+  // FALSE (last error set) when the file or folder does not exist.
+  static BOOL GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus);
+  // Both throw CFileException on failure.
+  static void Remove(LPCSTR lpszFileName);
+  static void Rename(LPCSTR lpszOldName, LPCSTR lpszNewName);
 
  protected:
   [[noreturn]] void ThrowErrno(int err) const;

@@ -395,22 +395,22 @@ constexpr BYTE VTS_BYREF_FLAG = 0x40;
 
 #define DISP_FUNCTION_ID(theClass, szExternalName, dispid, pfnMember, vtRetVal, vtsParams) \
   {szExternalName, dispid, AfxDispKind::method, vtRetVal, vtsParams,                         \
-   &OvoDispMethod<&theClass::pfnMember>::Invoke},
+   &OvoDispMethod<theClass, &theClass::pfnMember>::Invoke},
 #define DISP_FUNCTION(theClass, szExternalName, pfnMember, vtRetVal, vtsParams) \
   DISP_FUNCTION_ID(theClass, szExternalName, DISPID_UNKNOWN, pfnMember, vtRetVal, vtsParams)
 #define DISP_PROPERTY_NOTIFY_ID(theClass, szExternalName, dispid, memberName, pfnAfterSet, vtPropType) \
   {szExternalName, dispid, AfxDispKind::property, vtPropType, "",                                    \
-   &OvoDispMember<&theClass::memberName, &theClass::pfnAfterSet>::Invoke},
+   &OvoDispMember<theClass, &theClass::memberName, &theClass::pfnAfterSet>::Invoke},
 #define DISP_PROPERTY_NOTIFY(theClass, szExternalName, memberName, pfnAfterSet, vtPropType) \
   DISP_PROPERTY_NOTIFY_ID(theClass, szExternalName, DISPID_UNKNOWN, memberName, pfnAfterSet, vtPropType)
 #define DISP_PROPERTY_ID(theClass, szExternalName, dispid, memberName, vtPropType) \
   {szExternalName, dispid, AfxDispKind::property, vtPropType, "",                  \
-   &OvoDispMember<&theClass::memberName, nullptr>::Invoke},
+   &OvoDispMember<theClass, &theClass::memberName, nullptr>::Invoke},
 #define DISP_PROPERTY(theClass, szExternalName, memberName, vtPropType) \
   DISP_PROPERTY_ID(theClass, szExternalName, DISPID_UNKNOWN, memberName, vtPropType)
 #define DISP_PROPERTY_EX_ID(theClass, szExternalName, dispid, pfnGet, pfnSet, vtPropType) \
   {szExternalName, dispid, AfxDispKind::propertyGetSet, vtPropType, "",                  \
-   &OvoDispGetSet<&theClass::pfnGet, &theClass::pfnSet>::Invoke},
+   &OvoDispGetSet<theClass, &theClass::pfnGet, &theClass::pfnSet>::Invoke},
 #define DISP_PROPERTY_EX(theClass, szExternalName, pfnGet, pfnSet, vtPropType) \
   DISP_PROPERTY_EX_ID(theClass, szExternalName, DISPID_UNKNOWN, pfnGet, pfnSet, vtPropType)
 
@@ -595,10 +595,12 @@ HRESULT StoreResult(R&& r, VARTYPE vt, VARIANT* pVarResult) {
 }
 }  // namespace ovo_disp
 
-template <auto pmf>
+// The thunks reach the object as the map's class T (the member may be a
+// base's).
+template <class T, auto pmf>
 struct OvoDispMethod;
-template <class C, class R, class... A, R (C::*pmf)(A...)>
-struct OvoDispMethod<pmf> {
+template <class T, class C, class R, class... A, R (C::*pmf)(A...)>
+struct OvoDispMethod<T, pmf> {
   static HRESULT Invoke(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags, DISPPARAMS* dp,
                         VARIANT* pVarResult, UINT* puArgErr) {
     HRESULT hr = ovo_disp::CheckArgs(dp, sizeof...(A), wFlags);
@@ -606,7 +608,29 @@ struct OvoDispMethod<pmf> {
     std::tuple<ovo_disp::Arg<A>...> args;
     hr = ovo_disp::LoadArgs(args, dp, entry.vts, puArgErr, std::index_sequence_for<A...>{});
     if (FAILED(hr)) return hr;
-    C* self = static_cast<C*>(pTarget);
+    T* self = static_cast<T*>(pTarget);
+    if constexpr (std::is_void_v<R>) {
+      std::apply([&](auto&... a) { (self->*pmf)(a.Get()...); }, args);
+      if (pVarResult) VariantInit(pVarResult);
+      return S_OK;
+    } else {
+      return ovo_disp::StoreResult(std::apply([&](auto&... a) -> R { return (self->*pmf)(a.Get()...); }, args),
+                                   entry.vt, pVarResult);
+    }
+  }
+};
+
+// The same for const members.
+template <class T, class C, class R, class... A, R (C::*pmf)(A...) const>
+struct OvoDispMethod<T, pmf> {
+  static HRESULT Invoke(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags, DISPPARAMS* dp,
+                        VARIANT* pVarResult, UINT* puArgErr) {
+    HRESULT hr = ovo_disp::CheckArgs(dp, sizeof...(A), wFlags);
+    if (FAILED(hr)) return hr;
+    std::tuple<ovo_disp::Arg<A>...> args;
+    hr = ovo_disp::LoadArgs(args, dp, entry.vts, puArgErr, std::index_sequence_for<A...>{});
+    if (FAILED(hr)) return hr;
+    T* self = static_cast<T*>(pTarget);
     if constexpr (std::is_void_v<R>) {
       std::apply([&](auto&... a) { (self->*pmf)(a.Get()...); }, args);
       if (pVarResult) VariantInit(pVarResult);
@@ -619,13 +643,13 @@ struct OvoDispMethod<pmf> {
 };
 
 // Property over a member variable, with an optional notification.
-template <auto pm, auto pfnNotify>
+template <class T, auto pm, auto pfnNotify>
 struct OvoDispMember;
-template <class C, class M, M C::*pm, auto pfnNotify>
-struct OvoDispMember<pm, pfnNotify> {
+template <class T, class C, class M, M C::*pm, auto pfnNotify>
+struct OvoDispMember<T, pm, pfnNotify> {
   static HRESULT Invoke(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags, DISPPARAMS* dp,
                         VARIANT* pVarResult, UINT* puArgErr) {
-    C* self = static_cast<C*>(pTarget);
+    T* self = static_cast<T*>(pTarget);
     if (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
       if (dp->cArgs != 1) return DISP_E_BADPARAMCOUNT;
       M value{};
@@ -645,13 +669,13 @@ struct OvoDispMember<pm, pfnNotify> {
 };
 
 // Property over a get and a set member.
-template <auto pfnGet, auto pfnSet>
+template <class T, auto pfnGet, auto pfnSet>
 struct OvoDispGetSet;
-template <class C, class R, class S, R (C::*pfnGet)(), void (C::*pfnSet)(S)>
-struct OvoDispGetSet<pfnGet, pfnSet> {
+template <class T, class C, class D, class R, class S, R (C::*pfnGet)(), void (D::*pfnSet)(S)>
+struct OvoDispGetSet<T, pfnGet, pfnSet> {
   static HRESULT Invoke(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags, DISPPARAMS* dp,
                         VARIANT* pVarResult, UINT* puArgErr) {
-    C* self = static_cast<C*>(pTarget);
+    T* self = static_cast<T*>(pTarget);
     if (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
       if (dp->cArgs != 1) return DISP_E_BADPARAMCOUNT;
       ovo_disp::Arg<S> arg;

@@ -26,7 +26,16 @@
 // that follow raises COleException(E_INVALIDARG) before anything is read past
 // the block; loading replaces (and frees) the handle passed in. A property
 // bag load that raises leaves the control's exchanged properties as they were
-// and answers the exception's code.
+// and answers the exception's code: before loading, the control saves its
+// properties into a bag of its own, and loads that back when the load raises
+// (so DoPropExchange runs up to three times; its side effects run again).
+//
+// A control library's exports run under the library's own state:
+//
+//   STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
+//     AFX_MANAGE_STATE(AfxGetStaticModuleState());
+//     return AfxDllGetClassObject(rclsid, riid, ppv);
+//   }
 #pragma once
 
 #include <cstdarg>

@@ -5,8 +5,9 @@
 //
 // A CWnd is attached to at most one window handle; the handle's user data
 // points back at it. Messages reach CWnd::WindowProc, which hands WM_COMMAND
-// to OnCommand (and from there OnCmdMsg), WM_INITMENUPOPUP to the command-UI
-// walk of the pop-up, and everything else to the message map; unhandled
+// to OnCommand (and from there OnCmdMsg) and everything else to the message
+// map (CWnd's own answers WM_INITMENUPOPUP with the command-UI walk of the
+// pop-up); unhandled
 // messages go to DefWindowProc. Destroying the window detaches the CWnd
 // (PostNcDestroy runs last; the default does nothing: CWnd objects are owned
 // by their creators).

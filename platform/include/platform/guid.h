@@ -45,3 +45,6 @@ constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 std::optional<GUID> GuidFromString(std::string_view text);
 // Formats as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case digits.
 std::string GuidToString(REFGUID g);
+
+// A new random GUID (version 4, from the system's random source).
+HRESULT CoCreateGuid(GUID* pguid);

@@ -7,6 +7,7 @@
 // and sets ERROR_INVALID_HANDLE, never touching memory.
 #pragma once
 
+#include "platform/kernel.h"
 #include "platform/wintypes.h"
 
 using HGLOBAL = void*;
@@ -17,7 +18,6 @@ constexpr UINT GMEM_ZEROINIT = 0x0040;
 constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 
-constexpr DWORD ERROR_INVALID_HANDLE = 6;
 constexpr DWORD ERROR_NOT_LOCKED = 158;
 
 // A block of dwBytes (0 allowed) bytes, zero-filled under GMEM_ZEROINIT;

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/afxarchive.h"
+#include "platform/fileapi.h"
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 IMPLEMENT_DYNAMIC(CMemFile, CFile)
@@ -50,9 +51,11 @@ BOOL CFile::Open(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     if (!(nOpenFlags & modeNoTruncate)) flags |= O_TRUNC;
   }
   flags |= O_CLOEXEC;
-  const int fd = ::open(lpszFileName, flags, 0666);
+  const std::string native = OvoNativePath(lpszFileName);
+  const int fd = native.empty() ? (errno = ENOENT, -1) : ::open(native.c_str(), flags, 0666);
   if (fd < 0) {
     const int err = errno;
+    SetLastError(OvoErrnoToWinError(err));
     if (pError != nullptr) {
       pError->m_cause = CFileException::ErrnoToCause(err);
       pError->m_lOsError = err;
@@ -138,6 +141,34 @@ void CFile::Close() {
 void CFile::Abort() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
+}
+
+BOOL CFile::GetStatus(LPCSTR lpszFileName, CFileStatus& rStatus) {
+  if (lpszFileName == nullptr) return FALSE;
+  const std::string native = OvoNativePath(lpszFileName);
+  struct stat st {};
+  if (native.empty() || ::stat(native.c_str(), &st) != 0) {
+    SetLastError(native.empty() ? ERROR_PATH_NOT_FOUND : OvoErrnoToWinError(errno));
+    return FALSE;
+  }
+  CFileStatus status;
+  status.m_ctime = static_cast<LONGLONG>(st.st_ctime);
+  status.m_mtime = static_cast<LONGLONG>(st.st_mtime);
+  status.m_atime = static_cast<LONGLONG>(st.st_atime);
+  status.m_size = static_cast<ULONGLONG>(st.st_size);
+  status.m_attribute = static_cast<BYTE>(GetFileAttributesA(lpszFileName) & 0xFF);
+  status.m_szFullName = lpszFileName;
+  rStatus = status;
+  return TRUE;
+}
+
+void CFile::Remove(LPCSTR lpszFileName) {
+  if (!DeleteFileA(lpszFileName)) AfxThrowFileException(CFileException::fileNotFound, -1, lpszFileName);
+}
+
+void CFile::Rename(LPCSTR lpszOldName, LPCSTR lpszNewName) {
+  if (!MoveFileExA(lpszOldName, lpszNewName, MOVEFILE_REPLACE_EXISTING))
+    AfxThrowFileException(CFileException::accessDenied, -1, lpszOldName);
 }
 
 CString CFile::GetFileName() const {

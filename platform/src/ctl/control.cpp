@@ -140,7 +140,9 @@ void COleControl::FireEventV(DISPID dispid, const char* pbParams, va_list args) 
   }
   std::vector<VARIANT> reversed(values.rbegin(), values.rend());
   DISPPARAMS dp{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
-  // A snapshot: sinks may advise or unadvise while the event runs.
+  // A snapshot: sinks may advise or unadvise while the event runs, and the
+  // control stays alive until the last sink returns.
+  InternalAddRef();
   std::vector<IDispatch*> sinks;
   for (const Sink& s : m_sinks) {
     s.pDispatch->AddRef();
@@ -154,6 +156,7 @@ void COleControl::FireEventV(DISPID dispid, const char* pbParams, va_list args) 
     d->Release();
   }
   for (VARIANT& x : values) VariantClear(&x);  // by-reference entries own nothing
+  InternalRelease();                           // may delete the control: nothing follows
 }
 
 const AFX_EVENTMAP_ENTRY* COleControl::FindEvent(DISPID dispid) const {

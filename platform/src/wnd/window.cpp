@@ -117,7 +117,8 @@ MSG MakeMsg(HWND h, UINT msg, WPARAM w, LPARAM l) {
 // ---------------------------------------------------------------- windows
 HWND OvoCreateWindow(HWND hWndParent, const RECT& rect, DWORD dwStyle, WNDPROC proc, void* userData, UINT nID) {
   State& s = S();
-  if (hWndParent && !Find(hWndParent)) return nullptr;
+  Window* parent = hWndParent ? Find(hWndParent) : nullptr;
+  if (hWndParent && !parent) return nullptr;
   const int w = Width(rect), h = Height(rect);
   if (w < 0 || h < 0 || w > 32767 || h > 32767) return nullptr;
   auto win = std::make_unique<Window>();
@@ -136,7 +137,7 @@ HWND OvoCreateWindow(HWND hWndParent, const RECT& rect, DWORD dwStyle, WNDPROC p
   win->order = s.nextOrder++;
   HWND handle = win->handle;
   s.windows[handle] = std::move(win);
-  if (hWndParent) Find(hWndParent)->children.push_back(handle);
+  if (parent) parent->children.push_back(handle);
   if (proc) {
     if (proc(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(userData)) == -1) {
       DestroyWindow(handle);
@@ -208,8 +209,10 @@ int GetDlgCtrlID(HWND hWnd) {
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem) {
   Window* w = Find(hDlg);
   if (!w) return nullptr;
-  for (HWND c : w->children)
-    if (Find(c) && Find(c)->id == nIDDlgItem) return c;
+  for (HWND c : w->children) {
+    const Window* child = Find(c);
+    if (child && child->id == nIDDlgItem) return c;
+  }
   return nullptr;
 }
 
@@ -520,8 +523,10 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return SetWindowTextA(hWnd, reinterpret_cast<LPCSTR>(lParam));
     case WM_GETTEXT:
       return GetWindowTextA(hWnd, reinterpret_cast<LPSTR>(lParam), static_cast<int>(wParam));
-    case BM_GETCHECK:
-      return Find(hWnd) ? Find(hWnd)->check : 0;
+    case BM_GETCHECK: {
+      const Window* w = Find(hWnd);
+      return w ? w->check : 0;
+    }
     case BM_SETCHECK:
       if (Window* w = Find(hWnd)) w->check = static_cast<UINT>(wParam);
       return 0;

@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
+  ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
 CWnd::~CWnd() {
@@ -62,11 +63,6 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) {
     if (OnCommand(wParam, lParam)) return 0;
     return DefWindowProc(message, wParam, lParam);
-  }
-  if (message == WM_INITMENUPOPUP) {
-    OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)),
-                    HIWORD(static_cast<DWORD_PTR>(lParam)) != 0);
-    return 0;
   }
   for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {

@@ -40,4 +40,13 @@ CString VynString::BSTRToCString(BSTR text) {
   return CString(out);
 }
 
+CString VynString::GetUniqueStringGuid() {
+  GUID g{};
+  ::CoCreateGuid(&g);
+  const std::string text = ::GuidToString(g);
+  return CString(text.substr(1, text.size() - 2));
+}
+
+CString vynGetErrorMessage() { return CString(::OvoSystemMessage(::GetLastError())); }
+
 OVO_NAMESPACE_END

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/com.h"
+#include "platform/kernel.h"
 #include "tulbl64/vynstring.h"
 
 namespace {
@@ -53,4 +54,20 @@ TEST(VynString, RoundTripOfEveryByte) {
   EXPECT_EQ(::SysStringLen(b.b), 255u);
   EXPECT_EQ(std::string(VynString::BSTRToCString(b.b).GetString()), all);
   EXPECT_EQ(VynString::BSTRToCString(nullptr).GetLength(), 0);
+}
+
+TEST(VynString, UniqueGuidTextsDiffer) {
+  const CString a = VynString::GetUniqueStringGuid();
+  const CString b = VynString::GetUniqueStringGuid();
+  EXPECT_EQ(a.GetLength(), 36);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(::GuidFromString(a.GetString()).has_value());
+}
+
+TEST(VynString, ErrorMessageOfTheLastError) {
+  ::SetLastError(0);
+  EXPECT_TRUE(vynGetErrorMessage().IsEmpty());
+  ::SetLastError(2);
+  EXPECT_EQ(vynGetErrorMessage(), "The system cannot find the file specified.");
+  EXPECT_EQ(::GetLastError(), 2u);
 }

@@ -1,3 +1,5 @@
+// The data-exchange manager: formats and extensions, format detection, the own
+// model format, STL and VRML, and refused or truncated files.
 #include <gtest/gtest.h>
 
 #include <BRepBndLib.hxx>

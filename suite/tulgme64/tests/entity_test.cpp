@@ -1,3 +1,5 @@
+// B-Rep geometry and entities: dimensions and stamps, deletion notices, the
+// section and item parts, and frames applied to geometry and children.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>

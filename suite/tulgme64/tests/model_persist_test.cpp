@@ -1,3 +1,5 @@
+// The model's stored form: round trips, and truncated, corrupt or foreign
+// blobs that leave the model as it was.
 #include <gtest/gtest.h>
 
 #include <cstring>

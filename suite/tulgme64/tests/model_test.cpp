@@ -1,3 +1,5 @@
+// The model: entities and their references, view points, clients and their
+// notices, and the surface type.
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>

@@ -1,3 +1,5 @@
+// Guarded Open CASCADE work: results, exceptions and mapped signals answered
+// as false.
 #include <gtest/gtest.h>
 
 #include <OSD.hxx>

@@ -1,3 +1,5 @@
+// Meshes: vertex references, clean-up arrays, merges and replicas, global and
+// local coordinates, and aggregation.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,5 @@
+// Vertices, normals and simplices: normal slots and ranks, array members,
+// reversal and plane normals.
 #include <gtest/gtest.h>
 
 #include "tulml64/Simplex.h"

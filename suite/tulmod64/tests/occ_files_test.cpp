@@ -1,3 +1,5 @@
+// The modeller's STEP, IGES and BREP files: round trips, frames, type
+// detection, refused files and the formats handed to the data exchange.
 #include <gtest/gtest.h>
 
 #include <BRepTools.hxx>

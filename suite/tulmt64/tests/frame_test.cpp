@@ -1,3 +1,5 @@
+// 3D frames and frustums: look-at, conversions, rotation, orientation, axes
+// and projection.
 #include <gtest/gtest.h>
 
 #include <gp_Pnt.hxx>

@@ -1,3 +1,5 @@
+// The frame wrapper: references, its two parts and refusals that leave the
+// frame as it was.
 #include <gtest/gtest.h>
 
 #include "platform/com.h"

@@ -1,7 +1,7 @@
 // Checks and fixtures of the geometry tests: a point compared within a
-// tolerance, an arc with ends of its own, a strip held on the stack, and
-// (from the platform's test support) the scale-and-offset frames the tables
-// run at.
+// tolerance, arcs and segments with ends of their own, a strip held on the
+// stack, and (from the platform's test support) the scale-and-offset frames
+// the tables run at.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +30,15 @@ struct OwnArc {
     arc.SetR(1.0 / k);
   }
   Ovo::MArc arc;
+};
+
+// A straight segment that makes and owns its ends (freed with it).
+struct OwnLine {
+  OwnLine(double px, double py, double qx, double qy) : line(Ovo::eLineCreateOwned) {
+    line.SetP(px, py);
+    line.SetQ(qx, qy);
+  }
+  Ovo::MLine line;
 };
 
 // A strip on the stack, cleared (elements and connectors freed) at the end.

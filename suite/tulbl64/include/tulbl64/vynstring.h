@@ -20,6 +20,14 @@ class VynString {
   // The text of a BSTR in the ANSI code page; characters it lacks become '?'.
   // Null gives an empty text.
   static CString BSTRToCString(BSTR text);
+  // The text of a new random GUID without braces
+  // ("XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", upper case): a name no other
+  // call gives.
+  static CString GetUniqueStringGuid();
 };
+
+// The system's message for the thread's last error, without its line end;
+// empty when the last error is 0 or has no message. The last error stays.
+CString vynGetErrorMessage();
 
 OVO_NAMESPACE_END
