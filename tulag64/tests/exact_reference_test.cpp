@@ -291,7 +291,8 @@ TEST(ExactCircles, SegmentCrossingsAgreeWithTheCircularKernel) {
       const bool tangentBand = std::fabs(dist - r) <= 1e-10 + 16 * kEps * m;
       int must = 0, may = 0;
       for (const LineHit& hit : onLine) {
-        const auto& [x, mult] = boost::get<std::pair<CPoint, unsigned>>(hit);
+        // A tangent point (multiplicity 2) is one point for the library.
+        const CPoint& x = boost::get<std::pair<CPoint, unsigned>>(hit).first;
         bool exactOnSeg = false;
         for (const ArcHit& sh : onSeg)
           if (boost::get<std::pair<CPoint, unsigned>>(sh).first == x) exactOnSeg = true;
@@ -299,8 +300,6 @@ TEST(ExactCircles, SegmentCrossingsAgreeWithTheCircularKernel) {
         const double along2 = ((xx - px) * (qx - px) + (xy - py) * (qy - py)) / length;
         const double endGap = std::min(std::fabs(along2), std::fabs(along2 - length));
         const bool nearEnd = endGap <= 4 * (DoubleTul::Slack(m) + ptTol);
-        // A tangent point (multiplicity 2) is one point for the library.
-        static_cast<void>(mult);
         if (exactOnSeg) {
           ++may;
           if (!nearEnd) ++must;
@@ -397,14 +396,21 @@ TEST(ExactCircles, CircleCrossingsAgreeWithTheCircularKernel) {
       // band, on both circles within the band's reach).
       double half = 0;
       if (exact.size() == 2) half = 0.5 * std::hypot(exact[0].first - exact[1].first, exact[0].second - exact[1].second);
-      // Besides the crossing angle (R / h), the construction's own
-      // conditioning: the foot of the points on the centre line is placed
-      // from the smaller circle's centre by q = sqrt(R2² - h²), which loses
-      // digits as q goes to 0 (the foot near that centre).
+      // Conditioning: a change dD of the centre distance moves the points by
+      // dD R1 R2 / (D h) (h the half chord), large near tangency and for
+      // nearly equal nested circles; besides, the construction's own: the
+      // foot of the points on the centre line is placed from the smaller
+      // circle's centre by q = sqrt(R2² - h²), which loses digits as q goes
+      // to 0. In the tangency band the library answers the touching point:
+      // it lies within the band's half chord of the exact points.
       const double big = std::max(r1, r2), small = std::min(r1, r2);
       const double q = std::fabs(dExact * dExact + small * small - big * big) / (2 * dExact);
-      const double tol = tangentBand ? 8 * std::sqrt(big * (1e-10 + 16 * kEps * m))
-                                     : 32 * kEps * m * (1 + big / std::max(half, 1e-300) + small / std::max(q, 1e-300));
+      const double kappa = 1 + big / std::max(half, 1e-300) + r1 * r2 / (dExact * std::max(half, 1e-300)) +
+                           small / std::max(q, 1e-300);
+      const double bandDist = 1e-10 + 16 * kEps * m;
+      const double reach = std::sqrt(2 * bandDist * r1 * r2 / std::max(std::fabs(r1 - r2), bandDist)) +
+                           std::sqrt(2 * bandDist * r1 * r2 / (r1 + r2));
+      const double tol = tangentBand ? 4 * (reach + half) + 32 * kEps * m : 32 * kEps * m * kappa;
       for (int k = 0; k < std::min(n, 2); ++k) {
         double err = 1e300;
         for (const auto& [ex, ey] : exact) err = std::min(err, std::hypot(pts[k].m_x - ex, pts[k].m_y - ey));
