@@ -5,6 +5,10 @@
 #include "TalvaneApp.h"
 #include "geometry/base/Color.h"
 
+// The compiled type library (generated from talvane.tlb at build time).
+extern const unsigned char kTalvaneTypeLib[];
+extern const std::size_t kTalvaneTypeLibSize;
+
 OVO_NAMESPACE_BEGIN
 
 namespace {
@@ -14,7 +18,11 @@ bool gStarted = false;
 const OvoStringTemplate kStrings[] = {
     {2, "Ovo Kernel Control"},
 };
-const OvoResourceTable kResources = {kStrings, std::size(kStrings), nullptr, 0, nullptr, 0};
+const OvoBinaryTemplate kBinaries[] = {
+    {"TYPELIB", 1, kTalvaneTypeLib, kTalvaneTypeLibSize},
+};
+const OvoResourceTable kResources = {kStrings, std::size(kStrings), nullptr, 0, nullptr, 0, kBinaries,
+                                     std::size(kBinaries)};
 const OvoResourceRegistrar kResourceRegistrar(kResources);
 }  // namespace
 

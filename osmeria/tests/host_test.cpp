@@ -116,7 +116,7 @@ TEST_F(Host, RegistrationWritesTheExactKeySetAndUnregistrationLeavesTheCategorie
   EXPECT_EQ(ClassesText(ctl + "\\MiscStatus\\1"), "131473");  // 0x20191
   EXPECT_EQ(ClassesText(ctl + "\\TypeLib"), "{11B9E887-5331-431E-9348-BA3F6C1CB487}");
   EXPECT_EQ(ClassesText(ctl + "\\Version"), "1.3");
-  EXPECT_EQ(ClassesText(std::string(kTypeLib) + "\\1.3\\0\\win64"), "C:\\Suite\\Osmeria.tlb");
+  EXPECT_EQ(ClassesText(std::string(kTypeLib) + "\\1.3\\0\\win64"), "C:\\Suite\\Osmeria.ocx");
   EXPECT_EQ(ClassesText(std::string("Component Categories\\") + kCategories[0], "409"),
             "Controls that are safely scriptable");
   EXPECT_EQ(ClassesText(std::string("Component Categories\\") + kCategories[1], "409"),
@@ -148,12 +148,14 @@ TEST_F(Host, InprocServerOfADottedFolderIsRewrittenWithTheLongPath) {
             "C:\\Suite.2\\..\\Suite.2\\Osmeria.ocx");
 }
 
-TEST_F(Host, TypeLibraryThatCannotBeRegisteredFailsTheRegistration) {
+// The type library is the control's own resource: no file beside it needed.
+TEST_F(Host, TypeLibraryIsRegisteredFromTheControlsOwnFile) {
   const std::string path = InstallLibrary(box, OSMERIA_OCX, "NoTlb", false);
-  const Report r = Run(path, {"register"});
-  EXPECT_EQ(r.at("0register"), "0x80040201");  // not 0x80040200
-  EXPECT_NE(LogText().find("  264  0 0\r\n"), std::string::npos) << LogText();
-  EXPECT_TRUE(ClassesKeys().empty());
+  Report r = Run(path, {"register"});
+  ASSERT_EQ(r.at("0register"), "0x00000000") << r["died"] << LogText();
+  EXPECT_EQ(ClassesText(std::string(kTypeLib) + "\\1.3\\0\\win64"), "C:\\NoTlb\\Osmeria.ocx");
+  EXPECT_EQ(ClassesText(std::string(kTypeLib) + "\\1.3"), "Osmeria");
+  EXPECT_EQ(LogText(), "");
 }
 
 TEST_F(Host, UnregistrationDeletesModelAndSectionKeysWithForeignSubKeys) {
