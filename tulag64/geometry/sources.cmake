@@ -48,7 +48,9 @@ list(APPEND TULAG64_SOURCES
   geometry/lines/Lineal2D.cpp
   geometry/lines/Lineal2DLines.cpp
   geometry/lines/MLine.cpp
+  geometry/lines/MLineEx.cpp
   geometry/lines/MLineGeometry.cpp
+  geometry/lines/MLineModify.cpp
   geometry/lines/Point2DInfo.cpp
   geometry/lines/RangeR12DSides.cpp)
 list(APPEND TULAG64_TEST_SOURCES
@@ -56,6 +58,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/lineal_test.cpp
   tests/lines_bridge_test.cpp
   tests/mline_location_test.cpp
+  tests/mline_modify_test.cpp
   tests/mline_test.cpp)
 
 # arcs/: arcs, circles, the two kinds of line element, boxes of arcs and
@@ -63,28 +66,40 @@ list(APPEND TULAG64_TEST_SOURCES
 list(APPEND TULAG64_SOURCES
   geometry/arcs/ArcBoxes.cpp
   geometry/arcs/Circle2D.cpp
+  geometry/arcs/Corner2D.cpp
   geometry/arcs/LineKinds.cpp
   geometry/arcs/Lineal2DCircles.cpp
   geometry/arcs/MArc.cpp
+  geometry/arcs/MArcConnectorLine.cpp
   geometry/arcs/MArcGeometry.cpp
   geometry/arcs/MArcRanges.cpp
   geometry/arcs/RectArcs.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/arc_connector_line_test.cpp
   tests/arc_ranges_boxes_test.cpp
   tests/arc_test.cpp
   tests/circle_test.cpp
+  tests/corner_test.cpp
   tests/failed_load_test.cpp
   tests/geometry_scale_test.cpp)
 
 # strips/: strip templates, line strips and pairs, the strip builder.
 list(APPEND TULAG64_SOURCES
+  geometry/strips/Corner2DStrip.cpp
+  geometry/strips/LinesIntersInfo.cpp
+  geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripXml.cpp
-  geometry/strips/PointArrayDump.cpp)
+  geometry/strips/PointArrayDump.cpp
+  geometry/strips/RangeOnStrip.cpp
+  geometry/strips/StripPointProxy2D.cpp
+  geometry/strips/StripPosn.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/intersection_records_test.cpp
   tests/mlinestrip_test.cpp
   tests/strip_builder_test.cpp
+  tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: oriented objects and capsules, the quadratic solver.

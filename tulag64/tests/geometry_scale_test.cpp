@@ -515,6 +515,22 @@ TEST(ArcWithoutEnds, GetPointRefusesWithAGeometryException) {
   delete onlyP.GetP();
 }
 
+TEST(ArcWithoutEnds, SamplingGivesNoPoints) {
+  MArc none;
+  MArc onlyP(eLineCreateP);
+  for (MArc* arc : {&none, &onlyP}) {
+    arc->SetR(1.0);
+    CArray<double, double> xy;
+    xy.SetSize(3);
+    EXPECT_FALSE(arc->SampleDeviation(0.01, false, false, xy));
+    CArray<double, double> values;
+    EXPECT_FALSE(arc->Sample(0.01, values));
+    arc->Sample2D(0.01, false, false, xy);
+    EXPECT_EQ(xy.GetSize(), 0);
+  }
+  delete onlyP.GetP();
+}
+
 TEST(ArcOfHugeRadius, EndsMoveOntoTheCircleBelowTheStraightCurvature) {
   // Curvature 1e-11 makes the arc straight for its geometry, but the circle
   // of radius 1e11 still places the ends.

@@ -866,6 +866,95 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   return RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
 }
 
+// ---------------------------------------------------------------- device-independent bitmaps
+
+namespace {
+
+// The one DIB format served: 32 bits, BI_RGB, of the given width.
+bool IsDib32(const BITMAPINFO* bmi, UINT usage) {
+  if (!bmi || usage != DIB_RGB_COLORS) return false;
+  const BITMAPINFOHEADER& h = bmi->bmiHeader;
+  return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biWidth > 0 && h.biHeight != 0 && h.biPlanes == 1 &&
+         h.biBitCount == 32 && h.biCompression == BI_RGB;
+}
+
+}  // namespace
+
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD cx, DWORD cy, int xSrc, int ySrc, UINT startScan, UINT lines,
+                      const void* bits, const BITMAPINFO* bmi, UINT usage) {
+  Dc* dc = ToDc(hdc);
+  if (!dc || dc->kind != DcKind::Memory || !dc->bitmap || !bits || !IsDib32(bmi, usage)) return 0;
+  const std::int64_t width = bmi->bmiHeader.biWidth;
+  const std::int64_t height = std::abs(static_cast<std::int64_t>(bmi->bmiHeader.biHeight));
+  const bool topDown = bmi->bmiHeader.biHeight < 0;
+  if (startScan != 0 || lines != height) return 0;  // banded copies are not served
+  Bitmap& b = *dc->bitmap;
+  cairo_surface_flush(b.surface);
+  unsigned char* data = cairo_image_surface_get_data(b.surface);
+  const int stride = cairo_image_surface_get_stride(b.surface);
+  const auto* src = static_cast<const unsigned char*>(bits);
+  const std::int64_t dx = MapX(dc->ds, x), dy = MapY(dc->ds, y);
+  for (std::int64_t j = 0; j < static_cast<std::int64_t>(cy); ++j) {
+    const std::int64_t sy = ySrc + j, ty = dy + j;
+    if (sy < 0 || sy >= height || ty < 0 || ty >= b.height) continue;
+    const std::int64_t row = topDown ? sy : height - 1 - sy;
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(cx); ++i) {
+      const std::int64_t sx = xSrc + i, tx = dx + i;
+      if (sx < 0 || sx >= width || tx < 0 || tx >= b.width) continue;
+      std::uint32_t v = 0;
+      std::memcpy(&v, src + (row * width + sx) * 4, 4);
+      v &= 0x00FFFFFFu;  // BGRX little-endian reads as 0x00RRGGBB, Cairo's RGB24 pixel
+      std::memcpy(data + ty * stride + tx * 4, &v, 4);
+    }
+  }
+  cairo_surface_mark_dirty(b.surface);
+  return static_cast<int>(lines);
+}
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* bmi, UINT usage) {
+  Dc* dc = ToDc(hdc);
+  if (!dc || !bmi) return 0;
+  // The DC's own bitmap counts even when its handle was deleted while
+  // selected (the DC keeps it alive), as the raster DCs do.
+  Object* o = dc->bitmap && static_cast<HGDIOBJ>(dc->bitmap) == static_cast<HGDIOBJ>(bitmap)
+                  ? dc->bitmap
+                  : ToObject(bitmap);
+  if (!o || o->kind != Kind::Bitmap) return 0;
+  auto& b = *static_cast<Bitmap*>(o);
+  if (!bits) {
+    BITMAPINFOHEADER& h = bmi->bmiHeader;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = b.width;
+    h.biHeight = b.height;
+    h.biPlanes = 1;
+    h.biBitCount = 32;
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(b.width) * static_cast<DWORD>(b.height) * 4u;
+    return 1;
+  }
+  if (!IsDib32(bmi, usage) || bmi->bmiHeader.biWidth != b.width) return 0;
+  const std::int64_t height = std::abs(static_cast<std::int64_t>(bmi->bmiHeader.biHeight));
+  const bool topDown = bmi->bmiHeader.biHeight < 0;
+  if (height != b.height || startScan >= static_cast<UINT>(b.height)) return 0;
+  const UINT n = std::min<UINT>(lines, static_cast<UINT>(b.height) - startScan);
+  cairo_surface_flush(b.surface);
+  const unsigned char* data = cairo_image_surface_get_data(b.surface);
+  const int stride = cairo_image_surface_get_stride(b.surface);
+  auto* out = static_cast<unsigned char*>(bits);
+  for (UINT k = 0; k < n; ++k) {
+    // Scan k counts from the bottom in a bottom-up DIB, from the top else.
+    const std::int64_t scan = startScan + k;
+    const std::int64_t srcRow = topDown ? scan : b.height - 1 - scan;
+    for (std::int64_t i = 0; i < b.width; ++i) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, data + srcRow * stride + i * 4, 4);
+      v &= 0x00FFFFFFu;
+      std::memcpy(out + (static_cast<std::int64_t>(k) * b.width + i) * 4, &v, 4);
+    }
+  }
+  return static_cast<int>(n);
+}
+
 // ---------------------------------------------------------------- text
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <ostream>
@@ -481,3 +482,55 @@ TEST(Print, OnePagePdf) {
 }
 
 }  // namespace
+
+namespace {
+
+BITMAPINFO Dib32(LONG width, LONG height) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
+}  // namespace
+
+// Bytes blue, green, red in memory; a negative height is top-down, a
+// positive one bottom-up; the pixels come back the same way.
+TEST(Raster, DibPixelsRoundTripInBothRowOrders) {
+  const std::uint8_t pixels[2 * 2 * 4] = {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0};
+  for (LONG sign : {-1, 1}) {
+    Raster r(4, 3);
+    const BITMAPINFO bmi = Dib32(2, 2 * sign);
+    ASSERT_EQ(SetDIBitsToDevice(r.dc, 1, 1, 2, 2, 0, 0, 0, 2, pixels, &bmi, DIB_RGB_COLORS), 2);
+    const int top = sign < 0 ? 0 : 2;  // the first memory row's place
+    EXPECT_EQ(r.at(1, 1 + top / 2), RGB(30, 20, 10));
+    EXPECT_EQ(r.at(2, 1 + top / 2), RGB(60, 50, 40));
+    EXPECT_EQ(r.at(1, 2 - top / 2), RGB(90, 80, 70));
+    EXPECT_EQ(r.at(0, 0), kWhite);
+    EXPECT_EQ(r.at(3, 2), kWhite);
+
+    HBITMAP bm = static_cast<HBITMAP>(GetCurrentObject(r.dc, OBJ_BITMAP));
+    BITMAPINFO back = Dib32(4, 3 * sign);
+    std::uint8_t read[4 * 3 * 4] = {};
+    ASSERT_EQ(GetDIBits(r.dc, bm, 0, 3, read, &back, DIB_RGB_COLORS), 3);
+    // Scan 1 of three is device row 1 in either order; its pixel 1 holds
+    // the first memory row of a top-down DIB, the second of a bottom-up one.
+    EXPECT_EQ(read[(1 * 4 + 1) * 4 + 0], sign < 0 ? 10 : 70);
+  }
+}
+
+TEST(Raster, DibOtherFormatsAreRefused) {
+  Raster r(2, 2);
+  const std::uint8_t pixels[16] = {};
+  BITMAPINFO bmi = Dib32(2, 2);
+  bmi.bmiHeader.biBitCount = 24;
+  EXPECT_EQ(SetDIBitsToDevice(r.dc, 0, 0, 2, 2, 0, 0, 0, 2, pixels, &bmi, DIB_RGB_COLORS), 0);
+  bmi = Dib32(2, 2);
+  EXPECT_EQ(SetDIBitsToDevice(r.dc, 0, 0, 2, 2, 0, 0, 0, 2, nullptr, &bmi, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(SetDIBitsToDevice(nullptr, 0, 0, 2, 2, 0, 0, 0, 2, pixels, &bmi, DIB_RGB_COLORS), 0);
+  EXPECT_EQ(r.at(0, 0), kWhite);
+}

@@ -261,6 +261,49 @@ BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
 BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop);
 COLORREF GetPixel(HDC hdc, int x, int y);
 
+// Device-independent bitmaps: 32 bits per pixel, no compression (BI_RGB),
+// bytes blue, green, red, unused; a positive biHeight runs bottom-up, a
+// negative one top-down. Other formats are refused (0).
+constexpr DWORD BI_RGB = 0;
+constexpr UINT DIB_RGB_COLORS = 0;
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct RGBQUAD {
+  BYTE rgbBlue;
+  BYTE rgbGreen;
+  BYTE rgbRed;
+  BYTE rgbReserved;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+// Copies cx x cy pixels of the DIB, from its pixel (xSrc, ySrc) counted from
+// the top, to the memory DC's bitmap at the logical point (x, y); the bitmap
+// holds lines scans from startScan (the whole image: 0 and its height).
+// Answers the number of lines given, 0 on failure.
+int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD cx, DWORD cy, int xSrc, int ySrc, UINT startScan, UINT lines,
+                      const void* bits, const BITMAPINFO* bmi, UINT usage);
+// Reads lines scans of the bitmap from startScan into bits in the DIB
+// format bmi asks for (its width must be the bitmap's); answers the lines
+// copied, 0 on failure. Null bits fills in the header's size fields only.
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* bmi, UINT usage);
+
 // Text.
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF GetTextColor(HDC hdc);

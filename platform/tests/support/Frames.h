@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,13 +58,18 @@ inline std::vector<Frame> Frames() {
   return out;
 }
 
-// Scales 1e-3 to 1e6, each at the origin and 1e5 away from it on both axes,
-// whatever the scale.
-inline std::vector<Frame> FarFrames() {
+// Scales 1e-3 to 1e6, each at the given offsets from the origin on both
+// axes, whatever the scale: for code whose tolerances must hold at a fixed
+// distance from the origin.
+inline std::vector<Frame> FramesAt(std::initializer_list<double> offsets) {
   std::vector<Frame> out;
   for (double s : {1e-3, 1.0, 1e3, 1e6})
-    for (double o : {0.0, 1e5}) out.push_back({s, o, o});
+    for (double o : offsets) out.push_back({s, o, o});
   return out;
 }
+
+// Scales 1e-3 to 1e6, each at the origin and 1e5 away from it on both axes,
+// whatever the scale.
+inline std::vector<Frame> FarFrames() { return FramesAt({0.0, 1e5}); }
 
 }  // namespace testutil

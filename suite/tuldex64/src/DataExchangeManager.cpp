@@ -88,7 +88,11 @@ ECADFormat DataExchangeManager::IntToCADFormat(int format) {
 
 std::string DataExchangeManager::GetDefaultExtension(ECADFormat format, bool withDot) {
   for (const FormatName& f : kExtensions)
-    if (f.format == format) return (withDot ? "." : "") + std::string(f.extension);
+    if (f.format == format) {
+      std::string e = withDot ? "." : "";
+      e += f.extension;
+      return e;
+    }
   return {};
 }
 
@@ -170,8 +174,13 @@ bool DataExchangeManager::SerializeModel(const std::string& path, Model* model, 
             break;
           }
           default:
-            why = "the format " + (format == eCADFormatUnknown ? std::string("is not known") :
-                                      "\"" + GetDefaultExtension(format, false) + "\" has no reader or writer here");
+            if (format == eCADFormatUnknown) {
+              why = "the format is not known";
+            } else {
+              why = "the format \"";
+              why += GetDefaultExtension(format, false);
+              why += "\" has no reader or writer here";
+            }
             break;
         }
         return done;

@@ -159,6 +159,21 @@ TEST_F(DataExchange, StlWritesTheMeshedSolidAndReadsItBackAsAMeshEntity) {
   EXPECT_NEAR(hi.z, 45, 1e-3);
 }
 
+TEST_F(DataExchange, TheDataContextAsksForAsciiStl) {
+  Model m;
+  FillModel(m);
+  DataExchangeContext options;
+  options.m_bStlAscii = true;
+  DataExchangeManager out(nullptr, true);
+  out.SetDataContext(&options);
+  ASSERT_TRUE(out.SerializeModel(Path("ascii.stl"), &m, true));
+  EXPECT_EQ(m_scratch.Read("ascii.stl").rfind("solid", 0), 0u);
+  EXPECT_EQ(DataExchangeManager::DetectFormat(Path("ascii.stl")), eCADFormatSTL);
+  Model back;
+  ASSERT_TRUE(DataExchangeManager(nullptr, true).SerializeModel(Path("ascii.stl"), &back, false));
+  EXPECT_EQ(back.GetTotalCount(), 1);
+}
+
 TEST_F(DataExchange, VrmlIsWrittenAndNotRead) {
   Model m;
   FillModel(m);
@@ -169,8 +184,7 @@ TEST_F(DataExchange, VrmlIsWrittenAndNotRead) {
   m.AddEntity(new Entity("skin", mesh));
   DataExchangeManager out(nullptr, true);
   ASSERT_TRUE(out.SerializeModel(Path("a.wrl"), &m, true));
-  std::ifstream in(Path("a.wrl"));
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = m_scratch.Read("a.wrl");
   EXPECT_EQ(text.rfind("#VRML V2.0", 0), 0u);
   EXPECT_NE(text.find("IndexedFaceSet"), std::string::npos);
   Model back;
@@ -215,6 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"header_only_mvx", "short.mvx", "OVO-MVX\n\x01\x00\x00\x00\x10", false},
                       BadInput{"empty_stl", "empty.stl", "", false},
                       BadInput{"text_named_stl", "text.stl", "no triangles here\n", false},
+                      BadInput{"binary_named_stl", "junk.stl", "\x01\x02\x03\x04\xFF\xFE\x00\x10junk of no size", false},
+                      BadInput{"binary_named_mvx", "junk.mvx", "\x7F\x45\x4C\x46\x02\x01\x01\x00", false},
                       BadInput{"qmf", "a.qmf", "x", false},
                       BadInput{"dxf", "a.dxf", "0\nSECTION\n", false},
                       BadInput{"dwg", "a.dwg", "AC1015", false},

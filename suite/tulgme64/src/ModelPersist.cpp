@@ -33,8 +33,10 @@ class Writer {
  public:
   explicit Writer(std::vector<unsigned char>& out) : m_out(out) {}
   void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    m_out.insert(m_out.end(), b, b + n);
+    if (n == 0) return;
+    const std::size_t at = m_out.size();
+    m_out.resize(at + n);
+    std::memcpy(m_out.data() + at, p, n);
   }
   template <class T>
   void Int(T v) {
@@ -195,30 +197,30 @@ bool ReadMesh(const unsigned char* p, std::size_t n, Mesh& m) {
   return r.Remaining() == 0;
 }
 
-bool WriteEntity(Writer& w, const Entity& e) {
+bool WriteEntity(Writer& w, const Entity& e, int depth) {
+  if (depth > Model::kMaxDepth) return false;
   w.Text(e.GetName());
   w.Int(static_cast<std::uint32_t>((e.IsVisible() ? kEntityVisible : 0) | (e.IsSelected() ? kEntitySelected : 0)));
   w.Int(static_cast<std::int32_t>(e.GetId()));
   WriteFrame(w, e.GetFrame());
-  std::vector<unsigned char> payload;
-  std::uint8_t kind = kGeomNone;
   if (const auto* b = dynamic_cast<const BRepGeometry*>(e.GetGeometry())) {
     std::string text;
     if (!WriteShape(b->GetShape(), text)) return false;
-    payload.assign(text.begin(), text.end());
-    kind = kGeomBRep;
+    w.Int(kGeomBRep);
+    w.Int(static_cast<std::uint64_t>(text.size()));
+    w.Bytes(text.data(), text.size());
   } else if (const auto* m = dynamic_cast<const MeshGeometry*>(e.GetGeometry())) {
+    std::vector<unsigned char> payload;
     WriteMesh(*m->GetMesh(), payload);
-    kind = kGeomMesh;
-  }
-  w.Int(kind);
-  if (kind != kGeomNone) {
+    w.Int(kGeomMesh);
     w.Int(static_cast<std::uint64_t>(payload.size()));
     w.Bytes(payload.data(), payload.size());
+  } else {
+    w.Int(kGeomNone);
   }
   w.Int(static_cast<std::uint32_t>(e.GetChildCount()));
   for (int i = 0; i < e.GetChildCount(); ++i)
-    if (!WriteEntity(w, *e.GetChild(i))) return false;
+    if (!WriteEntity(w, *e.GetChild(i), depth + 1)) return false;
   return true;
 }
 
@@ -286,7 +288,7 @@ bool Model::Persist(VynBlob& blob, bool store, DWORD version) {
     w.Int(static_cast<std::uint32_t>(m_viewPoints.size()));
     for (auto* list : {&m_entities, &m_viewPoints})
       for (const Entity* e : *list)
-        if (!WriteEntity(w, *e)) return false;
+        if (!WriteEntity(w, *e, 0)) return false;
     blob.Bytes().swap(out);
     return true;
   }

@@ -2,7 +2,6 @@
 #include "tulgme64/VynBlob.h"
 
 #include <fstream>
-#include <iterator>
 
 OVO_NAMESPACE_BEGIN
 
@@ -13,10 +12,14 @@ void VynBlob::Assign(const void* data, std::size_t size) {
 }
 
 bool VynBlob::Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  if (in.gcount() != size) return false;
   m_data.swap(bytes);
   return true;
 }

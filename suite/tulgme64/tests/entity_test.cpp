@@ -74,6 +74,30 @@ TEST(Geometry, ClientsHearTheDeletionOnceAndAreLetGo) {
   EXPECT_EQ(b.refs, 1u);
 }
 
+// A client that unregisters itself when it hears the deletion.
+struct Leaver : Listener {
+  Geometry* from = nullptr;
+  HRESULT STDMETHODCALLTYPE OnNotify(LONG code, void* o) override {
+    Listener::OnNotify(code, o);
+    from->GetRefManager().RemoveClient(this);
+    return S_OK;
+  }
+};
+
+TEST(Geometry, AClientMayUnregisterWhileItHearsTheDeletion) {
+  Leaver a, b;
+  auto* g = new BRepGeometry;
+  g->AddRef();
+  a.from = b.from = g;
+  g->GetRefManager().AddClient(&a);
+  g->GetRefManager().AddClient(&b);
+  g->Release();
+  EXPECT_EQ(a.deletions, 1);
+  EXPECT_EQ(b.deletions, 1);
+  EXPECT_EQ(a.refs, 1u);
+  EXPECT_EQ(b.refs, 1u);
+}
+
 TEST(Entity, SectionAndItemPartsReachTheSameEntity) {
   auto* parent = new Entity("body", new BRepGeometry(BRepPrimAPI_MakeBox(1, 1, 1).Shape()));
   ISection* s = nullptr;

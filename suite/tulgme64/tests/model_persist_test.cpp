@@ -158,6 +158,33 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+// A chain of entities, each the only child of the one before.
+void FillChain(Model& m, int levels) {
+  auto* top = new Entity("level 0");
+  m.AddEntity(top);
+  Entity* last = top;
+  for (int i = 1; i <= levels; ++i) {
+    auto* next = new Entity("level " + std::to_string(i));
+    last->AddChild(next);
+    last = next;
+  }
+}
+
+TEST(ModelPersist, NestingIsBoundedTheSameWayBothWays) {
+  Model deepest;
+  FillChain(deepest, Model::kMaxDepth);
+  VynBlob blob;
+  ASSERT_TRUE(deepest.Persist(blob, true, 14));
+  Model back;
+  ASSERT_TRUE(back.Persist(blob, false, 14));
+  EXPECT_EQ(back.GetTotalCount(), Model::kMaxDepth + 1);
+  Model tooDeep;
+  FillChain(tooDeep, Model::kMaxDepth + 1);
+  VynBlob kept = blob;
+  EXPECT_FALSE(tooDeep.Persist(kept, true, 14));
+  EXPECT_TRUE(kept.Bytes() == blob.Bytes());
+}
+
 TEST(ModelPersist, ABlobOfAnotherKindOrVersionIsRefused) {
   Model m;
   m.AddEntity(new Entity("kept"));

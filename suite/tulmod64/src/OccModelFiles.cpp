@@ -36,6 +36,7 @@ void CollectShapes(const Entity& e, const gp_Trsf& parent, std::vector<TopoDS_Sh
 bool HasStepEnd(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   const std::streamoff size = in.tellg();
+  if (!in || size <= 0) return false;
   const std::streamoff tail = std::min<std::streamoff>(size, 256);
   in.seekg(size - tail);
   std::string end(static_cast<std::size_t>(tail), '\0');

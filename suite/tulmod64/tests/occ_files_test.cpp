@@ -23,6 +23,7 @@
 #include "tulmod64/DataExchManagerWox.h"
 #include "tulmod64/ModellerModule.h"
 #include "tulmod64/OccModelFiles.h"
+#include "tulmod64/TulCtrl.h"
 
 namespace {
 using namespace Ovo;
@@ -68,8 +69,21 @@ TopoDS_Shape ReadWithOcc(ECADFormat format, const std::string& path) {
   return r.OneShape();
 }
 
+// The modeller's control base made creatable for the tests.
+class TestControl : public TulCtrl {
+ public:
+  HRESULT GetClassID(LPCLSID pclsid) override {
+    *pclsid = GUID_NULL;
+    return S_OK;
+  }
+  UINT GetUserTypeNameID() override { return 0; }
+  DWORD GetMiscStatus() override { return 0; }
+};
+
 class OccFiles : public ::testing::Test {
  protected:
+  ~OccFiles() override { m_control->ExternalRelease(); }
+  TestControl* m_control = new TestControl;
   static void SetUpTestSuite() { TulControlModule::SetupOCC(""); }
   void SetUp() override { theState.ClearErrors(); }
   std::string Path(const std::string& name) const { return m_scratch.Path(name); }
@@ -94,7 +108,7 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class OccFormats : public OccFiles, public ::testing::WithParamInterface<FormatCase> {};
 
-TEST_P(OccFormats, ReadAndWrittenBackKeepFacesAndVolume) {
+TEST_P(OccFormats, ReadThroughTheControlAndWrittenBackKeepFacesAndVolume) {
   const FormatCase& c = GetParam();
   const TopoDS_Shape original = testshapes::BoxWithCylinder(-250, 40, 1e3);
   ASSERT_TRUE(WriteWithOcc(c.format, original, Path(c.file)));
@@ -103,7 +117,7 @@ TEST_P(OccFormats, ReadAndWrittenBackKeepFacesAndVolume) {
   in.m_strPath = Path(c.file);
   Model m;
   in.m_pModel = &m;
-  ASSERT_TRUE(OccModelFiles::Persist(in)) << theState.GetLastError();
+  ASSERT_TRUE(m_control->Persist(in)) << theState.GetLastError();
   ASSERT_EQ(m.GetEntityCount(), 1);
   EXPECT_EQ(m.GetEntity(0)->GetName(), "solid");
   const auto* g = dynamic_cast<const BRepGeometry*>(m.GetEntity(0)->GetGeometry());
@@ -115,7 +129,7 @@ TEST_P(OccFormats, ReadAndWrittenBackKeepFacesAndVolume) {
   out.m_bStore = true;
   out.m_strPath = back;
   out.m_eFormat = c.format;
-  ASSERT_TRUE(OccModelFiles::Persist(out)) << theState.GetLastError();
+  ASSERT_TRUE(m_control->Persist(out)) << theState.GetLastError();
   ExpectSameSolid(ReadWithOcc(c.format, back), original, "written back");
   EXPECT_EQ(theState.GetErrorCount(), 0);
 }
@@ -189,7 +203,7 @@ TEST_P(OccBadFiles, AnswerFalseWithOneEntryNamingTheFileAndLeaveTheModel) {
   pc.m_strPath = Path(c.file);
   pc.m_pModel = &m;
   theState.ClearErrors();
-  EXPECT_FALSE(OccModelFiles::Persist(pc));
+  EXPECT_FALSE(m_control->Persist(pc));
   ASSERT_EQ(theState.GetErrorCount(), 1);
   EXPECT_NE(theState.GetLastError().find(Path(c.file)), std::string::npos) << theState.GetLastError();
   EXPECT_NE(theState.GetLastError().find(c.reason), std::string::npos) << theState.GetLastError();
@@ -231,6 +245,25 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "root"}),
     [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
+
+TEST_F(OccFiles, TheControlLeavesOtherFormatsAloneAndOffersNoMirrors) {
+  Model m;
+  m.AddEntity(new Entity("kept"));
+  PC pc;
+  pc.m_strPath = Path("a.mvx");
+  pc.m_pModel = &m;
+  EXPECT_FALSE(m_control->Persist(pc));
+  pc.m_bStore = true;
+  EXPECT_FALSE(m_control->Persist(pc));
+  EXPECT_EQ(theState.GetErrorCount(), 0);
+  EXPECT_FALSE(fs::exists(Path("a.mvx")));
+  void* p = &m;
+  EXPECT_EQ(m_control->GetWoxInterface(IID_IUnknown, &p), static_cast<HRESULT>(0x80004002));
+  EXPECT_EQ(p, nullptr);
+  EXPECT_EQ(m_control->GetWoxInterface(IID_IUnknown, nullptr), static_cast<HRESULT>(0x80004002));
+  m_control->InitOCC(nullptr);
+  EXPECT_NE(m_control->GetDataExchangeContext(), nullptr);
+}
 
 TEST_F(OccFiles, SavingAModelWithoutShapesFails) {
   Model m;

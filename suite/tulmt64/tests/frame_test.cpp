@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Frames.h"
 #include "tulmt64/Frame.h"
 #include "tulmt64/Frustum.h"
 #include "tulmt64/Ray.h"
@@ -22,24 +23,18 @@ void ExpectNear(const SMat& got, const SMat& want, double tol, const std::string
   EXPECT_NEAR(got.z, want.z, tol) << what;
 }
 
-// The scales and offsets the frame tables run at: a target at the offset,
-// eyes one scale unit away.
+// The frame tables run at the shared scales and offsets, lifted into space:
+// a target at the offset (x, y, x / 2), eyes one scale unit away.
 struct Place {
   double s;
   SMat offset;
-  std::string Name() const {
-    return "scale " + std::to_string(s) + " offset (" + std::to_string(offset.x) + ", " + std::to_string(offset.y) +
-           ", " + std::to_string(offset.z) + ")";
-  }
+  std::string name;
+  const std::string& Name() const { return name; }
 };
 
 std::vector<Place> Places() {
   std::vector<Place> out;
-  for (double s : {1e-3, 1.0, 1e3, 1e6}) {
-    out.push_back({s, {0, 0, 0}});
-    out.push_back({s, {-3.25 * s, 1.5 * s, 0.75 * s}});
-    out.push_back({s, {1e4 * s, -1e4 * s, 2e4 * s}});
-  }
+  for (const testutil::Frame& f : testutil::Frames()) out.push_back({f.s, SMat(f.ox, f.oy, 0.5 * f.ox), f.Name()});
   return out;
 }
 

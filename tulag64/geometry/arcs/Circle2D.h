@@ -12,7 +12,6 @@
 // written.
 #pragma once
 
-#include <climits>
 #include <cstdint>
 
 #include "geometry/base/Point2D.h"
@@ -58,8 +57,9 @@ class Circle2D : public Circle2DBase {
  public:
   enum ELocn : int { eLocnInside = 0, eLocnOn = 1, eLocnOutside = 2 };
 
-  // The count of common points of two coinciding circles.
-  static constexpr int kIntersectAll = INT_MAX;
+  // The count of common points of two coinciding circles: the same
+  // "infinitely many" as for lines on one carrier.
+  static constexpr int kIntersectAll = MLine::kIntersectCollinear;
   // Coincident centres, points on both circles (on squares) and the
   // convergence distance of FindIntersectIterative.
   static constexpr double kTolCentre = 1e-9;

@@ -99,7 +99,8 @@ class MArc : public MLine {
   double GetDeviation() override;
   // (x, y) pairs whose chords stay within dev of the arc, at most
   // kMaxSampleIntervals + 1 points; false (nothing written) for dev not
-  // above 1e-10 or an arc that cannot be initialised. An arc shorter than
+  // above 1e-10, an arc without both ends or an arc that cannot be
+  // initialised. An arc shorter than
   // 0.01 (its length, not its chord) gives its start point only.
   bool SampleDeviation(double dev, bool skipFirst, bool skipLast, CArray<double, double>& xy) override;
   // "MAr": the line part, the curvature "Cvr" and, for a long arc, "Lng".
@@ -118,8 +119,8 @@ class MArc : public MLine {
   bool Copy(const MLine* src, ELineCreate mode) override;
   bool InitSafe(bool check) override;
   void GetEndRange(bool end, RangeMulti& out) const override;
-  // False for an arc shorter than 0.01 (its length; the chord for an arc
-  // without a circle).
+  // False for an arc without both ends and for an arc shorter than 0.01 (its
+  // length; the chord for an arc without a circle).
   bool Sample(double step, CArray<double, double>& values) override;
   MLine* Create(ELineCreate mode) override;
   // Throws a GeometryException ("Invalid Arc") for an arc without both
@@ -263,7 +264,7 @@ class MArc : public MLine {
   // ---- circle through P, m and Q: eq[0](x²+y²) + eq[1]x + eq[2]y + eq[3] = 0
   bool FindEquation(const Point2D& m, double eq[4]) const;
 
-  // ---- sampling: (x, y) pairs
+  // ---- sampling: (x, y) pairs; none for an arc without both ends
   void Sample2D(double step, bool skipFirst, bool skipLast, CArray<double, double>& out);
   // The arc length whose chord has sagitta dev on a circle of radius r.
   static double ChordDeviationToArcLength(double r, double dev);
@@ -298,6 +299,14 @@ class MArc : public MLine {
   // The constraint circle of the moving end cut with line's carrier; the
   // count goes into line's data word (3 for a straight arc: no limit).
   void GetEndRange(bool end, MLine& line) const;
+  // The positions a connector shared with other may take along line (a
+  // caller's carrier through it, typically the drag direction): the
+  // connector is this arc's P when that is other's Q, else its Q. line is
+  // clipped to this arc's constraint and, when other is an arc, to other's;
+  // its data word becomes 0 (no position), 1 (one point), 2 (a segment) or
+  // 3 (no limit: both straight). No position is admissible where either
+  // constraint misses line, whichever way the two clipped pieces run.
+  void GetConnectorRange(const MLine& other, MLine& line) const;
 
   // ---- dumps
   void Dump(bool arrow);

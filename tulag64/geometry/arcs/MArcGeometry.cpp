@@ -397,6 +397,7 @@ bool MArc::FindEquation(const Point2D& m, double eq[4]) const {
 // ---- sampling
 
 bool MArc::Sample(double step, CArray<double, double>& values) {
+  if (GetP() == nullptr || GetQ() == nullptr) return false;
   if (SampledLength(*this) < kMinSampleChord) return false;
   if (!(step > TUL_TOL)) return false;
   if (!IsUpToDate()) Init();
@@ -414,6 +415,10 @@ bool MArc::Sample(double step, CArray<double, double>& values) {
 
 void MArc::Sample2D(double step, bool skipFirst, bool skipLast, CArray<double, double>& out) {
   if (!(step > TUL_TOL)) return;
+  if (GetP() == nullptr || GetQ() == nullptr) {
+    out.SetSize(0);
+    return;
+  }
   if (SampledLength(*this) < kMinSampleChord) {
     if (!skipFirst) {
       out.SetSize(2);
@@ -460,6 +465,7 @@ double MArc::ChordDeviationToArcLength(double r, double dev) {
 
 bool MArc::SampleDeviation(double dev, bool skipFirst, bool skipLast, CArray<double, double>& xy) {
   if (!(dev > TUL_TOL)) return false;
+  if (GetP() == nullptr || GetQ() == nullptr) return false;
   if (IsStraight()) return MLine::SampleDeviation(dev, skipFirst, skipLast, xy);
   // An arc without a circle (chord beyond the diameter) has no points.
   if (MLine::GetLength() >= kMinSampleChord && !InitSafe(true)) return false;

@@ -7,8 +7,10 @@
 
 #include "geometry/base/Point2D.h"
 #include "geometry/base/VynPtrList.h"
+#include "geometry/lines/EModsResult.h"
 #include "geometry/lines/LineElem.h"
 #include "geometry/lines/Point2DInfo.h"
+#include "platform/afxcoll.h"
 #include "platform/afxwin.h"
 #include "talvane.h"
 #include "tulbl64/ovons.h"
@@ -18,6 +20,7 @@
 OVO_NAMESPACE_BEGIN
 
 class BiNear2DSet;
+class LinesIntersInfo;
 class Vertex2D;
 
 class MLine : public LineElem {
@@ -60,6 +63,10 @@ class MLine : public LineElem {
     eOrient2Left = 3,
     eOrient2Right = 4,
   };
+
+  // The intersection count of two lines on one carrier line (infinitely
+  // many common points); counts of 3 or more mean "collinear".
+  static constexpr int kIntersectCollinear = 2147483647;
 
   // Most samples Sample writes for one line; a finer step is refused.
   static constexpr int kMaxSampleIntervals = 1 << 20;
@@ -108,6 +115,13 @@ class MLine : public LineElem {
   virtual double GetDeviation();
   virtual bool SampleDeviation(double tol, bool skipFirst, bool skipLast, CArray<double, double>& xy);
   virtual void PersistXML(PCExBase& pc);
+  // End 0 (P) or 1 (Q) moves to the point at natural parameter s (ratio t)
+  // of the line as it is: ModifyEnd without push.
+  virtual EModsResult ModifyEndPosition(unsigned char end, double s);
+  virtual EModsResult ModifyEndPositionRatio(unsigned char end, double t);
+  // r := the natural-parameter range of this line that o covers (o's ends
+  // projected, ordered, cut to [0, L]); false when that is empty.
+  virtual bool GetCollinearRange(MLine& o, RangeR1& r);
   virtual void CopyAllGeom(MLine& src);
   virtual bool IsReverse(MLine& other);
   // A line-strip section of P and Q (with an arrow head), black.
@@ -116,7 +130,12 @@ class MLine : public LineElem {
   virtual double GetPointPosition(const Point2D& pt);
   virtual double GetAngleChange(Point2D& c, bool& flag, bool a, bool b);
   virtual void CopyState(const MLine& src);
+  // SwapEnds; with sides, an edge record's side polygons are exchanged too.
+  virtual void Reverse(bool sides);
   virtual bool Coinside(const MLine& other) const;
+  // P (first) or Q takes pt's coordinates and flags (pushed first with
+  // push): 1 moved, 0 already there, -1 that end does not exist.
+  virtual EModsResult ModifyEnd(bool first, const Point2D& pt, bool push);
   virtual void MakeFlat();
   virtual bool GetTangentAt(double t, Point2D& v);
   virtual double GetCentralAngle();
@@ -129,6 +148,8 @@ class MLine : public LineElem {
   // OwnsEnds stays true while it is owned). False for src this line.
   virtual bool Copy(const MLine* src, ELineCreate mode);
   virtual bool InitSafe(bool force);
+  // Exchanges the P and Q pointers (and which of them the line owns).
+  virtual void SwapEnds();
   virtual void GetConnectorRange(int end, const MLine& other, Range& r) const;
   // The range of the connector shared with other, which starts where this
   // line ends: null other gives GetEndRange (false, r); a curved arc other
@@ -138,6 +159,18 @@ class MLine : public LineElem {
   virtual void GetEndRange(bool first, RangeMulti& r) const;
   virtual ELocn GetPointLocation(const Point2D& pt, double tol) const;
   virtual ELocn GetPointLocationOriented(const Point2D& pt) const;
+  // ---- intersections (defined with the records, strips/MLineIntersect.cpp).
+  // Counts: 0, 1, 2 (arcs) or kIntersectCollinear for one carrier line.
+  // Carrier lines against each other; r's results are reset first (the
+  // cached length of line 1 survives).
+  virtual int Intersect(const MLine& o, LinesIntersInfo& r) const;
+  // Segment against segment into the first record. A collinear count is
+  // answered without testing whether the segments overlap: callers that
+  // need to know test GetCollinearIntersectionSegmSegm.
+  virtual int IntersectSegSeg(const MLine& o, LinesIntersInfo& r) const;
+  // The same with points (p[0], p[1]) and the locations of both records on
+  // line 0 (l0) and line 1 (l1), each when given.
+  virtual int IntersectSegSeg(const MLine& o, Point2D* p, ELocn* l0, ELocn* l1) const;
   virtual double DistSegm(const Point2D& pt, Point2D* near) const;
   virtual double Dist(const Point2D& pt, Point2D* near, bool withParam) const;
   // The distance to other, its nearest pair into rec: 0 for segments that
@@ -155,8 +188,24 @@ class MLine : public LineElem {
   virtual void GetPoint(double t, Point2D& pt) const;
   virtual void GetVertex(double t, Vertex2D* v);
   virtual bool IsStraight() const;
+  // Moves the line perpendicular to itself so that its carrier passes
+  // through pt: 0 (nothing pushed) when it does already, else 1. Throws a
+  // GeometryException for a line shorter than 1e-10.
+  virtual EModsResult Modify(const Point2D& pt, bool push);
+  // A translation by target - origin (pushed): 1.
+  virtual EModsResult Modify(const Point2D& target, const Point2D& origin);
   // Both ends exist and are valid points.
   virtual bool IsValid() const;
+  // n's P takes the foot of pt on this line and becomes this line's Q; the
+  // foot's natural parameter is answered (0.0 for a null n). n's Q is the
+  // caller's.
+  virtual double BreakAtPoint(const Point2D& pt, MLine* n);
+  // Splits at pt: this line runs to a new point at pt, the new line of this
+  // line's class (answered) from there to the old Q. The new point is shared
+  // by both and owned by neither (a strip adopts it as a connector); this
+  // line stops owning the Q it hands on, the new line owns it instead.
+  virtual MLine* BreakAtPoint(const Point2D& pt);
+  virtual MLine* BreakAt(double t);
   virtual double GetMaxVal(int axis, double* other);
   virtual double GetMinVal(int axis, double* other);
   virtual double GetLength() const;
@@ -164,6 +213,81 @@ class MLine : public LineElem {
   virtual double GetDerivativeAt(double t);
   virtual bool GetNormalNatural(double s, double* n) const;
   virtual double GetValAt(double x);
+
+  // ---- modifications (MLineModify.cpp)
+  // Both ends by v: each end pushed first with push, moved and stamped; then
+  // the line is stamped. True.
+  bool ModifyBy(const Point2D& v, bool push);
+  // The translation by (x, y): Modify ((x, y), (0, 0)).
+  EModsResult Modify(double x, double y);
+  // Plain vector additions: no push, no stamp.
+  void Translate(double dx, double dy);
+  // The ends re-cut to the x range [x0, x1] of the carrier line.
+  void Localize(double x0, double x1);
+  // Q = P + v.
+  void SetDir(const Point2D& v);
+  // keepP: Q = P + len d, otherwise P = Q - len d (d the unit direction);
+  // the moving end pushed first with push.
+  void SetLength(double len, bool keepP, bool push);
+  // The ends at midpoint -/+ (len/2) d: P stays on the side of the old P, so
+  // the direction is kept.
+  void SetLengthSymm(double len);
+  // Absorbs next when it starts at this line's Q (same object) and runs
+  // parallel: this line's Q becomes next's Q and the former Q is answered
+  // (now used by neither); otherwise null and nothing changes.
+  Point2D* Extend(MLine& next);
+  // dst becomes the part of this line between natural parameters r.lo and
+  // r.hi (dst may be this line). With fresh an end of dst that does not lie
+  // at its new place already is replaced by a new point; a point dst owned
+  // is then freed, a shared one is left to its owner. Without fresh dst's
+  // end objects are overwritten in place. Nothing without dst.
+  void GetSegment(const RangeR1& r, MLine* dst, bool fresh);
+  // Cuts the line along the ranges of set: every range after the first
+  // gives a new line (new ends, not owned) appended to out, for the caller
+  // to take over with its points; this line becomes the first range. False
+  // for an empty set, or when the line stays whole (one range [0, L]).
+  // singleton receives whether the first range is a single value.
+  bool Divide(const SetR1& set, CPtrList& out, bool* singleton);
+  // GetLineLocation, with other reversed for the test (and back) unless
+  // asIs is set.
+  ELocn GetLineLocationEx(MLine& other, bool atStart, bool asIs, ELocn* kind);
+
+  // ---- intersections that need no record (MLineModify.cpp)
+  // The clipping of IntersectAxisSegments.
+  enum ESetState : std::int32_t {
+    eSetOpposite = 0,  // o runs against this line: nothing done
+    eSetDisjoint = 1,  // no overlap: nothing done
+    eSetPoint = 2,     // one common point
+    eSetSegment = 3,   // a common segment
+  };
+  // Clips this line to the part a collinear line o covers (axis-parallel
+  // segments); throws for a line shorter than 1e-10. eSetPoint when what is
+  // common is shorter than 1e-10 (also for o touching at one end), else
+  // eSetSegment. The marks 0 (opposite)
+  // and 1 (disjoint) go into o's data word only where it holds no record.
+  ESetState IntersectAxisSegments(MLine& o);
+
+  // ---- intersections with records (strips/MLineIntersect.cpp)
+  // Non-virtual forms of the virtuals above.
+  int IntersectNonVirt(const MLine& o, LinesIntersInfo& r) const;
+  // Carrier lines; p[0], p[1] receive the points when p is given.
+  int Intersect(const MLine& o, Point2D* p) const;
+  int IntersectNonVirt(const MLine& o, Point2D* p) const { return Intersect(o, p); }
+  // This line as a segment against o's carrier line: with the default
+  // switches only a point strictly inside counts; a collinear count stays,
+  // with handle collinear both records then hold the common part's ends.
+  int IntersectSeg(const MLine& o, LinesIntersInfo& r) const;
+  // 0 without both ends; a crossing counts when it lies on this segment
+  // (location 0 to 4), written to l.
+  int IntersectSeg(const MLine& o, Point2D* p, ELocn* l) const;
+  int IntersectSegNonVirt(const MLine& o, Point2D* p, ELocn* l) const { return IntersectSeg(o, p, l); }
+  int IntersectSegSegNonVirtual(const MLine& o, LinesIntersInfo& r) const;
+  // Both records hold the ends of the common part (the whole of this line
+  // when o is not a segment); UpdateState follows.
+  void GetCollinearIntersectionSegm(const MLine& o, LinesIntersInfo& r) const;
+  // The common part of two collinear segments; false when they do not
+  // overlap (touching at one end is an overlap with lo = hi).
+  bool GetCollinearIntersectionSegmSegm(const MLine& o, LinesIntersInfo& r) const;
 
   // ---- ends
   Point2D* GetP() const { return m_pP; }

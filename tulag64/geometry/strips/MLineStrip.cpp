@@ -10,6 +10,12 @@
 
 OVO_NAMESPACE_BEGIN
 
+// Every member of the strip templates compiled against the library's own
+// element and connector (a member of a class template is otherwise compiled
+// only where it is used).
+template class StripBase<MLine, Point2D>;
+template class Strip<MLine, Point2D>;
+
 // ---- interface part
 
 HRESULT MLineStrip::XStripIntern::QueryInterface(REFIID riid, void** object) {
@@ -369,6 +375,37 @@ bool MLineStrip::IsModified(DWORD time) const {
 void MLineStrip::SetModifiedNow() {
   for (POSITION p = GetHeadPosition(); p != nullptr;) GetNext(p)->SetModifiedNow();
   for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) m_lstConnectors.GetNext(p)->SetModifiedNow();
+}
+
+// ---- walking over zero-length elements
+
+namespace {
+MLine* WalkEx(const MLineStrip& s, POSITION& pos, bool forward, bool skipZero, bool linked) {
+  if (pos == nullptr) return nullptr;
+  MLine* e = s.GetAt(pos);
+  auto step = [&]() {
+    if (linked)
+      s.GetNextLinked(pos, forward);
+    else
+      s.Next(pos, forward);
+  };
+  step();
+  if (!skipZero) return e;
+  for (INT_PTR left = s.GetCount(); pos != nullptr && left > 0; --left) {
+    if (s.GetAt(pos)->GetLength() > TUL_TOL) return e;
+    step();
+  }
+  pos = nullptr;
+  return e;
+}
+}  // namespace
+
+MLine* MLineStrip::GetNextEx(POSITION& pos, bool skipZero, bool linked) const {
+  return WalkEx(*this, pos, true, skipZero, linked);
+}
+
+MLine* MLineStrip::GetPrevEx(POSITION& pos, bool skipZero, bool linked) const {
+  return WalkEx(*this, pos, false, skipZero, linked);
 }
 
 OVO_NAMESPACE_END

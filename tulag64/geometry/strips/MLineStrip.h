@@ -193,6 +193,15 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // Every element, then every connector, modified now.
   void SetModifiedNow();
 
+  // ---- walking over zero-length elements
+  // Without skipZero: the element at pos, pos stepped as GetNext/GetPrev of
+  // the list or, with linked, GetNextLinked/GetPrevLinked (cyclic on a
+  // closed strip). With skipZero: the element at pos, and pos moved on to
+  // the next (previous) element longer than 1e-10, null when there is none
+  // (a closed strip is searched once round).
+  MLine* GetNextEx(POSITION& pos, bool skipZero, bool linked) const;
+  MLine* GetPrevEx(POSITION& pos, bool skipZero, bool linked) const;
+
   // ---- connector ranges
   // The range of connector c: the end range of the element starting at c,
   // else of the element ending there, else the point's own range. Nothing
@@ -200,6 +209,11 @@ class MLineStrip : public Strip<MLine, Point2D> {
   void GetConnectorRange(const Point2D* c, RangeMulti& range) const;
 
   // ---- forwarders
+  using Base::Break;
+  // Strip::Break at a point, at a ratio, and of the i-th element.
+  POSITION Break(MLine* e, const Point2D& point) { return Base::Break(e, point); }
+  POSITION Break(MLine* e, double t) { return Base::Break(e, t); }
+  POSITION BreakSegm(int i, double t) { return Base::BreakSegm(i, t); }
   // Cut with a new point at the cut.
   int Cut(Point2D* c, MLineStrip& rest) { return Base::Cut(c, rest, true); }
   // RemoveElements without a rest strip, not cyclic.

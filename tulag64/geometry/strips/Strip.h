@@ -70,6 +70,16 @@ class Strip : public StripBase<E, P> {
     if (c != nullptr) GetConnectorRange(c, range);
   }
 
+  // ---- positions
+  // The point of the element at the position's element index, at the
+  // position's ratio; false (point unchanged) without that element.
+  bool GetAtPosn(const StripPosn& p, P& point) const {
+    const E* e = this->GetElement(p.m_nElement);
+    if (e == nullptr) return false;
+    e->GetPoint(p.m_ratio, point);
+    return true;
+  }
+
   // ---- editing permissions
   bool CanEdit(ECommand command) const {
     if (command == eCommandElement) return this->GetCount() > 0;

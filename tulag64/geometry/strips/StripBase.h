@@ -42,6 +42,8 @@
 
 #include "geometry/base/VynPtrList.h"
 #include "geometry/lines/LineElem.h"
+#include "geometry/lines/MLine.h"
+#include "geometry/strips/StripPosn.h"
 #include "geometry/strips/StripTypes.h"
 #include "platform/afxcoll.h"
 #include "tulbl64/numeric.h"
@@ -239,6 +241,44 @@ class StripBase : public VynPtrList<E> {
       if (e->GetP() != nullptr) list.AddTail(e->GetP());
     }
     if (this->GetCount() > 0 && this->GetTail()->GetQ() != this->GetHead()->GetP()) list.AddTail(this->GetTail()->GetQ());
+  }
+
+  // ---- positions (StripPosn.h)
+  // Connectors passed from position a to position b (their element indices
+  // i and j): j - i plus one when a is at its element's P and one when b is
+  // at its element's Q; going back (j < i, or a after b on one element)
+  // wraps round a closed strip (adding the connector count) and gives 0 on
+  // an open one.
+  int GetConnectorCount(const StripPosnBase& a, const StripPosnBase& b) const {
+    const int i = a.m_index;
+    const int j = b.m_index;
+    const int x = (a.m_location == MLine::eLocnAtP ? 1 : 0) + (b.m_location == MLine::eLocnAtQ ? 1 : 0);
+    const int m = static_cast<int>(m_lstConnectors.GetCount());
+    const bool closed = IsClosed();
+    if (j > i) return j - i + x;
+    if (j < i) return closed ? j - i + m + x : 0;
+    const bool after = a.m_ratio < -TUL_TOL ? a.m_param > b.m_param + TUL_TOL : a.m_ratio > b.m_ratio + TUL_TOL;
+    if (!after) return x;
+    return closed ? m + x : 0;
+  }
+  // The end of the strip: element index n - 1, ratio 1.
+  void GetEndPosn(StripPosn& p) const {
+    p.m_nElement = static_cast<std::int32_t>(this->GetCount()) - 1;
+    p.m_ratio = 1.0;
+  }
+  // The angle mapped onto a closed strip, each element taking an equal
+  // share of the turn: element index and ratio, the location from the ratio.
+  void GetClosedStripPosition(double angle, StripPosnBase& p) const {
+    p.Reset();
+    const int n = static_cast<int>(this->GetCount());
+    if (n == 0) return;
+    const double share = S1::diff(angle, 0.0, true) / (6.28318530717958 / n);
+    int k = static_cast<int>(share);
+    if (k >= n) k = n - 1;
+    p.m_index = k;
+    p.m_element = this->FindIndex(k);
+    p.m_ratio = share - k;
+    p.GetLocationFromRatio();
   }
 
   // ---- search

@@ -3,17 +3,11 @@
 
 #include <cstdint>
 
+#include "geometry/lines/EModsResult.h"
 #include "tulbl64/numeric.h"  // ETri: -1 undecided, 0 no, 1 yes
 #include "tulbl64/ovons.h"
 
 OVO_NAMESPACE_BEGIN
-
-// Result of a modification request on an element or a strip.
-enum EModsResult : std::int32_t {
-  eModsRefused = -1,   // refused (for a line: the end to move is missing)
-  eModsUnchanged = 0,  // nothing changed
-  eModsChanged = 1,    // changed
-};
 
 // Editing commands a strip is asked about before an editor runs them
 // (Strip::CanEdit).

@@ -33,7 +33,8 @@
 //       Open CASCADE BREP text (BRepTools), for a mesh the vertex count
 //       (u32), x, y, z of each vertex (doubles), the triangle count (u32)
 //       and three vertex indices (u32) per triangle;
-//     child count (u32) and the children in the same form.
+//     child count (u32) and the children in the same form, at most
+//     kMaxDepth levels below a top entity.
 // Loading checks every length and count against the bytes that remain, a
 // nesting depth of at most kMaxDepth, vertex indices against the vertex
 // count, a payload that is used up exactly, and the blob used up exactly.
@@ -142,7 +143,8 @@ class Model : public BaseModel {
   // Stores the model into the blob (replacing its bytes) or loads it from
   // the blob, in the form above. Only version 14 is known: another version
   // answers false without touching blob or model. Storing fails only when
-  // a shape cannot be written (the blob then keeps its bytes).
+  // a shape cannot be written or entities nest deeper than kMaxDepth below
+  // a top entity (the blob then keeps its bytes).
   bool Persist(VynBlob& blob, bool store, DWORD version = kVersion);
 
   // Tells the clients that asked for it (sub-codes above).

@@ -1,0 +1,44 @@
+// ViewBase: the base of a 3D view object: it owns the view's graphics
+// gateway (one reference from construction to destruction), hands out
+// itself as the view adaptor that the data-exchange library is given, and
+// keeps the window-initialised flag, the view type and the font of the
+// information text.
+//
+// Counting (RefObj): a new view has the count 0; its owner takes one
+// reference and lets go with Release, which deletes at 0.
+#pragma once
+
+#include "platform/gdi.h"
+#include "tulbl64/objects.h"
+#include "tulbl64/ovons.h"
+#include "tulgd64/GraphicsGateway.h"
+
+OVO_NAMESPACE_BEGIN
+
+class ViewBase : public RefObj {
+  DECLARE_DYNAMIC(ViewBase)
+
+ public:
+  ViewBase();
+  ViewBase(const ViewBase&) = delete;
+  ViewBase& operator=(const ViewBase&) = delete;
+  ~ViewBase() override;
+
+  GraphicsGateway* GetGateway() const { return m_pGateway; }
+  // The adaptor handed to DataExchangeManager::Attach3DView: the view.
+  void* GetAdaptor() { return this; }
+  bool IsWindowInitialised() const { return m_bWindowInit; }
+  void SetWindowInitialised(bool init) { m_bWindowInit = init; }
+  int GetType() const { return m_nType; }
+  void SetType(int type) { m_nType = type; }
+  const LOGFONTA& GetInfoFont() const { return m_infoFont; }
+  void SetInfoFont(const LOGFONTA& font) { m_infoFont = font; }
+
+ private:
+  GraphicsGateway* m_pGateway;
+  bool m_bWindowInit = false;
+  int m_nType = 0;
+  LOGFONTA m_infoFont{};
+};
+
+OVO_NAMESPACE_END

@@ -1,0 +1,106 @@
+// View: the 3D view object of a control: a ViewBase (gateway, adaptor,
+// flags, information font) with a scene manager, a current-entity manager,
+// Boolean properties, an information string and the global-axes switch.
+//
+// The managers are made on demand (GetSceneManager, GetCurrentEntityManager
+// with create true) and owned by the view; the managers this library does
+// not have (grid, measurement, selection) are not offered. The model is the
+// gateway's (not owned).
+//
+// Scene: the scene manager keeps the user deviation factor (in [0.001,
+// 1000], the factor on the view's meshing deflection) and counts scene
+// updates. UpdateScene rebuilds what the scene shows of the model (the
+// gateway's cached meshes go); PrepareFrame, run before every picture,
+// hands the scene's settings to the gateway.
+//
+// Boolean properties: numbered, false until set (the numbers are the
+// callers'; 6 and 7 are used by the control's commands).
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "tulbl64/ovons.h"
+#include "tulgd64/ViewBase.h"
+#include "tulgme64/Entity.h"
+#include "tulgme64/Model.h"
+
+OVO_NAMESPACE_BEGIN
+
+class SceneManager {
+ public:
+  static constexpr double kMinDeviation = 0.001;
+  static constexpr double kMaxDeviation = 1000.0;
+  double GetUserDeviationFactor() const { return m_dDeviation; }
+  // False (unchanged) outside [kMinDeviation, kMaxDeviation] (tolerance
+  // TUL_TOL).
+  bool SetUserDeviationFactor(double factor);
+  long GetUpdateCount() const { return m_nUpdates; }
+  void CountUpdate() { ++m_nUpdates; }
+
+ private:
+  double m_dDeviation = 1;
+  long m_nUpdates = 0;
+};
+
+// The entity the view treats as current; holds one reference on it.
+class CurrentEntityManager {
+ public:
+  CurrentEntityManager() = default;
+  CurrentEntityManager(const CurrentEntityManager&) = delete;
+  CurrentEntityManager& operator=(const CurrentEntityManager&) = delete;
+  ~CurrentEntityManager() { SetCurrentEntity(nullptr); }
+  Entity* GetCurrentEntity() const { return m_pCurrent; }
+  // Null clears it.
+  void SetCurrentEntity(Entity* entity);
+
+ private:
+  Entity* m_pCurrent = nullptr;
+};
+
+class View : public ViewBase {
+  DECLARE_DYNAMIC(View)
+
+ public:
+  View() = default;
+  ~View() override = default;
+
+  Model* GetModel() const { return GetGateway()->GetModel(); }
+
+  // A scene manager when there is none yet.
+  void CreateDefaultScene() { GetSceneManager(true); }
+  SceneManager* GetSceneManager(bool create = true);
+  CurrentEntityManager* GetCurrentEntityManager(bool create = true);
+
+  // The scene follows the model again (cached meshes dropped; counted).
+  void UpdateScene();
+  // Forgets what the view held of the model: the current entity and the
+  // information string; the scene is updated.
+  void Clear();
+  // Clear, the default view volume with a top view, the gateway's render
+  // modes off.
+  void Reset();
+  // Before every picture: the scene's deviation factor to the gateway;
+  // counts the frames.
+  void PrepareFrame();
+
+  // Also sets the model's flag, which the picture shows.
+  void SetDrawAxis(bool draw);
+  bool GetDrawAxis() const { return m_bDrawAxis; }
+  bool GetBool(int property) const;
+  void SetBool(int property, bool value) { m_bools[property] = value; }
+  void SetInfoString(const std::string& text) { m_strInfo = text; }
+  const std::string& GetInfoString() const { return m_strInfo; }
+  long GetFrameCount() const { return m_nFrames; }
+
+ private:
+  std::unique_ptr<SceneManager> m_pScene;
+  std::unique_ptr<CurrentEntityManager> m_pCurrent;
+  std::map<int, bool> m_bools;
+  std::string m_strInfo;
+  bool m_bDrawAxis = false;
+  long m_nFrames = 0;
+};
+
+OVO_NAMESPACE_END

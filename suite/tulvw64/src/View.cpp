@@ -1,0 +1,63 @@
+// View, SceneManager and CurrentEntityManager.
+#include "tulvw64/View.h"
+
+OVO_NAMESPACE_BEGIN
+
+bool SceneManager::SetUserDeviationFactor(double factor) {
+  if (!(factor >= kMinDeviation - TUL_TOL && factor <= kMaxDeviation + TUL_TOL)) return false;
+  m_dDeviation = factor;
+  return true;
+}
+
+void CurrentEntityManager::SetCurrentEntity(Entity* entity) {
+  if (entity) entity->AddRef();
+  if (m_pCurrent) m_pCurrent->Release();
+  m_pCurrent = entity;
+}
+
+IMPLEMENT_DYNAMIC(View, ViewBase)
+
+SceneManager* View::GetSceneManager(bool create) {
+  if (!m_pScene && create) m_pScene = std::make_unique<SceneManager>();
+  return m_pScene.get();
+}
+
+CurrentEntityManager* View::GetCurrentEntityManager(bool create) {
+  if (!m_pCurrent && create) m_pCurrent = std::make_unique<CurrentEntityManager>();
+  return m_pCurrent.get();
+}
+
+void View::UpdateScene() {
+  GetGateway()->GetRenderer().GetCache().Clear();
+  if (m_pScene) m_pScene->CountUpdate();
+}
+
+void View::Clear() {
+  if (m_pCurrent) m_pCurrent->SetCurrentEntity(nullptr);
+  m_strInfo.clear();
+  UpdateScene();
+}
+
+void View::Reset() {
+  Clear();
+  GraphicsGateway& g = *GetGateway();
+  g.SetRenderMode(GraphicsGateway::kModeNormals, false);
+  g.ResetView(true);
+}
+
+void View::PrepareFrame() {
+  ++m_nFrames;
+  if (m_pScene) GetGateway()->SetDeviationFactor(m_pScene->GetUserDeviationFactor());
+}
+
+void View::SetDrawAxis(bool draw) {
+  m_bDrawAxis = draw;
+  if (Model* m = GetModel()) m->SetDrawAxis(draw);
+}
+
+bool View::GetBool(int property) const {
+  auto it = m_bools.find(property);
+  return it != m_bools.end() && it->second;
+}
+
+OVO_NAMESPACE_END
