@@ -207,7 +207,12 @@ TEST_F(Host, ClassesOfLaterPartsAreNotAvailable) {
     out["about"] = std::to_string(lib.showAbout());
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
-  for (const ClassRow& row : kOthers) EXPECT_EQ(r.at(row.progId), "0x80040111 null") << row.progId;
+  // The global API object's class is there; the others come with their parts.
+  EXPECT_EQ(r.at(kOthers[0].progId), "0x00000000 set");
+  for (const ClassRow& row : kOthers) {
+    if (&row == &kOthers[0]) continue;
+    EXPECT_EQ(r.at(row.progId), "0x80040111 null") << row.progId;
+  }
   EXPECT_EQ(r.at(kControl.progId), "0x80040111 null");
   EXPECT_EQ(r.at("unknown"), "0x80040111 null");
   EXPECT_EQ(r.at("canUnload"), "0x00000000");
