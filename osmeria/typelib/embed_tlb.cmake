@@ -5,7 +5,8 @@ file(READ ${TLB} bytes HEX)
 string(LENGTH "${bytes}" hexLength)
 math(EXPR size "${hexLength} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${bytes}")
-string(REGEX REPLACE "((0x..,){16})" "\\1\n  " bytes "${bytes}")
+string(REPEAT "0x..," 16 row)  # CMake's expressions have no counted repeats
+string(REGEX REPLACE "(${row})" "\\1\n  " bytes "${bytes}")
 file(WRITE ${OUT}.tmp
   "// Generated from talvane.tlb by embed_tlb.cmake; do not edit.\n"
   "#include <cstddef>\n\n"
