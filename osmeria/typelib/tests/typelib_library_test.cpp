@@ -1,7 +1,8 @@
 // The binary type library read back with a reader of its format: the
 // library's attributes, its type counts by kind, every published identifier,
 // the classes and the control's dispatch ids; and, in the generated header,
-// the enumeration values and the 64-bit sizes of the records.
+// the 64-bit sizes of the records (its enumeration values:
+// typelib_enums_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -257,92 +258,6 @@ TEST(TypeLibraryFile, ReaderRefusesWhatIsNoTypeLibrary) {
 }
 
 // ---------------------------------------------------------------- the generated header
-
-// The first and last constant of every enumeration.
-static_assert(eMaxParamName == 30 && eMaxPropName == 30);
-static_assert(eVynMovePan == 1 && eVynMoveRotate == 4);
-static_assert(eViewModeView == 1 && eViewModeModify == 2);
-static_assert(eHighLightPoint == 128 && eHighLightSurface == 512);
-static_assert(eEnablePan == 1 && eEnableNormals == 4096);
-static_assert(eViewType2D == 2 && eViewType3D == 3);
-static_assert(e3DViewProjectionTypeOrthographic == 0 && e3DViewProjectionTypePerspective == 1);
-static_assert(eGeometryTypeUnknown == 0 && eGeometryTypeSolid == 3);
-static_assert(eSegmTypeLine == 1 && eSegmTypeArc == 2);
-static_assert(ePatchTypeCurvature == 1 && ePatchTypeRadius == 2);
-static_assert(eCoordTypeCartesian == 1 && eCoordTypePolar == 2);
-static_assert(eBoolOpUnknown == 0 && eBoolOpClip == 4);
-static_assert(tulUnknown == -1 && tulTrue == 1);
-static_assert(eObjTypeNULL == 0 && eObjTypeSurfacePointArray == 50);
-static_assert(ePoints == 0 && eDrawPrimitiveUnknown == 10);
-static_assert(eDataTypeNULL == 0 && eDataTypeString == 5);
-static_assert(eTulTypeNULL == 0 && eTulTypeColor == 8);
-static_assert(eZubUnknown == 0 && eZubPointer == 8);
-static_assert(eSymmTypeNULL == 0 && eSymmTypeTranslation == 3);
-static_assert(eEventMouseHover == 0 && eEventCount == 14);
-static_assert(eEditEventUnknown == 0 && eEditEventClosing == 4);
-static_assert(eElTypeVertex == 0 && eElTypeUnknown == 4);
-static_assert(eItemTypeSection == 0 && eItemTypeViewPoint == 2);
-static_assert(eModelViewFrameGlobal == 0 && eModelViewFrameEye == 1);
-static_assert(eModelEntityUnknown == 0 && eModelEntityModel == 2);
-static_assert(eStlAnalysAuto == 0 && eStlAnalysSkip == 2);
-static_assert(eViewResetAll == 0 && eViewResetVolume == 1);
-static_assert(eCADFormatQMF == 0 && eCADFormatUnknown == 16);
-static_assert(eModifResInvalid == -1 && eModifResModified == 1);
-static_assert(e2DViewGeometryTypeProjection == 0 && e2DViewGeometryTypeIntersection == 1);
-static_assert(eParametrisationTypePerStep == 0 && eParametrisationTypeNormalised == 1);
-static_assert(ePtLocnUnknown == 0 && ePtLocnOutside == 3);
-static_assert(ePointLocation2DUnknown == 0 && ePointLocation2DOutsnside == 4);
-static_assert(eOrientAuto == 0 && eOrientLandscape == 2);
-static_assert(ePaperSizeUnknown == 0 && ePaperSizeA3 == 2);
-static_assert(eMenuCommandSaveAs == 0 && eMenuCommandCustomItem4 == 16);
-static_assert(eMenuCmdLevel1Normals == 100 && eMenuCmdLevel1Explorer == 102);
-static_assert(eMenuCmdLevel2EditLine == 200 && eMenuCmdLevel2ViewPerspective == 212);
-static_assert(eMenuCmdLevel1EditSelectVertices == 300 && eMenuCmdLevel1EditSelectSections == 308);
-static_assert(e2DBoolParamShowAngles == 0 && e2DBoolParamCount == 19);
-static_assert(e2DIntParamGeomType == 0 && e2DIntParamCount == 12);
-static_assert(e2DDoubleParamMinTickDistHor == 0 && e2DDoubleParamCount == 10);
-static_assert(e2DColorParamDefaultItems == 0 && e2DColorParamCount == 6);
-static_assert(e2DIUnknownParamChildrenFont == 0 && e2DIUnknownParamCount == 8);
-static_assert(e3DBoolParamContextMenu == 0 && e3DBoolParamCount == 21);
-static_assert(e3DIntParamBackgroundType == 0 && e3DIntParamCount == 7);
-static_assert(e3DDoubleParamDeviationFactor == 0 && e3DDoubleParamCount == 1);
-static_assert(eMeshActionNone == 0 && eMeshActionNormalsAuto == 8);
-static_assert(eStringSourceUnknown == 0 && eStringSourceTemplate == 3);
-static_assert(tul_vAC14 == 21 && tul_vAC27 == 31);
-static_assert(tul_vACdxf12 == 16 && tul_vACdxf27 == 31);
-static_assert(tul_ASCII_106 == 16777322 && tul_ASCII_21500 == 16798716);
-static_assert(eSimplexPointLocationUnknown == 0 && eSimplexPointLocationNotInPlane == 5);
-static_assert(eMeshRefineTypeFlat == 0 && eMeshRefineTypeONE_QUAD_X_EDGE == 4);
-static_assert(eMeshSmoothTypeLaplacian == 0);
-static_assert(eShTop_COMPOUND == 0 && eShTop_UNKNOWN == 9);
-static_assert(GeomAbs_C0Wox == 0 && GeomAbs_CNWox == 6);
-static_assert(eOrnTop_FORWARD == 0 && eOrnTop_EXTERNAL == 3);
-static_assert(gp_IdentityWox == 0 && gp_OtherWox == 8);
-static_assert(Extrema_ExtFlag_MINWox == 0 && Extrema_ExtFlag_MINMAXWox == 2);
-static_assert(Extrema_ExtAlgo_GradWox == 0 && Extrema_ExtAlgo_TreeWox == 1);
-static_assert(BRepExtrema_IsVertexWox == 0 && BRepExtrema_IsInFaceWox == 2);
-static_assert(unknownOvo == -1 && trueOvo == 1);
-static_assert(eDictTypeUnknown == 0 && eDictTypePointer == 8);
-static_assert(e0D == 0 && eUD == 4);
-static_assert(ePointsOvo == 0 && eDrawPrimitiveUnknownOvo == 10);
-static_assert(eShTypeCompoundOvo == 0 && eShTypeUnknownOvo == 9);
-static_assert(eBRepOrientationForward == 0 && eBRepOrientationExternal == 3);
-static_assert(eJoinTypeArc == 0 && eJoinTypeIntersection == 2);
-static_assert(eCont_C0 == 0 && eCont_CN == 6);
-static_assert(eSurfTypeUnknown == 0 && eSurfTypeComposite == 13);
-static_assert(ePointVs2dLineLocationOvoUnknown == 0 && ePointVs2dLineLocationOvoAfter == 7);
-static_assert(ePointVs2dCurveLocationOvoUnknown == 0 && ePointVs2dCurveLocationOvoInternal == 7);
-static_assert(ePointVsCurveLocationOvoUnknown == 0 && ePointVsCurveLocationOvoInternal == 4);
-static_assert(ePointVsSurfaceLocationOvoUnknown == 0 && ePointVsSurfaceLocationOvoOnSurface == 4);
-static_assert(eCurveVsSurfaceLocationOvoUnknown == 0 && eCurveVsSurfaceLocationOvoOnSurface == 5);
-static_assert(eSurfaceVsSurfaceLocationOvoUnknown == 0 && eSurfaceVsSurfaceLocationOvoCoinside == 5);
-static_assert(eViewModeOvoUnknown == 0 && eViewModeOvoModify == 2);
-static_assert(eViewTypeOvo2D == 2 && eViewTypeOvo3D == 3);
-static_assert(eRenderTypeOvoUnknown == 0 && eRenderTypeOvoWireFrame == 2);
-static_assert(eProjectionTypeOvoOrthographic == 0 && eProjectionTypeOvoPerspective == 1);
-static_assert(eViewBoolAttributeOvoUnknown == 0 && eViewBoolAttributeOvoEnableSurfaceHighLighting == 2);
-static_assert(eColorParamOvoSelectedEntity == 6 && eColorParamOvoUnknown == 8);
-static_assert(tulUnknown == -1 && eModifResInvalid == -1 && unknownOvo == -1);
 
 // The records as a 64-bit client lays them out.
 static_assert(sizeof(VynVect) == 24 && sizeof(VynPoint) == 24 && sizeof(RayTul) == 48 && sizeof(Tul2D) == 16);
