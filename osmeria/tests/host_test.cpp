@@ -1,7 +1,7 @@
 // The control library through a headless host: registration and its key
-// set, the in-process server path, a type library that cannot be registered,
-// unregistration, class objects, start-up; and the host's container services
-// driving a test control.
+// set, the in-process server path, the type library registered from the
+// control's own file, unregistration, class objects, start-up; and the host's
+// container services driving a test control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
