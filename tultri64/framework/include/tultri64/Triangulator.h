@@ -22,6 +22,7 @@
 
 #include "platform/com.h"
 #include "platform/guid.h"
+#include "talvane.h"
 #include "tulbl64/modules.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
@@ -34,11 +35,6 @@ OVO_NAMESPACE_BEGIN
 
 class Triangulation;
 class MeshingContext;
-
-// {8AE05DF6-1A2F-41F8-8C78-6C134CAF8EE8}
-inline constexpr IID IID_ISurface64 = {0x8AE05DF6, 0x1A2F, 0x41F8, {0x8C, 0x78, 0x6C, 0x13, 0x4C, 0xAF, 0x8E, 0xE8}};
-// {089378C3-9324-45DB-9589-AB59C5A350C2}
-inline constexpr IID IID_IObjectPosition_Tul = {0x089378C3, 0x9324, 0x45DB, {0x95, 0x89, 0xAB, 0x59, 0xC5, 0xA3, 0x50, 0xC2}};
 
 class Triangulator : public RefObj, public Updatable {
   DECLARE_DYNAMIC(Triangulator)
