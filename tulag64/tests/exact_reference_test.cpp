@@ -683,6 +683,14 @@ TEST(ExactArcs, ArcArcCountsAgreeWithTheCircularKernel) {
         ADD_FAILURE() << "arc-arc count " << n << " exact " << exact << " expected " << e.must << ".." << e.may << " at "
                       << Where(f, i) << " gap " << gap;
       }
+      // Every reported point lies on both exact circles.
+      for (int k = 0; k < std::min(n, 2); ++k) {
+        const double off = std::max(std::fabs(std::hypot(pts[k].m_x - ex1, pts[k].m_y - ey1) - er1),
+                                    std::fabs(std::hypot(pts[k].m_x - ex2, pts[k].m_y - ey2) - er2));
+        const double tol = 2e3 * kEps * m * cond + (tangent ? 2 * band : 0.0);
+        t.Error(off, tol);
+        EXPECT_LE(off, tol) << Where(f, i);
+      }
     }
   }
   t.Print();
@@ -760,6 +768,14 @@ TEST(ExactArcs, ArcSegmentCountsAgreeWithTheCircularKernel) {
         ++t.disagree;
         ADD_FAILURE() << "arc-segment count " << n << " exact " << exact << " expected " << e.must << ".." << e.may
                       << " at " << Where(f, i) << " gap " << dist - er;
+      }
+      // Every reported point lies on the exact circle and on the segment.
+      for (int k = 0; k < std::min(n, 2); ++k) {
+        const double off = std::max(std::fabs(std::hypot(pts[k].m_x - ex, pts[k].m_y - ey) - er),
+                                    seg.line.DistSegm(pts[k], nullptr));
+        const double tol = 2e3 * kEps * m * cond + (tangent ? 2 * band : 0.0);
+        t.Error(off, tol);
+        EXPECT_LE(off, tol) << Where(f, i);
       }
     }
   }
