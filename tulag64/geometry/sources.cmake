@@ -90,6 +90,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
   geometry/strips/RangeOnStrip.cpp
@@ -97,6 +98,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/StripPosn.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/intersection_records_test.cpp
+  tests/mlinestrip_shape_test.cpp
   tests/mlinestrip_test.cpp
   tests/strip_builder_test.cpp
   tests/strip_positions_test.cpp
