@@ -12,6 +12,7 @@
 
 #include "geometry/arcs/Circle2D.h"
 #include "geometry/base/GeometryException.h"
+#include "geometry/base/Ovo2d.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/strips/MLineStrip.h"
@@ -448,6 +449,34 @@ TEST(StripInfinity, SegmentThroughTheEndsIsFoundAtTheTail) {
   // The tail's successor is the head, infinite too: the predecessor.
   EXPECT_EQ(h.s.GetFinitePointNear(h.s.GetConnectors().GetTailPosition(), &side), h.s.GetConnector(1));
   EXPECT_EQ(side, 0);
+}
+
+TEST(StripInfinity, SegmentDirectionsLeaveTheConnector) {
+  Held h;
+  for (const auto& [x, y] : kSquareCcw) h.s.AddPointNoLine(3 * x, 3 * y);
+  h.s.GetConnector(1)->SetInfinite(true);  // (3, 0) read as the direction +x
+  const auto& cl = h.s.GetConnectors();
+  Ovo2d v;
+  ASSERT_TRUE(h.s.GetSegmentDirectionAt(cl.FindIndex(0), false, v));
+  EXPECT_DOUBLE_EQ(v.m_x, 0.0);  // towards (0, 3), the tail
+  EXPECT_DOUBLE_EQ(v.m_y, 1.0);
+  EXPECT_FALSE(v.IsInfinite());
+  ASSERT_TRUE(h.s.GetSegmentDirectionAt(cl.FindIndex(2), true, v));
+  EXPECT_DOUBLE_EQ(v.m_x, -1.0);
+  EXPECT_DOUBLE_EQ(v.m_y, 0.0);
+  // From a point at infinity in +x the way in runs along -x.
+  ASSERT_TRUE(h.s.GetSegmentDirectionAt(cl.FindIndex(1), true, v));
+  EXPECT_DOUBLE_EQ(v.m_x, -3.0);
+  EXPECT_DOUBLE_EQ(v.m_y, 0.0);
+  // Towards a point at infinity: its direction.
+  ASSERT_TRUE(h.s.GetSegmentDirectionAt(cl.FindIndex(0), true, v));
+  EXPECT_DOUBLE_EQ(v.m_x, 3.0);
+  EXPECT_FALSE(v.IsInfinite());
+
+  Held one;
+  one.s.AddPointNoLine(1, 1);
+  EXPECT_FALSE(one.s.GetSegmentDirectionAt(one.s.GetConnectors().GetHeadPosition(), true, v));
+  EXPECT_FALSE(h.s.GetSegmentDirectionAt(nullptr, true, v));
 }
 
 // ---- conversions

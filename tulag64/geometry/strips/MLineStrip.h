@@ -37,6 +37,7 @@ OVO_NAMESPACE_BEGIN
 class Circle2D;
 class Lineal2D;
 class MArc;
+class Ovo2d;
 class RangeR12D;
 
 class MLineStrip : public Strip<MLine, Point2D> {
@@ -253,6 +254,11 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // The line from the connector at connPos (its flag cleared in the copy)
   // towards GetFinitePointNear. False without connector.
   bool GetFiniteDirectionAt(POSITION connPos, Lineal2D& line) const;
+  // With two connectors or more: the unit direction from the connector at
+  // connPos (at infinity: coming in from its direction) towards the
+  // following (forward) or preceding connector, cyclically, as
+  // Ovo2d::SetDirectionFrom makes it. False otherwise.
+  bool GetSegmentDirectionAt(POSITION connPos, bool forward, Ovo2d& vector) const;
   // More than four elements and connectors: the circle through the first
   // three connectors holding every further one (tol); false otherwise.
   bool ToCircle(Circle2D& circle, double tol) const;

@@ -6,6 +6,7 @@
 #include "geometry/arcs/Circle2D.h"
 #include "geometry/arcs/Corner2D.h"
 #include "geometry/base/GeometryException.h"
+#include "geometry/base/Ovo2d.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/strips/MLineStrip.h"
@@ -244,6 +245,16 @@ bool MLineStrip::GetFiniteDirectionAt(POSITION connPos, Lineal2D& line) const {
   origin.SetInfinite(false);
   line.SetOrigin(origin);
   return line.SetQ(*GetFinitePointNear(connPos, nullptr));
+}
+
+bool MLineStrip::GetSegmentDirectionAt(POSITION connPos, bool forward, Ovo2d& vector) const {
+  if (connPos == nullptr || m_lstConnectors.GetCount() < 2) return false;
+  const Point2D* c = m_lstConnectors.GetAt(connPos);
+  const Point2D* other =
+      m_lstConnectors.GetAt(forward ? After(m_lstConnectors, connPos) : Before(m_lstConnectors, connPos));
+  vector.Set(other->m_x, other->m_y, other->IsInfinite());
+  vector.SetDirectionFrom(Ovo2d(c->m_x, c->m_y, c->IsInfinite()));
+  return true;
 }
 
 bool MLineStrip::ToCircle(Circle2D& circle, double tol) const {
