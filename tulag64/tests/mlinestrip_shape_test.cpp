@@ -4,6 +4,7 @@
 // infinity and the conversions to a circle and a rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -295,6 +296,30 @@ TEST(StripOrientationFaults, OutAndBackIsTheFoldMarkerAndStaysUncached) {
     EXPECT_EQ(h.s.GetOrientation(), eTriUndef);
     EXPECT_EQ(h.s.GetCachedOrientation(), eTriUndef);
     EXPECT_FALSE(h.s.IsValidGeometry());
+  }
+}
+
+// A needle out of the bottom side and straight back: the fold turns by
+// the half turn that brings the sum to +-2 pi, whichever way it points.
+TEST(StripOrientationFaults, NeedleThatRunsBackOverItselfKeepsTheSense) {
+  struct Needle {
+    const char* name;
+    double tipY;  // below the square: outward; above: inward
+    bool ccw;
+  };
+  for (const Needle& n : {Needle{"outward ccw", -1, true}, Needle{"inward ccw", 0.5, true},
+                          Needle{"outward cw", -1, false}, Needle{"inward cw", 0.5, false}}) {
+    for (const Frame& f : testutil::Frames()) {
+      SCOPED_TRACE(std::string(n.name) + " at " + f.Name());
+      std::vector<std::pair<double, double>> pts = {{0, 0}, {0.5, 0}, {0.5, n.tipY}, {0.5, 0}, {1, 0}, {1, 1}, {0, 1}};
+      if (!n.ccw) std::reverse(pts.begin(), pts.end());
+      Held h;
+      Polygon(h.s, f, pts);
+      EXPECT_NEAR(h.s.GetAngleChange(), n.ccw ? TUL_2PI : -TUL_2PI, 1e-9);
+      EXPECT_EQ(h.s.GetOrientation(), n.ccw ? eTriYes : eTriNo);
+      // A fold is never valid geometry.
+      EXPECT_FALSE(h.s.IsValidGeometry());
+    }
   }
 }
 

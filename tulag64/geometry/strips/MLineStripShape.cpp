@@ -44,6 +44,37 @@ double UnsignedAngle(const Point2D& a, const Point2D& b) {
   return std::atan2(std::fabs(a.CrossProd(b)), a.Prod(b));
 }
 
+// The turn of a fold at the start of the element at leavePos, where the
+// chain runs back over the elements before it. Whole elements are compared
+// (Coinside) going back and going on; where the branches part, the corner
+// from the element entering the way out to the last element of the way
+// back decides: -pi when it turns right, else pi. The fold marker when the
+// branches never part (the chain is folded all round) or part inside an
+// element.
+double FoldTurn(MLineStrip& s, POSITION leavePos) {
+  POSITION out = leavePos;
+  s.GetPrevEx(out, true, true);
+  POSITION back = leavePos;
+  for (INT_PTR left = s.GetCount(); out != nullptr && left > 0; --left) {
+    MLine* backElem = s.GetAt(back);
+    if (!s.GetAt(out)->Coinside(*backElem)) return TUL_BAD_ANGLE;
+    POSITION nextOut = out;
+    s.GetPrevEx(nextOut, true, true);
+    POSITION nextBack = back;
+    s.GetNextEx(nextBack, true, true);
+    if (nextOut == nullptr || nextBack == nullptr) return TUL_BAD_ANGLE;
+    // The two branches have met.
+    if (nextOut == back || nextBack == out || nextOut == nextBack) return TUL_BAD_ANGLE;
+    if (!s.GetAt(nextOut)->Coinside(*s.GetAt(nextBack))) {
+      Corner2D corner(s.GetAt(nextOut), backElem);
+      return corner.GetAngleOriented() <= -TUL_TOL ? -TUL_PI : TUL_PI;
+    }
+    out = nextOut;
+    back = nextBack;
+  }
+  return TUL_BAD_ANGLE;
+}
+
 }  // namespace
 
 // ---- orientation and angles
@@ -93,9 +124,13 @@ double MLineStrip::GetAngleChange() {
   if (pos != nullptr && GetAt(pos)->GetLength() <= kZeroLength) GetNextEx(pos, true, false);
   double total = 0.0;
   while (pos != nullptr) {
-    const double a = GetAngleAt(pos, true);
-    // A chain running back on itself has no defined turn.
-    if (a == TUL_BAD_ANGLE) return TUL_BAD_ANGLE;
+    double a = GetAngleAt(pos, true);
+    // A chain running back on itself: the turn where the branches part, or
+    // no defined turn at all.
+    if (a == TUL_BAD_ANGLE) {
+      a = FoldTurn(*this, pos);
+      if (a == TUL_BAD_ANGLE) return TUL_BAD_ANGLE;
+    }
     if (a < kNoValue) total += a;
     total += GetAt(pos)->GetCentralAngle();
     GetNextEx(pos, true, false);
