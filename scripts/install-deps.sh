@@ -9,6 +9,8 @@ PACKAGES=(
   libpugixml-dev
   libcairo2-dev libuemf-dev libfreetype-dev libfontconfig-dev fonts-liberation2
   wine64-tools ccache
+  # The type library's interface list is generated at build time.
+  python3
   # Open CASCADE Technology; the visualisation package carries a header the
   # triangulation headers of the foundation package include.
   libocct-foundation-dev libocct-modeling-data-dev

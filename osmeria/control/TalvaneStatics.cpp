@@ -3,7 +3,12 @@
 // after all of them.
 #include "DynaModuleTalvo.h"
 #include "TalvaneApp.h"
+#include "TulApiComProxy.h"
 #include "geometry/base/Color.h"
+
+// The compiled type library (generated from talvane.tlb at build time).
+extern const unsigned char kTalvaneTypeLib[];
+extern const std::size_t kTalvaneTypeLibSize;
 
 OVO_NAMESPACE_BEGIN
 
@@ -14,7 +19,11 @@ bool gStarted = false;
 const OvoStringTemplate kStrings[] = {
     {2, "Ovo Kernel Control"},
 };
-const OvoResourceTable kResources = {kStrings, std::size(kStrings), nullptr, 0, nullptr, 0};
+const OvoBinaryTemplate kBinaries[] = {
+    {"TYPELIB", 1, kTalvaneTypeLib, kTalvaneTypeLibSize},
+};
+const OvoResourceTable kResources = {kStrings, std::size(kStrings), nullptr, 0, nullptr, 0, kBinaries,
+                                     std::size(kBinaries)};
 const OvoResourceRegistrar kResourceRegistrar(kResources);
 }  // namespace
 
@@ -25,7 +34,7 @@ const CLSID CLSID_TalvaneCtrl = {0x1BF74BAF, 0xDAB3, 0x4A68, {0xA6, 0xEC, 0x40, 
 // parts; until then a factory only registers its keys.
 TalvaneCtrlFactory talvaneCtrlFactory;
 COleObjectFactory tulApiComProxyFactory({0xDA3EF301, 0xE066, 0x42EE, {0xBC, 0xF4, 0x4E, 0xAF, 0xCB, 0x41, 0xDC, 0xB5}},
-                                        nullptr, FALSE, "TALVANE.TULAPI.1");
+                                        RUNTIME_CLASS(TulApiComProxy), FALSE, "TALVANE.TULAPI.1");
 COleObjectFactory modelProxyFactory({0xE70C92E2, 0x0F1B, 0x4D3C, {0x8D, 0xDB, 0xC5, 0x03, 0x74, 0x60, 0x4F, 0xB6}},
                                     nullptr, FALSE, "TALVANE.Model.1");
 COleObjectFactory sect3DProxyFactory({0x44886EA6, 0xF4FC, 0x420A, {0xA2, 0x7B, 0xBF, 0x09, 0x59, 0x46, 0xD6, 0x08}},

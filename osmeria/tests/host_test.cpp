@@ -1,7 +1,7 @@
 // The control library through a headless host: registration and its key
-// set, the in-process server path, a type library that cannot be registered,
-// unregistration, class objects, start-up; and the host's container services
-// driving a test control.
+// set, the in-process server path, the type library registered from the
+// control's own file, unregistration, class objects, start-up; and the host's
+// container services driving a test control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,7 +116,7 @@ TEST_F(Host, RegistrationWritesTheExactKeySetAndUnregistrationLeavesTheCategorie
   EXPECT_EQ(ClassesText(ctl + "\\MiscStatus\\1"), "131473");  // 0x20191
   EXPECT_EQ(ClassesText(ctl + "\\TypeLib"), "{11B9E887-5331-431E-9348-BA3F6C1CB487}");
   EXPECT_EQ(ClassesText(ctl + "\\Version"), "1.3");
-  EXPECT_EQ(ClassesText(std::string(kTypeLib) + "\\1.3\\0\\win64"), "C:\\Suite\\Osmeria.tlb");
+  EXPECT_EQ(ClassesText(std::string(kTypeLib) + "\\1.3\\0\\win64"), "C:\\Suite\\Osmeria.ocx");
   EXPECT_EQ(ClassesText(std::string("Component Categories\\") + kCategories[0], "409"),
             "Controls that are safely scriptable");
   EXPECT_EQ(ClassesText(std::string("Component Categories\\") + kCategories[1], "409"),
@@ -148,12 +148,14 @@ TEST_F(Host, InprocServerOfADottedFolderIsRewrittenWithTheLongPath) {
             "C:\\Suite.2\\..\\Suite.2\\Osmeria.ocx");
 }
 
-TEST_F(Host, TypeLibraryThatCannotBeRegisteredFailsTheRegistration) {
+// The type library is the control's own resource: no file beside it needed.
+TEST_F(Host, TypeLibraryIsRegisteredFromTheControlsOwnFile) {
   const std::string path = InstallLibrary(box, OSMERIA_OCX, "NoTlb", false);
-  const Report r = Run(path, {"register"});
-  EXPECT_EQ(r.at("0register"), "0x80040201");  // not 0x80040200
-  EXPECT_NE(LogText().find("  264  0 0\r\n"), std::string::npos) << LogText();
-  EXPECT_TRUE(ClassesKeys().empty());
+  Report r = Run(path, {"register"});
+  ASSERT_EQ(r.at("0register"), "0x00000000") << r["died"] << LogText();
+  EXPECT_EQ(ClassesText(std::string(kTypeLib) + "\\1.3\\0\\win64"), "C:\\NoTlb\\Osmeria.ocx");
+  EXPECT_EQ(ClassesText(std::string(kTypeLib) + "\\1.3"), "Osmeria");
+  EXPECT_EQ(LogText(), "");
 }
 
 TEST_F(Host, UnregistrationDeletesModelAndSectionKeysWithForeignSubKeys) {
@@ -205,7 +207,12 @@ TEST_F(Host, ClassesOfLaterPartsAreNotAvailable) {
     out["about"] = std::to_string(lib.showAbout());
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
-  for (const ClassRow& row : kOthers) EXPECT_EQ(r.at(row.progId), "0x80040111 null") << row.progId;
+  // The global API object's class is there; the others come with their parts.
+  EXPECT_EQ(r.at(kOthers[0].progId), "0x00000000 set");
+  for (const ClassRow& row : kOthers) {
+    if (&row == &kOthers[0]) continue;
+    EXPECT_EQ(r.at(row.progId), "0x80040111 null") << row.progId;
+  }
   EXPECT_EQ(r.at(kControl.progId), "0x80040111 null");
   EXPECT_EQ(r.at("unknown"), "0x80040111 null");
   EXPECT_EQ(r.at("canUnload"), "0x00000000");

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/com.h"
+// The dispatch interfaces of the library derive from IDispatch.
+#include "platform/oleauto.h"
 
 #ifndef COM_NO_WINDOWS_H
 #define COM_NO_WINDOWS_H

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/afxctl.h"
+#include "platform/afxwnd.h"
+#include "platform/libloader.h"
 #include "platform/registry.h"
 #include "tests/support/Sandbox.h"
 
@@ -55,6 +57,38 @@ TEST(TypeLibRegistration, FileThatIsNoTypeLibraryIsRefused) {
   EXPECT_FALSE(AfxOleRegisterTypeLib(nullptr, kLib, "C:\\lib\\bad.tlb"));
   EXPECT_FALSE(AfxOleRegisterTypeLib(nullptr, kLib, "C:\\lib\\missing.tlb"));
   EXPECT_FALSE(KeyExists("TypeLib"));
+}
+
+// A module that carries its type library as resource "TYPELIB" 1 registers
+// it with its own file; a file named by the caller still comes first, and a
+// resource too short for the header is refused.
+TEST(TypeLibRegistration, ResourceOfTheModuleIsRegisteredWithTheModulesFile) {
+  ovotest::Sandbox box;
+  const std::string header = TypeLibHeader();
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(header.data());
+  const OvoBinaryTemplate binaries[] = {{"TYPELIB", 1, bytes, header.size()}};
+  const OvoResourceTable table = {nullptr, 0, nullptr, 0, nullptr, 0, binaries, 1};
+  const std::string key = "TypeLib\\{6F1E2A10-3C4D-4E5F-8091-A2B3C4D5E6F7}";
+  {
+    const OvoResourceRegistrar registrar(table);
+    ASSERT_TRUE(AfxOleRegisterTypeLib(nullptr, kLib, nullptr));
+    const std::string file = Text(key + "\\2.5\\0\\win64");
+    char own[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, own, sizeof own);
+    EXPECT_FALSE(file.empty());
+    EXPECT_EQ(file, own);
+    EXPECT_TRUE(AfxOleUnregisterTypeLib(kLib, 2, 5, 0));
+
+    ovotest::Sandbox::WriteAll(box.DriveC() + "/lib/x.tlb", TypeLibHeader());
+    ASSERT_TRUE(AfxOleRegisterTypeLib(nullptr, kLib, "C:\\lib\\x.tlb"));
+    EXPECT_EQ(Text(key + "\\2.5\\0\\win64"), "C:\\lib\\x.tlb");
+    EXPECT_TRUE(AfxOleUnregisterTypeLib(kLib, 2, 5, 0));
+  }
+  const OvoBinaryTemplate cut[] = {{"TYPELIB", 1, bytes, 27}};
+  const OvoResourceTable cutTable = {nullptr, 0, nullptr, 0, nullptr, 0, cut, 1};
+  const OvoResourceRegistrar registrar(cutTable);
+  EXPECT_FALSE(AfxOleRegisterTypeLib(nullptr, kLib, nullptr));
+  EXPECT_FALSE(KeyExists("TypeLib\\{6F1E2A10-3C4D-4E5F-8091-A2B3C4D5E6F7}\\2.5"));
 }
 
 TEST(ClassRegistration, UnregisteringKeepsKeysOfOthers) {

@@ -313,8 +313,8 @@ TEST(ArcConnectorRanges, PolarAngleKeepsThePieceOfTheConnector) {
 TEST(LineKinds, ClassesTypesAndCreation) {
   EXPECT_EQ(LineElem::GetRTClass(eSegmentArc), RUNTIME_CLASS(MArc));
   EXPECT_EQ(LineElem::GetRTClass(eSegmentStraight), RUNTIME_CLASS(MLine));
-  EXPECT_EQ(LineElem::GetRTClass(static_cast<ESegmentType>(0)), RUNTIME_CLASS(MLine));
-  EXPECT_EQ(LineElem::GetRTClass(static_cast<ESegmentType>(7)), RUNTIME_CLASS(MLine));
+  EXPECT_EQ(LineElem::GetRTClass(static_cast<OVO_NS::ESegmentType>(0)), RUNTIME_CLASS(MLine));
+  EXPECT_EQ(LineElem::GetRTClass(static_cast<OVO_NS::ESegmentType>(7)), RUNTIME_CLASS(MLine));
 
   struct Case {
     int type;

@@ -104,7 +104,7 @@ TEST(TypeLibrary, BinaryTypeLibraryNamesTheLibrary) {
   ASSERT_GE(bytes.size(), 4u);
   // "MSFT" magic of the binary type library format.
   EXPECT_EQ(std::string(bytes.data(), 4), "MSFT");
-  for (const char* name : {"TALVANELib", "IModelEx", "I3DBugger64", "VynObjGenerator", "EObjectType",
+  for (const char* name : {"TALVANELib", "IModelEx", "I3DBugger", "VynObjGenerator", "EObjectType",
                            "Talvane Vesk ActiveX Control module"})
     EXPECT_TRUE(Contains(bytes, name)) << name;
 }

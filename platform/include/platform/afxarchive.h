@@ -204,9 +204,10 @@ class CArchive {
   // references to it are written (or read) as references.
   void MapObject(const CObject* pOb);
 
-  // Marks the objects that ReadObject creates from here on. Unless Commit is
-  // called, the scope's destructor deletes those of them that are still
-  // alive (see Ownership on failure) and forgets them.
+  // For loading: marks the objects that ReadObject creates from here on.
+  // Unless Commit is called, the scope's destructor deletes those of them
+  // that are still alive (see Ownership on failure) and forgets them. A
+  // scope begins and ends on the thread that loads.
   class LoadScope {
    public:
     explicit LoadScope(CArchive& ar);

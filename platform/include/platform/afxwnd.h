@@ -62,6 +62,15 @@ struct OvoStringTemplate {
   const char* text;
 };
 
+// A resource of raw bytes by type name and number (the binary type library
+// of a control is "TYPELIB" 1).
+struct OvoBinaryTemplate {
+  const char* type;
+  UINT id;
+  const unsigned char* data;
+  std::size_t size;
+};
+
 struct OvoResourceTable {
   const OvoStringTemplate* strings = nullptr;
   std::size_t stringCount = 0;
@@ -69,6 +78,8 @@ struct OvoResourceTable {
   std::size_t menuCount = 0;
   const OvoDialogTemplate* dialogs = nullptr;
   std::size_t dialogCount = 0;
+  const OvoBinaryTemplate* binaries = nullptr;
+  std::size_t binaryCount = 0;
 };
 
 // Registers a table with the state of the library holding the registrar
@@ -90,6 +101,8 @@ class OvoResourceRegistrar {
 const char* AfxFindStringResource(UINT nID);
 const OvoMenuTemplate* AfxFindMenuResource(UINT nID);
 const OvoDialogTemplate* AfxFindDialogResource(UINT nID);
+// The type name compares exactly.
+const OvoBinaryTemplate* AfxFindBinaryResource(const char* type, UINT nID);
 BOOL AfxLoadString(UINT nID, CString& rString);
 // A new menu from the template (null when absent); the caller destroys it.
 HMENU AfxLoadMenu(UINT nID);

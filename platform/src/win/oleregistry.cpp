@@ -14,20 +14,23 @@
 //   <program id>                     @ = type name;  CLSID @ = {clsid};  Insertable
 //   TypeLib\{tlid}\<major>.<minor>   @ = the file's title; 0\win64 @ = the type library file;
 //                                        FLAGS @ = "0"; HELPDIR @ = its folder
-// A type library is the file beside the module with the extension ".tlb"
-// (or the file named); it must begin with "MSFT", and its version is read at
-// byte 24 (major, minor: 16 bits each, little-endian).
+// A type library is the current module's resource "TYPELIB" 1 (registered
+// with the module's own file), else the file beside the module with the
+// extension ".tlb" (or the file named); it must begin with "MSFT", and its
+// version is read at byte 24 (major, minor: 16 bits each, little-endian).
 // Unregistering a class deletes only the keys listed above, leaf first: a
 // key that holds keys of others stays (with them). Unregistering a type
 // library deletes its version key with everything below it, and the
 // library's key when no version is left; FALSE when that version is not
 // registered.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/afxctl.h"
+#include "platform/afxwnd.h"
 #include "platform/libloader.h"
 #include "platform/registry.h"
 
@@ -113,15 +116,21 @@ BOOL UnregisterClass(REFCLSID clsid, LPCSTR pszProgID) {
 
 BOOL RegisterTypeLib(HINSTANCE hInstance, REFGUID tlid, LPCSTR pszFileName, LPCSTR pszHelpDir) {
   std::string file = pszFileName != nullptr ? pszFileName : ModuleFile(hInstance);
-  if (pszFileName == nullptr) {
-    const std::size_t dot = file.rfind('.');
-    const std::size_t sep = file.find_last_of("\\/");
-    if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return FALSE;
-    file = file.substr(0, dot) + ".tlb";
-  }
-  std::ifstream in(OvoNativePath(file), std::ios::binary);
   unsigned char header[28] = {};
-  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return FALSE;
+  const OvoBinaryTemplate* resource = pszFileName == nullptr ? AfxFindBinaryResource("TYPELIB", 1) : nullptr;
+  if (resource != nullptr) {
+    if (file.empty() || resource->size < sizeof header) return FALSE;
+    std::memcpy(header, resource->data, sizeof header);
+  } else {
+    if (pszFileName == nullptr) {
+      const std::size_t dot = file.rfind('.');
+      const std::size_t sep = file.find_last_of("\\/");
+      if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return FALSE;
+      file = file.substr(0, dot) + ".tlb";
+    }
+    std::ifstream in(OvoNativePath(file), std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return FALSE;
+  }
   if (header[0] != 'M' || header[1] != 'S' || header[2] != 'F' || header[3] != 'T') return FALSE;
   const unsigned major = header[24] | (header[25] << 8);
   const unsigned minor = header[26] | (header[27] << 8);

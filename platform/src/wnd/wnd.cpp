@@ -261,6 +261,14 @@ const OvoDialogTemplate* AfxFindDialogResource(UINT nID) {
   return nullptr;
 }
 
+const OvoBinaryTemplate* AfxFindBinaryResource(const char* type, UINT nID) {
+  if (type == nullptr) return nullptr;
+  for (const OvoResourceTable* t : AfxGetModuleState()->m_resources)
+    for (std::size_t i = 0; i < t->binaryCount; ++i)
+      if (t->binaries[i].id == nID && std::strcmp(t->binaries[i].type, type) == 0) return &t->binaries[i];
+  return nullptr;
+}
+
 BOOL AfxLoadString(UINT nID, CString& rString) {
   const char* text = AfxFindStringResource(nID);
   if (!text) return FALSE;

@@ -24,6 +24,12 @@ Geometry::~Geometry() {
   for (IClientIntern* c : clients) c->Release();
 }
 
+bool Geometry::Is(const char*, Dictionary*) { return false; }
+
+bool Geometry::Execute(QC&) { return false; }
+
+void Geometry::GetContext(ObjectContext&) {}
+
 // ---------------------------------------------------------------- BRepGeometry
 BRepGeometry::~BRepGeometry() = default;
 

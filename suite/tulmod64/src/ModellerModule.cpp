@@ -3,12 +3,14 @@
 #include "tulmod64/ModellerModule.h"
 
 #include "tuldex64/DataExchangeManager.h"
+#include "tulmod64/OccBRepTriangulator.h"
 #include "tulmod64/OccModelFiles.h"
 
 #include <OSD.hxx>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 #ifndef TULMOD64_OCC_RESOURCE_DIR
@@ -31,6 +33,12 @@ bool DynaModuleWox::StartTul_OCC_AppDll() {
 int DynaModuleWox::ExitInstance() {
   Stop();
   return 0;
+}
+
+bool DynaModuleWox::Execute(const GUID* moduleId, const char* command, Dictionary* dict) {
+  if (!IsOwnId(moduleId)) return DynaModule::Execute(moduleId, command, dict);
+  if (!command || !dict || std::strcmp(command, "Construct") != 0) return false;
+  return OccBRepTriangulator::Construct(*dict);
 }
 
 bool DynaModuleWox::Execute(QC& q) {

@@ -19,13 +19,19 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <string>
+#include <vector>
+
 #include "geometry/base/RefManager.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
 #include "tulml64/Mesh.h"
+#include "tulml64/ObjectContext.h"
 #include "tulmt64/SMat.h"
 
 OVO_NAMESPACE_BEGIN
+
+class QC;
 
 class Geometry : public ObjectOvo, public ModifiableBasic {
   DECLARE_DYNAMIC(Geometry)
@@ -46,11 +52,28 @@ class Geometry : public ObjectOvo, public ModifiableBasic {
   // hi unchanged) when there is nothing to bound.
   virtual bool GetBox(SMat& lo, SMat& hi) const = 0;
 
+  // Named questions about the geometry (such as how it is presented); the
+  // base knows none and answers false.
+  virtual bool Is(const char* name, Dictionary* dict);
+  // Queries about the geometry; the base answers none (false).
+  using ObjectOvo::Execute;
+  virtual bool Execute(QC& q);
+  // Context queries (ObjectContext); the base adds nothing.
+  virtual void GetContext(ObjectContext& context);
+
   RefManager& GetRefManager() { return m_clients; }
   const RefManager& GetRefManager() const { return m_clients; }
 
+  // The stored exception: the messages of failures met while the geometry
+  // was turned into something else (a mesh that could not be built), oldest
+  // first. Copies start without them.
+  void AddException(const std::string& message) { m_exceptions.push_back(message); }
+  const std::vector<std::string>& GetExceptions() const { return m_exceptions; }
+  void ClearExceptions() { m_exceptions.clear(); }
+
  private:
   RefManager m_clients;
+  std::vector<std::string> m_exceptions;
 };
 
 class BRepGeometry : public Geometry {
@@ -99,6 +122,11 @@ class MeshGeometry : public Geometry {
   ObjectOvo* Clone() override;
 
   Mesh* GetMesh() const { return m_pMesh; }
+  // The mesh; the geometry always has one, so create changes nothing.
+  Mesh* GetMesh2(bool create) const {
+    (void)create;
+    return m_pMesh;
+  }
 
  private:
   Mesh* m_pMesh;

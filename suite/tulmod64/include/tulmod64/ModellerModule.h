@@ -13,7 +13,9 @@ OVO_NAMESPACE_BEGIN
 
 // The modeller's module, registered under DMID_MODELLER.
 //
-// Requests it serves itself (module id DMID_MODELLER): a QC of command code
+// Requests it serves itself (module id DMID_MODELLER): the command
+// "Construct" with "Need" = "Triangulator" makes the triangulator of the
+// "BRep" geometry under "Geometry" (OccBRepTriangulator::Construct); a QC of command code
 // DataExchangeManager::kCodeSerialize whose object is a PC loads or saves
 // that model file (OccModelFiles::Persist) and answers its result. The
 // control's registration request (command code 25, sub-kind 15) answers
@@ -35,6 +37,7 @@ class DynaModuleWox : public DynaModule {
   int ExitInstance();
 
   using DynaModule::Execute;
+  bool Execute(const GUID* moduleId, const char* command, Dictionary* dict) override;
   bool Execute(QC& q) override;
 };
 
