@@ -354,6 +354,7 @@ class Strip : public StripBase<E, P> {
   // coordinates and flags (no push).
   void CopyState(const Strip& src) {
     if (&src == this) return;
+    OnConnectorsMoved();
     if (!this->IsConnector()) {
       POSITION d = this->GetHeadPosition();
       POSITION s = src.GetHeadPosition();
