@@ -217,6 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
                    // The side x + y = 1 moves to x + y = -1.
                    EXPECT_EQ(s.ModifyElement(s.GetElement(1), Point2D(-0.5, -0.5)), eModsChanged);
                  }},
+        MoveCase{"CopyStateFromAClockwiseTwin",
+                 [](MLineStrip& s) {
+                   Held twin;
+                   Polygon(twin.s, {1, 0, 0}, {{0, 0}, {1, 0}, {0, -1}});
+                   s.CopyState(twin.s);
+                 }},
         MoveCase{"SetConnectorDirect",
                  [](MLineStrip& s) { EXPECT_TRUE(s.SetConnectorDirect(s.GetConnector(2), 0, -1)); }}),
     [](const auto& param) { return std::string(param.param.name); });
