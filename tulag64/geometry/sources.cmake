@@ -95,6 +95,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
   geometry/strips/RangeOnStrip.cpp
@@ -103,6 +104,7 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/arc_queries_test.cpp
   tests/intersection_records_test.cpp
+  tests/mlinestrip_shape_test.cpp
   tests/mlinestrip_test.cpp
   tests/strip_builder_test.cpp
   tests/strip_line_lists_test.cpp
