@@ -108,6 +108,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/mlinestrip_test.cpp
   tests/strip_builder_test.cpp
   tests/strip_line_lists_test.cpp
+  tests/strip_line_walk_test.cpp
   tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 

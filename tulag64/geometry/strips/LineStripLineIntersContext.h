@@ -35,6 +35,51 @@ class LineStripLineIntersContext {
   LineStripLineIntersContext() = default;
   explicit LineStripLineIntersContext(MLineStrip* strip) : m_pStrip(strip) {}
 
+  // ---- walks (the cursor is r's first record's position on line 0, the
+  // line's position its position on line 1; start with a reset cursor)
+  // The next intersection of the strip's elements (as segments) with the
+  // line (a segment when r says so) after the cursor: a vertex hit at the
+  // end of one element is not reported again at the start of the next, an
+  // arc's second point waits in the cursor for the next call, a collinear
+  // part (with handle collinear) sets the range flags and keeps its end in
+  // the cursor's second fields. r's want-location switches and its second
+  // segment flag are restored.
+  bool FindNextLineIntersection(MLine& line, LinesIntersInfo& r);
+  // The same, with the crossing side and the corner data of the first
+  // record filled; touches that do not cross are skipped as described in
+  // the .cpp.
+  bool FindNextLineIntersectionEx(MLine& line, LinesIntersInfo& r);
+  // The next intersection of the strip with the segment line (element
+  // IntersectSegSeg) after posStrip (temporary when null); pt and posLine
+  // (either may be null) take the point and its position on line.
+  bool FindNextSegmentIntersection(MLine& line, Point2D* pt, StripPosn* posStrip, StripPosn* posLine);
+
+  // ---- lists
+  // All intersections with the infinite line in strip order; tmpl gives
+  // handle collinear and (its second switch) whether line parameters are
+  // completed (default: no collinear parts, parameters completed).
+  bool ListLineIntersections(MLine& line, IntersList& out, LinesSingleIntersInfo* tmpl);
+  // All intersections found by FindNextLineIntersectionEx with r's
+  // switches, new records owned by out (emptied first); a collinear part
+  // gives a record for each of its ends. True when something was listed.
+  bool ListLineIntersectionsEx(MLine& line, IntersList& out, LinesIntersInfo& r);
+  // ListLineIntersectionsEx; for a segment line the records off it are
+  // deleted; with the re-sort field ordered along the line. False when
+  // nothing is left.
+  bool ListIntersections(MLine& line, IntersList& out, LinesIntersInfo& r);
+  // ListLineIntersections ordered along the line.
+  bool ListIntersOrderByLine(MLine& line, IntersList& out, LinesSingleIntersInfo* tmpl);
+
+  // ---- ranges of the line inside the strip's area
+  // The ranges of the infinite line (parameters from its P) inside the
+  // area, from -1e307 to 1e307; collinear parts are ranges of their own
+  // with handleCollinear. The listed records go to out when given.
+  bool GetLineIntersInternal(MLine& line, SetR1& set, bool handleCollinear, IntersList* out, bool toSet);
+  // The same within [0, length of line]; true when set is not empty.
+  bool GetSegmentIntersInternal(MLine& line, SetR1& set, bool handleCollinear);
+  // The rest of [0, length of line]; true when set is not empty.
+  bool GetSegmentIntersExternal(MLine& line, SetR1& set, bool handleCollinear);
+
   // dst emptied, then the records of src from `from` (null: head) to `to`
   // (null: tail) inserted by their parameter on the line: each before the
   // first record of dst whose parameter is at least its own - 1e-10, else

@@ -1,0 +1,201 @@
+// Walks of a line along a strip: vertices reported once, touches skipped,
+// collinear parts as ranges, and the ranges of a line inside a closed
+// strip. Every case runs through the scale frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry/strips/LineStripLineIntersContext.h"
+#include "geometry/strips/MLineStrip.h"
+#include "tests/support/Geometry.h"
+
+using namespace Ovo;
+
+namespace {
+
+using testutil::Frame;
+using Pts = std::vector<std::pair<double, double>>;
+
+// A strip through the frame's images of the points, closed when asked.
+struct FramedStrip {
+  testutil::HeldStrip held;
+  FramedStrip(const Frame& f, const Pts& pts, bool closed) {
+    for (const auto& [x, y] : pts) held.s.AddPoint(f.X(x), f.Y(y));
+    if (closed) {
+      EXPECT_NE(held.s.CloseLoopEx(MLine::eTypeLine), nullptr);
+    }
+  }
+  MLineStrip* operator->() { return &held.s; }
+  MLineStrip* get() { return &held.s; }
+};
+
+struct FramedLine {
+  testutil::OwnLine own;
+  FramedLine(const Frame& f, double px, double py, double qx, double qy) : own(f.X(px), f.Y(py), f.X(qx), f.Y(qy)) {}
+};
+
+const Pts kSquare = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};      // counter-clockwise
+const Pts kSquareCw = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};    // clockwise: a hole
+const Pts kOpenBend = {{0, 0}, {1, 0}, {2, 1}};            // turns left at (1, 0)
+
+class StripWalk : public ::testing::TestWithParam<Frame> {};
+
+std::vector<LinesSingleIntersInfo*> Records(IntersList& l) {
+  std::vector<LinesSingleIntersInfo*> v;
+  for (POSITION p = l.GetHeadPosition(); p != nullptr;) v.push_back(l.GetNext(p));
+  return v;
+}
+
+TEST_P(StripWalk, LineThroughAVertexOfAnOpenStripIsReportedOnce) {
+  const Frame& f = GetParam();
+  FramedStrip strip(f, kOpenBend, false);
+  LineStripLineIntersContext ctx(strip.get());
+  // Upward the line enters the left side of the strip, downward it leaves.
+  for (const auto& [dir, side] : {std::pair{1.0, 1}, std::pair{-1.0, 0}}) {
+    FramedLine line(f, 1, -dir, 1, dir);
+    IntersList out;
+    ASSERT_TRUE(ctx.ListLineIntersections(line.own.line, out, nullptr)) << f.Name();
+    ASSERT_EQ(out.GetCount(), 1) << f.Name();
+    LinesSingleIntersInfo* r = out.GetHead();
+    testutil::ExpectPoint(r->m_point, f.X(1), f.Y(0), f.Tol(), f.Name());
+    EXPECT_EQ(r->m_nCrossingSide, side) << f.Name();
+    EXPECT_EQ(r->m_nCornerLocation, 2) << f.Name();
+    EXPECT_NEAR(r->m_params[1], f.s, f.Tol()) << f.Name();
+    out.ReleaseAll();
+
+    // The single-step walk finds it once as well.
+    LinesIntersInfo w(true);
+    w.AttachStrip(0, strip.get());
+    w.m_bSegment[1] = false;
+    w.m_records[0].m_bInteriorOnly[0] = false;
+    int n = 0;
+    while (ctx.FindNextLineIntersectionEx(line.own.line, w)) ++n;
+    EXPECT_EQ(n, 1) << f.Name();
+    EXPECT_FALSE(w.m_records[0].m_bWantLocation[0]) << "switches restored";
+
+    // As a segment against the strip's segments: one point, then done.
+    StripPosn at(strip.get(), false);
+    StripPosn onLine;
+    Point2D pt;
+    ASSERT_TRUE(ctx.FindNextSegmentIntersection(line.own.line, &pt, &at, &onLine)) << f.Name();
+    testutil::ExpectPoint(pt, f.X(1), f.Y(0), f.Tol(), f.Name());
+    EXPECT_EQ(at.m_location, MLine::eLocnAtQ) << f.Name();
+    EXPECT_EQ(onLine.m_location, MLine::eLocnInside) << f.Name();
+    EXPECT_FALSE(ctx.FindNextSegmentIntersection(line.own.line, &pt, &at, &onLine)) << f.Name();
+  }
+}
+
+TEST_P(StripWalk, TangentTouchAtAVertexOfAClosedPolygonIsSkipped) {
+  const Frame& f = GetParam();
+  FramedStrip square(f, kSquare, true);
+  LineStripLineIntersContext ctx(square.get());
+  // Touches the corner (1, 0) from outside.
+  FramedLine touch(f, 0, -1, 2, 1);
+  IntersList out;
+  EXPECT_FALSE(ctx.ListLineIntersections(touch.own.line, out, nullptr)) << f.Name();
+  EXPECT_EQ(out.GetCount(), 0);
+  LinesIntersInfo w(true);
+  w.AttachStrip(0, square.get());
+  w.m_bSegment[1] = false;
+  w.m_records[0].m_bInteriorOnly[0] = false;
+  EXPECT_FALSE(ctx.FindNextLineIntersectionEx(touch.own.line, w)) << f.Name();
+  SetR1 set;
+  EXPECT_FALSE(ctx.GetLineIntersInternal(touch.own.line, set, false, nullptr, true)) << f.Name();
+
+  // The diagonal through the corners (1, 0) and (0, 1) enters at one, leaves
+  // at the other: each corner once, one range between them.
+  FramedLine diagonal(f, 2, -1, -1, 2);
+  ASSERT_TRUE(ctx.ListLineIntersections(diagonal.own.line, out, nullptr)) << f.Name();
+  std::vector<LinesSingleIntersInfo*> recs = Records(out);
+  ASSERT_EQ(recs.size(), 2u) << f.Name();
+  EXPECT_EQ(recs[0]->m_nCrossingSide + recs[1]->m_nCrossingSide, 1) << f.Name();
+  out.ReleaseAll();
+  ASSERT_TRUE(ctx.GetLineIntersInternal(diagonal.own.line, set, false, nullptr, true)) << f.Name();
+  ASSERT_EQ(set.GetSize(), 1) << f.Name();
+  EXPECT_NEAR(set.GetAt(0).GetMin(), std::sqrt(2.0) * f.s, f.Tol()) << f.Name();
+  EXPECT_NEAR(set.GetAt(0).GetMax(), 2 * std::sqrt(2.0) * f.s, f.Tol()) << f.Name();
+}
+
+TEST_P(StripWalk, LineAlongAnEdgeWithHandleCollinearGivesTheCommonPart) {
+  const Frame& f = GetParam();
+  FramedStrip square(f, kSquare, true);
+  LineStripLineIntersContext ctx(square.get());
+  FramedLine along(f, -1, 0, 2, 0);
+  LinesSingleIntersInfo tmpl;
+  tmpl.m_bHandleCollinear = true;
+  tmpl.m_bUpdateParam[1] = true;
+  IntersList out;
+  ASSERT_TRUE(ctx.ListLineIntersections(along.own.line, out, &tmpl)) << f.Name();
+  std::vector<LinesSingleIntersInfo*> recs = Records(out);
+  ASSERT_EQ(recs.size(), 2u) << f.Name();
+  EXPECT_TRUE(recs[0]->IsCollinear()) << f.Name();
+  EXPECT_EQ(recs[0]->m_nCollinearStart, 1) << f.Name();
+  EXPECT_EQ(recs[1]->m_nCrossingSide, -1) << f.Name();
+  EXPECT_EQ(recs[1]->m_posns[0].m_bRange, 1) << f.Name();
+  testutil::ExpectPoint(recs[0]->m_point, f.X(0), f.Y(0), f.Tol(), f.Name());
+  testutil::ExpectPoint(recs[1]->m_point, f.X(1), f.Y(0), f.Tol(), f.Name());
+  EXPECT_NEAR(recs[0]->m_params[1], f.s, f.Tol()) << f.Name();
+  EXPECT_NEAR(recs[1]->m_params[1], 2 * f.s, f.Tol()) << f.Name();
+  out.ReleaseAll();
+  // Without handle collinear the edge and its two corners give nothing.
+  EXPECT_FALSE(ctx.ListLineIntersections(along.own.line, out, nullptr)) << f.Name();
+  // The common part is a range of its own.
+  SetR1 set;
+  ASSERT_TRUE(ctx.GetLineIntersInternal(along.own.line, set, true, nullptr, true)) << f.Name();
+  ASSERT_EQ(set.GetSize(), 1) << f.Name();
+  EXPECT_NEAR(set.GetAt(0).GetMin(), f.s, f.Tol()) << f.Name();
+  EXPECT_NEAR(set.GetAt(0).GetMax(), 2 * f.s, f.Tol()) << f.Name();
+}
+
+struct InsideCase {
+  const char* name;
+  const Pts* strip;
+  std::vector<std::pair<double, double>> line;     // ranges of the infinite line, unit drawing
+  std::vector<std::pair<double, double>> segment;  // within [0, length]
+  std::vector<std::pair<double, double>> outside;
+};
+[[maybe_unused]] void PrintTo(const InsideCase& c, std::ostream* os) { *os << c.name; }
+
+// The line from (0.5, 0.5) to (2, 0.5) starts inside the square.
+const InsideCase kInside[] = {
+    {"square", &kSquare, {{-0.5, 0.5}}, {{0, 0.5}}, {{0.5, 1.5}}},
+    {"hole", &kSquareCw, {{-1e307, -0.5}, {0.5, 1e307}}, {{0.5, 1.5}}, {{0, 0.5}}},
+};
+
+TEST_P(StripWalk, RangesOfALineStartingInside) {
+  const Frame& f = GetParam();
+  auto scaled = [&](double v) { return std::fabs(v) > 1e306 ? v : v * f.s; };
+  auto expect = [&](const SetR1& set, const std::vector<std::pair<double, double>>& want, const std::string& what) {
+    ASSERT_EQ(set.GetSize(), static_cast<int>(want.size())) << what;
+    for (int i = 0; i < set.GetSize(); ++i) {
+      EXPECT_NEAR(const_cast<SetR1&>(set).GetAt(i).GetMin(), scaled(want[i].first), f.Tol()) << what << " " << i;
+      EXPECT_NEAR(const_cast<SetR1&>(set).GetAt(i).GetMax(), scaled(want[i].second), f.Tol()) << what << " " << i;
+    }
+  };
+  for (const InsideCase& c : kInside) {
+    const std::string what = std::string(c.name) + " " + f.Name();
+    FramedStrip strip(f, *c.strip, true);
+    LineStripLineIntersContext ctx(strip.get());
+    FramedLine line(f, 0.5, 0.5, 2, 0.5);
+    SetR1 set;
+    IntersList listed;
+    ASSERT_TRUE(ctx.GetLineIntersInternal(line.own.line, set, false, &listed, true)) << what;
+    expect(set, c.line, what + " line");
+    EXPECT_EQ(listed.GetCount(), 2) << what;
+    listed.ReleaseAll();
+    ASSERT_TRUE(ctx.GetSegmentIntersInternal(line.own.line, set, false)) << what;
+    expect(set, c.segment, what + " segment");
+    ASSERT_TRUE(ctx.GetSegmentIntersExternal(line.own.line, set, false)) << what;
+    expect(set, c.outside, what + " outside");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, StripWalk, ::testing::ValuesIn(testutil::Frames()),
+                         [](const ::testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
+
+}  // namespace
