@@ -100,7 +100,8 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/PointArrayDump.cpp
   geometry/strips/RangeOnStrip.cpp
   geometry/strips/StripPointProxy2D.cpp
-  geometry/strips/StripPosn.cpp)
+  geometry/strips/StripPosn.cpp
+  geometry/strips/StripStripIntersContext.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/arc_queries_test.cpp
   tests/intersection_records_test.cpp

@@ -1,6 +1,8 @@
-// Walks of a line along a strip: vertices reported once, touches skipped,
-// collinear parts as ranges, and the ranges of a line inside a closed
-// strip. Every case runs through the scale frames.
+// Walks of a line along a strip and of one strip along another: vertices
+// reported once, touches skipped, collinear parts as ranges, the ranges of
+// a line inside a closed strip, and points two elements of the second strip
+// share counted once (also across the seam of a closed strip). Every case
+// runs through the scale frames.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +14,7 @@
 
 #include "geometry/strips/LineStripLineIntersContext.h"
 #include "geometry/strips/MLineStrip.h"
+#include "geometry/strips/StripStripIntersContext.h"
 #include "tests/support/Geometry.h"
 
 using namespace Ovo;
@@ -193,6 +196,44 @@ TEST_P(StripWalk, RangesOfALineStartingInside) {
     ASSERT_TRUE(ctx.GetSegmentIntersExternal(line.own.line, set, false)) << what;
     expect(set, c.outside, what + " outside");
   }
+}
+
+// The first strip runs along y = 0; the second meets it at (1, 0), one of
+// its vertices.
+struct StripStripCase {
+  const char* name;
+  Pts second;
+  bool closed;
+  int count;
+};
+[[maybe_unused]] void PrintTo(const StripStripCase& c, std::ostream* os) { *os << c.name; }
+
+const StripStripCase kStripStrip[] = {
+    {"open_crossing_at_a_vertex", {{1, 1}, {1, 0}, {2, -1}}, false, 1},
+    {"closed_touching_at_its_first_connector", {{1, 0}, {2, 1}, {1, 1}}, true, 1},
+    {"closed_crossing_at_its_first_connector", {{1, 0}, {2, -1}, {1, 1}}, true, 2},
+    {"closed_crossing_at_another_vertex", {{1, 1}, {1, 0}, {2, -1}}, true, 2},
+};
+
+TEST_P(StripWalk, StripsMeetingAtAVertexOfTheSecondCountItOnce) {
+  const Frame& f = GetParam();
+  for (const StripStripCase& c : kStripStrip) {
+    const std::string what = std::string(c.name) + " " + f.Name();
+    FramedStrip first(f, {{-1, 0}, {3, 0}}, false);
+    FramedStrip second(f, c.second, c.closed);
+    StripStripIntersContext ctx(first.get(), second.get());
+    IntersList out;
+    EXPECT_EQ(ctx.GetIntersections(false, &out), c.count) << what;
+    ASSERT_EQ(out.GetCount(), c.count) << what;
+    int atVertex = 0;
+    for (LinesSingleIntersInfo* r : Records(out))
+      if (std::fabs(r->m_point.m_x - f.X(1)) < f.Tol() && std::fabs(r->m_point.m_y - f.Y(0)) < f.Tol()) ++atVertex;
+    EXPECT_EQ(atVertex, 1) << what;
+    out.ReleaseAll();
+    EXPECT_EQ(ctx.GetIntersections(false, nullptr), c.count) << what;
+  }
+  StripStripIntersContext none;
+  EXPECT_EQ(none.GetIntersections(false, nullptr), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, StripWalk, ::testing::ValuesIn(testutil::Frames()),
