@@ -595,34 +595,27 @@ HRESULT StoreResult(R&& r, VARTYPE vt, VARIANT* pVarResult) {
 }
 }  // namespace ovo_disp
 
-// The thunks reach the object as the map's class T (the member may be a
-// base's).
-template <class T, auto pmf>
-struct OvoDispMethod;
-template <class T, class C, class R, class... A, R (C::*pmf)(A...)>
-struct OvoDispMethod<T, pmf> {
-  static HRESULT Invoke(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags, DISPPARAMS* dp,
-                        VARIANT* pVarResult, UINT* puArgErr) {
-    HRESULT hr = ovo_disp::CheckArgs(dp, sizeof...(A), wFlags);
-    if (FAILED(hr)) return hr;
-    std::tuple<ovo_disp::Arg<A>...> args;
-    hr = ovo_disp::LoadArgs(args, dp, entry.vts, puArgErr, std::index_sequence_for<A...>{});
-    if (FAILED(hr)) return hr;
-    T* self = static_cast<T*>(pTarget);
-    if constexpr (std::is_void_v<R>) {
-      std::apply([&](auto&... a) { (self->*pmf)(a.Get()...); }, args);
-      if (pVarResult) VariantInit(pVarResult);
-      return S_OK;
-    } else {
-      return ovo_disp::StoreResult(std::apply([&](auto&... a) -> R { return (self->*pmf)(a.Get()...); }, args),
-                                   entry.vt, pVarResult);
-    }
-  }
+namespace ovo_disp {
+// A member's signature as a plain function type, for const and non-const
+// members alike.
+template <class F>
+struct MemberSig;
+template <class C, class R, class... A>
+struct MemberSig<R (C::*)(A...)> {
+  using type = R(A...);
 };
+template <class C, class R, class... A>
+struct MemberSig<R (C::*)(A...) const> {
+  using type = R(A...);
+};
+}  // namespace ovo_disp
 
-// The same for const members.
-template <class T, class C, class R, class... A, R (C::*pmf)(A...) const>
-struct OvoDispMethod<T, pmf> {
+// The thunks reach the object as the map's class T (the member may be a
+// base's, and may be const).
+template <class T, auto pmf, class Sig = typename ovo_disp::MemberSig<decltype(pmf)>::type>
+struct OvoDispMethod;
+template <class T, auto pmf, class R, class... A>
+struct OvoDispMethod<T, pmf, R(A...)> {
   static HRESULT Invoke(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags, DISPPARAMS* dp,
                         VARIANT* pVarResult, UINT* puArgErr) {
     HRESULT hr = ovo_disp::CheckArgs(dp, sizeof...(A), wFlags);
