@@ -155,16 +155,24 @@ struct AFX_CMDHANDLERINFO {
   const AFX_MSGMAP_ENTRY* pEntry;
 };
 
-#define DECLARE_MESSAGE_MAP()                         \
- protected:                                           \
-  static const AFX_MSGMAP* GetThisMessageMap();       \
-  const AFX_MSGMAP* GetMessageMap() const override;   \
-                                                      \
+// The shape every kind of map shares (message, interface, dispatch and
+// event maps): a class declares its static GetThis<name>() and overrides
+// the virtual Get<name>(), which answers it; the map's BEGIN macro opens
+// GetThis<name>()'s body and its END macro closes it.
+#define OVO_DECLARE_MAP(mapType, name)         \
+ protected:                                   \
+  static const mapType* GetThis##name();      \
+  const mapType* Get##name() const override;  \
+                                              \
  private:
+#define OVO_BEGIN_MAP(theClass, mapType, name)                                 \
+  const mapType* theClass::Get##name() const { return GetThis##name(); } \
+  const mapType* theClass::GetThis##name() {
+
+#define DECLARE_MESSAGE_MAP() OVO_DECLARE_MAP(AFX_MSGMAP, MessageMap)
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                     \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+  OVO_BEGIN_MAP(theClass, AFX_MSGMAP, MessageMap)                                  \
     using ThisClass = theClass;                                                     \
     using TheBaseClass = baseClass;                                                 \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
@@ -273,16 +281,10 @@ struct AFX_INTERFACEMAP {
   const AFX_INTERFACEMAP_ENTRY* pEntry;
 };
 
-#define DECLARE_INTERFACE_MAP()                         \
- protected:                                             \
-  static const AFX_INTERFACEMAP* GetThisInterfaceMap(); \
-  const AFX_INTERFACEMAP* GetInterfaceMap() const override; \
-                                                        \
- private:
+#define DECLARE_INTERFACE_MAP() OVO_DECLARE_MAP(AFX_INTERFACEMAP, InterfaceMap)
 
 #define BEGIN_INTERFACE_MAP(theClass, theBase)                                           \
-  const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const { return GetThisInterfaceMap(); } \
-  const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap() {                               \
+  OVO_BEGIN_MAP(theClass, AFX_INTERFACEMAP, InterfaceMap)                                \
     using ThisClass = theClass;                                                           \
     using TheBaseClass = theBase;                                                         \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
@@ -373,16 +375,10 @@ struct AFX_DISPMAP {
 // The by-reference flag inside a parameter string (0x40 | type).
 constexpr BYTE VTS_BYREF_FLAG = 0x40;
 
-#define DECLARE_DISPATCH_MAP()                        \
- protected:                                           \
-  static const AFX_DISPMAP* GetThisDispatchMap();     \
-  const AFX_DISPMAP* GetDispatchMap() const override; \
-                                                      \
- private:
+#define DECLARE_DISPATCH_MAP() OVO_DECLARE_MAP(AFX_DISPMAP, DispatchMap)
 
 #define BEGIN_DISPATCH_MAP(theClass, baseClass)                                         \
-  const AFX_DISPMAP* theClass::GetDispatchMap() const { return GetThisDispatchMap(); } \
-  const AFX_DISPMAP* theClass::GetThisDispatchMap() {                                   \
+  OVO_BEGIN_MAP(theClass, AFX_DISPMAP, DispatchMap)                                     \
     using ThisClass = theClass;                                                         \
     using TheBaseClass = baseClass;                                                     \
     static const AFX_DISPMAP_ENTRY _dispatchEntries[] = {

@@ -240,16 +240,10 @@ struct AFX_EVENTMAP {
   const AFX_EVENTMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_EVENT_MAP()                         \
- protected:                                         \
-  static const AFX_EVENTMAP* GetThisEventMap();     \
-  const AFX_EVENTMAP* GetEventMap() const override; \
-                                                    \
- private:
+#define DECLARE_EVENT_MAP() OVO_DECLARE_MAP(AFX_EVENTMAP, EventMap)
 
 #define BEGIN_EVENT_MAP(theClass, baseClass)                                           \
-  const AFX_EVENTMAP* theClass::GetEventMap() const { return GetThisEventMap(); }     \
-  const AFX_EVENTMAP* theClass::GetThisEventMap() {                                    \
+  OVO_BEGIN_MAP(theClass, AFX_EVENTMAP, EventMap)                                      \
     using TheBaseClass = baseClass;                                                    \
     static const AFX_EVENTMAP_ENTRY _eventEntries[] = {
 #define END_EVENT_MAP()                                                                      \
