@@ -72,10 +72,13 @@ list(APPEND TULAG64_SOURCES
   geometry/arcs/MArc.cpp
   geometry/arcs/MArcConnectorLine.cpp
   geometry/arcs/MArcGeometry.cpp
+  geometry/arcs/MArcLocation.cpp
+  geometry/arcs/MArcModify.cpp
   geometry/arcs/MArcRanges.cpp
   geometry/arcs/RectArcs.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/arc_connector_line_test.cpp
+  tests/arc_modify_test.cpp
   tests/arc_ranges_boxes_test.cpp
   tests/arc_test.cpp
   tests/circle_test.cpp
@@ -86,28 +89,36 @@ list(APPEND TULAG64_TEST_SOURCES
 # strips/: strip templates, line strips and pairs, the strip builder.
 list(APPEND TULAG64_SOURCES
   geometry/strips/Corner2DStrip.cpp
+  geometry/strips/LineStripLineIntersContext.cpp
   geometry/strips/LinesIntersInfo.cpp
+  geometry/strips/MArcIntersect.cpp
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
   geometry/strips/RangeOnStrip.cpp
   geometry/strips/StripPointProxy2D.cpp
   geometry/strips/StripPosn.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/arc_queries_test.cpp
   tests/intersection_records_test.cpp
+  tests/mlinestrip_shape_test.cpp
   tests/mlinestrip_test.cpp
   tests/strip_builder_test.cpp
+  tests/strip_line_lists_test.cpp
   tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 
-# networks/: oriented objects and capsules, the quadratic solver.
+# networks/: oriented objects and capsules, selections, the quadratic solver.
 list(APPEND TULAG64_SOURCES
   geometry/networks/Capsule2D.cpp
+  geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
+  tests/selection_test.cpp
   tests/solver_test.cpp)
 
 # grids/: buffered meshes and the unit quad.

@@ -74,6 +74,7 @@ struct Tally {
   }
 };
 
+using testutil::OwnArc;
 using testutil::OwnLine;
 
 class Generator {
@@ -542,4 +543,242 @@ TEST(ExactArcs, CentreAndLengthAgreeWithTheCircularKernel) {
   centre.Print();
   length.Print();
   EXPECT_EQ(centre.disagree + length.disagree, 0);
+}
+
+// ---------------------------------------------------------------- arc - arc, arc - segment
+
+namespace {
+
+using CHit = std::pair<CK::Circular_arc_point_2, unsigned>;
+
+// An arc of the circle about (cx, cy) with radius r from polar angle a0,
+// sweeping w (negative: clockwise), as the library builds it from its ends
+// and curvature, and as CGAL's arc through its ends and the rounded middle.
+struct GenArc {
+  double px, py, mx, my, qx, qy, r, k, chord;
+  bool isLong;
+  GenArc(double cx, double cy, double radius, double a0, double w)
+      : px(cx + radius * std::cos(a0)),
+        py(cy + radius * std::sin(a0)),
+        mx(cx + radius * std::cos(a0 + 0.5 * w)),
+        my(cy + radius * std::sin(a0 + 0.5 * w)),
+        qx(cx + radius * std::cos(a0 + w)),
+        qy(cy + radius * std::sin(a0 + w)),
+        r(radius),
+        k(w > 0 ? 1 / radius : -1 / radius),
+        chord(std::hypot(qx - px, qy - py)),
+        isLong(std::fabs(w) > TUL_PI) {}
+  // CGAL's arcs run counter-clockwise from source to target: a clockwise
+  // arc is given from its end.
+  CK::Circular_arc_2 Exact() const {
+    if (k < 0) return CK::Circular_arc_2(CK::Point_2(qx, qy), CK::Point_2(mx, my), CK::Point_2(px, py));
+    return CK::Circular_arc_2(CK::Point_2(px, py), CK::Point_2(mx, my), CK::Point_2(qx, qy));
+  }
+  // The exact circle through the three points: centre and radius.
+  void ExactCircle(double& cx, double& cy, double& rr) const {
+    const CK::Circle_2 c(CK::Point_2(px, py), CK::Point_2(mx, my), CK::Point_2(qx, qy));
+    cx = CGAL::to_double(c.center().x());
+    cy = CGAL::to_double(c.center().y());
+    rr = std::sqrt(CGAL::to_double(c.squared_radius()));
+  }
+};
+
+// A sweep away from the half turn (where the centre of an arc given by its
+// ends and curvature is ill-conditioned): short or long, either sense.
+double Sweep(Generator& g) {
+  const double w = g.Coin() ? g.U(0.3, 2.8) : g.U(3.5, 6.0);
+  return g.Coin() ? w : -w;
+}
+
+// The count expected of the library: `must` exact common points that lie
+// away from every arc end, at most `may` when some lie within reach of an
+// end (or the circles touch within the band).
+struct Expect {
+  int must = 0, may = 0;
+};
+
+bool NearEnd(double x, double y, const GenArc& a, double reach) {
+  return std::hypot(x - a.px, y - a.py) <= reach || std::hypot(x - a.qx, y - a.qy) <= reach;
+}
+
+}  // namespace
+
+TEST(ExactArcs, ArcArcCountsAgreeWithTheCircularKernel) {
+  Generator g(11);
+  Tally t{"arc-arc"};
+  using Hit = CGAL::CK2_Intersection_traits<CK, CK::Circular_arc_2, CK::Circular_arc_2>::type;
+  using CircleHit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Circle_2>::type;
+  for (const Frame& f : FarFrames()) {
+    for (int i = 0; i < kPerFrame; ++i) {
+      const double x1 = f.X(g.U(-1, 1)), y1 = f.Y(g.U(-1, 1));
+      const double r1 = f.s * g.U(0.3, 2.0), r2 = f.s * g.U(0.3, 2.0);
+      // d = R +- 10^-k: near external or internal tangency, or crossing.
+      const int kind = i % 3;
+      const double sign = g.Coin() ? 1 : -1;
+      double dd = g.U(std::fabs(r1 - r2), r1 + r2);
+      if (kind == 1) dd = r1 + r2 + sign * f.s * g.Tiny();
+      if (kind == 2) dd = std::fabs(r1 - r2) + sign * f.s * g.Tiny();
+      if (!(dd > 0.05 * f.s)) continue;
+      const double th = g.U(-3.1, 3.1);
+      const double x2 = x1 + dd * std::cos(th), y2 = y1 + dd * std::sin(th);
+      // Both arcs face the place where the circles meet or touch.
+      const double towards1 = kind == 2 && r2 > r1 ? th + TUL_PI : th;
+      const double towards2 = kind == 2 ? towards1 : th + TUL_PI;
+      const double w1 = Sweep(g), w2 = Sweep(g);
+      const GenArc a1(x1, y1, r1, towards1 + g.U(-0.6, 0.6) - 0.5 * w1, w1);
+      const GenArc a2(x2, y2, r2, towards2 + g.U(-0.6, 0.6) - 0.5 * w2, w2);
+      const double m = Mag({x1, y1, x2, y2}) + std::max(r1, r2);
+
+      std::vector<Hit> hits;
+      CGAL::intersection(a1.Exact(), a2.Exact(), std::back_inserter(hits));
+      int exact = 0;
+      for (const Hit& h : hits)
+        if (boost::get<CHit>(&h) != nullptr) ++exact;
+      // The exact circles (through the arcs' rounded points) and their gaps.
+      double ex1, ey1, er1, ex2, ey2, er2;
+      a1.ExactCircle(ex1, ey1, er1);
+      a2.ExactCircle(ex2, ey2, er2);
+      const double dEx = std::hypot(ex2 - ex1, ey2 - ey1);
+      const double gap = std::min(std::fabs(dEx - (er1 + er2)), std::fabs(dEx - std::fabs(er1 - er2)));
+      // The library's circle follows from the ends and the curvature: off
+      // the exact one by the rounding of the ends over the chord's sine.
+      const double cond = 1 + std::max(r1 / a1.chord, r2 / a2.chord);
+      const double band = 1e-10 + 1e3 * kEps * m * cond;
+      const bool tangent = gap <= band;
+      const double reach = 1e3 * kEps * m * cond + (tangent ? 4 * std::sqrt(std::max(r1, r2) * band) : 0.0);
+      Expect e;
+      std::vector<CircleHit> circleHits;
+      CGAL::intersection(CK::Circle_2(CK::Point_2(a1.px, a1.py), CK::Point_2(a1.mx, a1.my), CK::Point_2(a1.qx, a1.qy)),
+                         CK::Circle_2(CK::Point_2(a2.px, a2.py), CK::Point_2(a2.mx, a2.my), CK::Point_2(a2.qx, a2.qy)),
+                         std::back_inserter(circleHits));
+      for (const CircleHit& h : circleHits) {
+        const CHit* p = boost::get<CHit>(&h);
+        if (p == nullptr) continue;
+        const double xx = CGAL::to_double(p->first.x()), xy = CGAL::to_double(p->first.y());
+        bool onBoth = false;
+        for (const Hit& ah : hits)
+          if (const CHit* q = boost::get<CHit>(&ah); q != nullptr && q->first == p->first) onBoth = true;
+        const bool nearEnd = NearEnd(xx, xy, a1, reach) || NearEnd(xx, xy, a2, reach);
+        if (onBoth || nearEnd) ++e.may;
+        if (onBoth && !nearEnd) ++e.must;
+      }
+      if (tangent) {
+        e.may = std::max(e.may, 2);
+        e.must = 0;
+      }
+
+      OwnArc o1(a1.px, a1.py, a1.qx, a1.qy, a1.k);
+      OwnArc o2(a2.px, a2.py, a2.qx, a2.qy, a2.k);
+      o1.arc.SetLongArc(a1.isLong);
+      o2.arc.SetLongArc(a2.isLong);
+      Point2D pts[2];
+      const int n = o1.arc.Intersect(o2.arc, pts);
+      ++t.cases;
+      if (n == exact) {
+        ++t.agree;
+      } else if (n >= e.must && n <= e.may) {
+        ++t.band;
+      } else {
+        ++t.disagree;
+        ADD_FAILURE() << "arc-arc count " << n << " exact " << exact << " expected " << e.must << ".." << e.may << " at "
+                      << Where(f, i) << " gap " << gap;
+      }
+      // Every reported point lies on both exact circles.
+      for (int k = 0; k < std::min(n, 2); ++k) {
+        const double off = std::max(std::fabs(std::hypot(pts[k].m_x - ex1, pts[k].m_y - ey1) - er1),
+                                    std::fabs(std::hypot(pts[k].m_x - ex2, pts[k].m_y - ey2) - er2));
+        const double tol = 2e3 * kEps * m * cond + (tangent ? 2 * band : 0.0);
+        t.Error(off, tol);
+        EXPECT_LE(off, tol) << Where(f, i);
+      }
+    }
+  }
+  t.Print();
+  EXPECT_EQ(t.disagree, 0);
+}
+
+TEST(ExactArcs, ArcSegmentCountsAgreeWithTheCircularKernel) {
+  Generator g(12);
+  Tally t{"arc-segment"};
+  using Hit = CGAL::CK2_Intersection_traits<CK, CK::Circular_arc_2, CK::Line_arc_2>::type;
+  using LineHit = CGAL::CK2_Intersection_traits<CK, CK::Circle_2, CK::Line_2>::type;
+  for (const Frame& f : FarFrames()) {
+    for (int i = 0; i < kPerFrame; ++i) {
+      const double cx = f.X(g.U(-1, 1)), cy = f.Y(g.U(-1, 1));
+      const double r = f.s * g.U(0.3, 2.0);
+      // A carrier at d = R +- 10^-k from the centre, or secant; the arc faces it.
+      const double th = g.U(-3.1, 3.1);
+      const double sign = g.Coin() ? 1 : -1;
+      const double dd = i % 2 == 0 ? r + sign * f.s * g.Tiny() : r * g.U(0.0, 0.95);
+      const double w = Sweep(g);
+      const GenArc a(cx, cy, r, th + g.U(-0.6, 0.6) - 0.5 * w, w);
+      const double nx = std::cos(th), ny = std::sin(th);
+      const double fx = cx + dd * nx, fy = cy + dd * ny;
+      const double s0 = r * g.U(-2.5, 0.5), s1 = r * g.U(-0.5, 2.5);
+      const double px = fx - s0 * ny, py = fy + s0 * nx, qx = fx - s1 * ny, qy = fy + s1 * nx;
+      if (px == qx && py == qy) continue;
+      const double m = Mag({cx, cy, px, py, qx, qy}) + r;
+
+      const CK::Point_2 pp(px, py), qp(qx, qy);
+      std::vector<Hit> hits;
+      CGAL::intersection(a.Exact(), CK::Line_arc_2(CK::Segment_2(pp, qp)), std::back_inserter(hits));
+      int exact = 0;
+      for (const Hit& h : hits)
+        if (boost::get<CHit>(&h) != nullptr) ++exact;
+      double ex, ey, er;
+      a.ExactCircle(ex, ey, er);
+      const EK::Line_2 el(EK::Point_2(px, py), EK::Point_2(qx, qy));
+      const double dist = std::sqrt(CGAL::to_double(CGAL::squared_distance(el, EK::Point_2(ex, ey))));
+      const double cond = 1 + r / a.chord;
+      const double band = 1e-10 + 1e3 * kEps * m * cond;
+      const bool tangent = std::fabs(dist - er) <= band;
+      const double reach = 1e3 * kEps * m * cond + (tangent ? 4 * std::sqrt(r * band) : 0.0);
+      Expect e;
+      std::vector<LineHit> lineHits;
+      CGAL::intersection(CK::Circle_2(CK::Point_2(a.px, a.py), CK::Point_2(a.mx, a.my), CK::Point_2(a.qx, a.qy)),
+                         CK::Line_2(pp, qp), std::back_inserter(lineHits));
+      for (const LineHit& h : lineHits) {
+        const CHit* p = boost::get<CHit>(&h);
+        if (p == nullptr) continue;
+        const double xx = CGAL::to_double(p->first.x()), xy = CGAL::to_double(p->first.y());
+        bool onBoth = false;
+        for (const Hit& ah : hits)
+          if (const CHit* q = boost::get<CHit>(&ah); q != nullptr && q->first == p->first) onBoth = true;
+        const bool nearEnd = NearEnd(xx, xy, a, reach) || std::hypot(xx - px, xy - py) <= reach ||
+                             std::hypot(xx - qx, xy - qy) <= reach;
+        if (onBoth || nearEnd) ++e.may;
+        if (onBoth && !nearEnd) ++e.must;
+      }
+      if (tangent) {
+        e.may = std::max(e.may, 2);
+        e.must = 0;
+      }
+
+      OwnArc o(a.px, a.py, a.qx, a.qy, a.k);
+      o.arc.SetLongArc(a.isLong);
+      OwnLine seg(px, py, qx, qy);
+      Point2D pts[2];
+      const int n = o.arc.Intersect(seg.line, pts);
+      ++t.cases;
+      if (n == exact) {
+        ++t.agree;
+      } else if (n >= e.must && n <= e.may) {
+        ++t.band;
+      } else {
+        ++t.disagree;
+        ADD_FAILURE() << "arc-segment count " << n << " exact " << exact << " expected " << e.must << ".." << e.may
+                      << " at " << Where(f, i) << " gap " << dist - er;
+      }
+      // Every reported point lies on the exact circle and on the segment.
+      for (int k = 0; k < std::min(n, 2); ++k) {
+        const double off = std::max(std::fabs(std::hypot(pts[k].m_x - ex, pts[k].m_y - ey) - er),
+                                    seg.line.DistSegm(pts[k], nullptr));
+        const double tol = 2e3 * kEps * m * cond + (tangent ? 2 * band : 0.0);
+        t.Error(off, tol);
+        EXPECT_LE(off, tol) << Where(f, i);
+      }
+    }
+  }
+  t.Print();
+  EXPECT_EQ(t.disagree, 0);
 }

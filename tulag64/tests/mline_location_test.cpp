@@ -2,6 +2,7 @@
 // between segments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -99,19 +100,33 @@ TEST(MLineStripLocation, SidesOfAPointSet) {
   }
 }
 
-TEST(MLineDistance, CurvedElementsAreNotMeasuredAsChords) {
-  // Until curved elements measure their own distances, the straight
-  // computation answers "not known" for them and never hands a request back
-  // and forth between two of them.
+TEST(MLineDistance, CurvedElementsAreMeasuredAsCurves) {
+  // Curved elements measure their own distances (never that of their
+  // chords), in either order, and between two of them.
   Point2D a(0.0, 0.0), b(2.0, 0.0), c(0.0, 1.0), d(2.0, 1.0);
   MArc arc1(&a, &b);
   MArc arc2(&c, &d);
   arc1.SetCurv(0.5, false);
   arc2.SetCurv(0.5, false);
   MLine straight(&c, &d);
-  EXPECT_EQ(arc1.GetDist(arc2, nullptr), -1.0);
-  EXPECT_EQ(straight.GetDist(arc1, nullptr), -1.0);
-  EXPECT_EQ(arc1.GetDist(straight, nullptr), -1.0);
+  // The arcs bulge downwards; the nearest pair, from dense samples of both.
+  double sampled = 1e300;
+  for (int i = 0; i <= 2000; ++i) {
+    Point2D p;
+    arc1.GetPoint(i / 2000.0, p);
+    for (int j = 0; j <= 2000; ++j) {
+      Point2D q;
+      arc2.GetPoint(j / 2000.0, q);
+      sampled = std::min(sampled, p.Dist(&q));
+    }
+  }
+  const double between = arc1.GetDist(arc2, nullptr);
+  EXPECT_LE(between, sampled + 1e-12);
+  EXPECT_GT(between, sampled - 1e-5);
+  EXPECT_LT(between, 1.0) << "not the chords' distance";
+  // Straight against curved: the arc's ends are nearest, at distance 1.
+  EXPECT_NEAR(straight.GetDist(arc1, nullptr), 1.0, 1e-12);
+  EXPECT_NEAR(arc1.GetDist(straight, nullptr), 1.0, 1e-12);
   // Two straight lines still measure: parallel at distance 1.
   MLine bottom(&a, &b);
   EXPECT_NEAR(bottom.GetDist(straight, nullptr), 1.0, 1e-12);

@@ -697,3 +697,43 @@ TEST(StripEditing, ModifyElementBothForms) {
   ExpectChain(h.s);
   EXPECT_EQ(h.s.ModifyElement(nullptr, Point2D(0, 0)), eModsRefused);
 }
+
+// ---------------------------------------------------------------- ModifyEnd2
+
+using testutil::ExpectPoint;
+using testutil::OwnArc;
+using testutil::OwnLine;
+
+// The kind-keeping end move, reached through the line base: a segment moves
+// its end, an arc keeps its curvature, a straight arc moves like a segment.
+TEST(ModifyEnd2, SegmentMovesItsEnd) {
+  OwnLine s(0.0, 0.0, 2.0, 0.0);
+  MLine& base = s.line;
+  EXPECT_EQ(base.ModifyEnd2(false, Point2D(3.0, 1.0), false), eModsChanged);
+  ExpectPoint(*s.line.GetQ(), 3.0, 1.0, 0.0);
+  ExpectPoint(*s.line.GetP(), 0.0, 0.0, 0.0);
+}
+
+TEST(ModifyEnd2, ArcKeepsItsCurvature) {
+  for (const Frame& f : testutil::Frames()) {
+    OwnArc a(f.X(1.0), f.Y(0.0), f.X(0.0), f.Y(1.0), 1.0 / f.s);
+    const double k = a.arc.GetCurvature();
+    MLine& base = a.arc;
+    EXPECT_EQ(base.ModifyEnd2(false, Point2D(f.X(-0.6), f.Y(0.8)), false), eModsChanged) << f.Name();
+    EXPECT_DOUBLE_EQ(a.arc.GetCurvature(), k) << f.Name();
+    ExpectPoint(*a.arc.GetQ(), f.X(-0.6), f.Y(0.8), f.Tol(2.0), "moved end");
+    // Still the unit circle about the frame's origin.
+    ASSERT_TRUE(a.arc.InitSafe(true)) << f.Name();
+    ExpectPoint(a.arc.GetCentre(), f.X(0.0), f.Y(0.0), 1e-9 * f.Magnitude(), "centre");
+  }
+}
+
+TEST(ModifyEnd2, StraightArcMovesLikeASegment) {
+  MArc arc(eLineCreateOwned);
+  arc.SetP(0.0, 0.0);
+  arc.SetQ(2.0, 0.0);
+  MLine& base = arc;
+  EXPECT_EQ(base.ModifyEnd2(true, Point2D(-1.0, 1.0), false), eModsChanged);
+  ExpectPoint(*arc.GetP(), -1.0, 1.0, 0.0);
+  EXPECT_EQ(arc.GetCurvature(), 0.0);
+}

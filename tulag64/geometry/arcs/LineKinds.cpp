@@ -1,6 +1,7 @@
 // The two kinds of line element, straight segment and arc: run-time classes
 // by segment type, creation by element type, the kind of an element, and the
-// connector range of a straight line next to an arc.
+// connector range of a straight line next to an arc, and the end move that
+// keeps an element's kind.
 #include "geometry/arcs/MArc.h"
 #include "geometry/lines/LineElem.h"
 #include "geometry/lines/MLine.h"
@@ -18,6 +19,13 @@ MLine* MLine::Create(ELineCreate mode, ELineElemType type) {
 
 ELineElemType MLine::GetType() const {
   return IsKindOf(RUNTIME_CLASS(MArc)) ? eLineElemArc : eLineElemStraight;
+}
+
+EModsResult MLine::ModifyEnd2(bool first, const Point2D& pt, bool push) {
+  if (!IsStraight()) {
+    if (auto* arc = dynamic_cast<MArc*>(this)) return arc->ModifyEndKeepCurv(first, pt, push);
+  }
+  return ModifyEnd(first, pt, push);
 }
 
 MLine::EType MLine::GetType2() const { return IsKindOf(RUNTIME_CLASS(MArc)) ? eTypeArc : eTypeLine; }

@@ -351,6 +351,9 @@ bool MArc::MakeValid() {
   else
     m_dCurvature = (old < 0.0 ? -1.0 : 1.0) / half;
   if (std::fabs(m_dCurvature - old) > TUL_TOL) {
+    // Only the curvature is written: the centre and angles are recomputed
+    // on the next initialisation.
+    SetUpToDate(false);
     SetModifiedNow();
     return true;
   }

@@ -34,6 +34,9 @@
 OVO_NAMESPACE_BEGIN
 
 class Circle2D;
+class Lineal2D;
+class LinesIntersInfo;
+class BiNear2DSet;
 class Range2D;
 class RangeR12D;
 
@@ -77,6 +80,10 @@ class MArc : public MLine {
   using MLine::IsSameGeometry;
   using MLine::Sample;
   using MLine::FindEquation;
+  using MLine::IntersectSegSeg;
+  using MLine::Modify;
+  using MLine::BreakAtPoint;
+  using MLine::GetSegment;
   using CObject::Dump;
 
   // The line record, then the curvature as one double. Loading
@@ -138,6 +145,161 @@ class MArc : public MLine {
   double GetDerivativeAt(double x) override;
   bool GetNormalNatural(double t, double* n) const override;
   double GetValAt(double x) override;
+
+  // ---- distance (MArcLocation.cpp)
+  // The nearest point of the arc (or, with asRatio, the parameter record
+  // (-1, t)); a clockwise arc is measured on a reversed local copy, so the
+  // arc itself never changes during the query. Throws a GeometryException
+  // for a zero-length straight arc.
+  double Dist(const Point2D& p, Point2D* near, bool asRatio) const override;
+  double DistSegm(const Point2D& p, Point2D* near) const override;
+  // With strict: -1 when the projection of p misses the arc (or, curved,
+  // when p lies farther than half the radius from the circle).
+  double Dist(const Point2D& p, Point2D* near, bool asRatio, bool strict) const;
+  // The computation on a counter-clockwise arc; reversed measures the ratio
+  // from the far end (the caller's arc ran the other way).
+  double DistCore(const Point2D& p, Point2D* near, bool asRatio, bool strict, bool reversed) const;
+  // The distance to other with the nearest pair offered to pair (stored as
+  // (this, other)); negative where the circle cuts other near this arc.
+  // -1 for a curved arc that cannot be initialised.
+  double GetDist(const MLine& other, BiNear2DSet* pair) const override;
+  // GetDist with a local record; a and b (when given) take its points.
+  double Dist(const MLine& other, Point2D* a, Point2D* b) const;
+
+  // ---- point location (MArcLocation.cpp)
+  // Location against the arc as a whole element.
+  enum EArcLocn : std::int32_t {
+    eArcOn = 0,
+    eArcAtEnd = 1,
+    eArcOnCircle = 2,  // on the circle, outside the arc
+    eArcInside = 3,    // inside (left)
+    eArcOutside = 4,   // outside (right) or undetermined
+  };
+  // The region between the chord and the arc.
+  enum ELocnChordBiangle : std::int32_t {
+    eBiangleInside = 1,
+    eBiangleOnArc = 2,
+    eBiangleAtP = 3,
+    eBiangleAtQ = 4,
+    eBiangleOnChord = 5,
+    eBiangleOutside = 6,
+  };
+  // 7 left of the direction of travel, 8 right (either sense); 5/6 on the
+  // circle outside the angle range; a tolerance of 1e-7 about the circle.
+  ELocn GetPointLocationOriented(const Point2D& p) const override;
+  // GetPointLocationOriented; tol is not used by arcs.
+  ELocn GetPointLocation(const Point2D& p, double tol) const override;
+  // Independent of the sense: 7 inside the circle, 8 outside, 5/6 on the
+  // circle before/beyond the range (tolerance 1e-10, relative beyond 1).
+  ELocn GetPointLocationUnsig(const Point2D& p) const;
+  static EArcLocn ToArcLocn(ELocn l);
+  // False from R + 1e-10 on; onCircle: within 1e-10 of the circle.
+  bool InsideCircle(const Point2D& p, bool* onCircle, bool unused = false) const;
+  // The polar angle of p lies in the arc's angle range.
+  bool IsInSlice(const Point2D& p) const;
+  // On the arc: within 1e-10 of the circle (relative beyond a radius of 1)
+  // and in the slice; a straight arc asks its chord.
+  bool Insident(const Point2D& p) const;
+  // Whether p lies in the region between chord and arc (where may be null).
+  bool IsInChordBiangle(const Point2D& p, ELocnChordBiangle* where) const;
+  // The chord is at least the diameter minus tol (a half circle).
+  bool IsFull(double tol) const;
+
+  // ---- angle subtended at a point (MArcLocation.cpp)
+  // The winding contribution of the arc at p; 0 without both ends.
+  double GetAngleChange2(Point2D& p, ELocnChordBiangle* where, bool a, bool b);
+  double GetAngleChange(Point2D& p, bool& onElement, bool a, bool b) override;
+
+  // ---- relations (MArcLocation.cpp)
+  bool Coinside(const MLine& other) const override;
+  bool IsReverse(MLine& other) override;
+  bool IsSameCircle(const MLine& other) const;
+  bool IsTangential(const MLine& other) const;
+  // The natural-parameter range of this arc that other (taken on this
+  // circle) covers; false when straight or disjoint.
+  bool GetCollinearRange(MLine& other, RangeR1& out) override;
+
+  // ---- intersection (strips/MArcIntersect.cpp)
+  // Counts 0, 1, 2; values above 2 (one circle) are passed on.
+  int Intersect(const MLine& other, LinesIntersInfo& info) const override;
+  int IntersectCore(const MLine& other, LinesIntersInfo& info) const;
+  int Intersect(const MLine& other, Point2D* pts, ELocn* onThis, ELocn* onOther) const;
+  // ordered: two points of elements running against each other are
+  // exchanged (both location pairs too).
+  int Intersect(const MLine& other, Point2D* pts, bool ordered, ELocn* onThis, ELocn* onOther) const;
+  int Intersect(const MLine& other, Point2D* pts) const;
+  int IntersectSegSeg(const MLine& other, Point2D* pts, ELocn* onThis, ELocn* onOther) const override;
+  // The distance from the ray's origin to the nearest crossing within
+  // 100000 along it; 1e307 for none.
+  double GetFirstIntersection(const Lineal2D& ray) const;
+
+  // ---- direction
+  // The same curve the other way: ends, angles exchanged, curvature negated.
+  void SwapEnds() override;
+  // MLine::Reverse (true) whatever the argument.
+  void Reverse(bool sides) override;
+
+  // ---- modifications (MArcModify.cpp); results 1 changed, 0 unchanged,
+  // -1 refused
+  // Bends the arc (ends kept) through target: at most a half circle, so
+  // target must lie in the circle on the chord as diameter (-1 otherwise,
+  // or for a degenerate chord with a target other than P); 0 when target
+  // is on the arc already (nothing pushed).
+  EModsResult Modify(const Point2D& target, bool push) override;
+  // Modify (target, true); the origin is not used by arcs.
+  EModsResult Modify(const Point2D& target, const Point2D& origin) override;
+  // Modify when target lies in the circle on the chord, else the half
+  // circle towards target.
+  EModsResult MakeNearest(const Point2D& target, bool push);
+  // The circle through P, target and Q (also beyond half a turn); -1 for
+  // collinear points.
+  EModsResult ModifyGeneralised(const Point2D& target);
+  // P and Q at pts[0] and pts[2], bent through pts[1]; false when refused.
+  bool DefinePassTroughtThreePoints(Point2D* const pts[3]);
+  // The half circle on the chord (its sense kept).
+  void MakeFull();
+  // -1 for an axis other than 0; otherwise the central angle reduced until
+  // the arc is a graph over x.
+  EModsResult MakeProjectable(int axis);
+  // Moves an end keeping the central angle (the long side stays long); -1
+  // without that end or when the moved arc cannot be initialised.
+  EModsResult ModifyEnd(bool atStart, const Point2D& pos, bool push) override;
+  // Moves an end keeping the curvature, or the half circle on the new chord
+  // when the chord has grown beyond the diameter.
+  EModsResult ModifyEndKeepCurv(bool atStart, const Point2D& pos, bool push);
+  // The end (0 P, else Q) slides along the circle to natural parameter s or
+  // ratio t (no push, no stamp).
+  EModsResult ModifyEndPosition(unsigned char end, double s) override;
+  EModsResult ModifyEndPositionRatio(unsigned char end, double t) override;
+  // The ends re-cut to the x range [x1, x2] of the arc as a graph.
+  void Localize(double x1, double x2);
+  // The circle tangent to line at its start, the ends at angles a and b
+  // from the tangent (sense of the curvature); false for a straight arc.
+  // Throws for invalid angles.
+  bool MakeTangent(const MLine& line, double a, double b);
+  // The arc on its ends whose tangent at the start (atStart) or end is dir;
+  // straight when dir runs along the chord.
+  void MakeTangentAtEnd(const Point2D& dir, bool atStart, bool unused = false);
+  // Bends the arc (ends kept) so that its circle touches line's carrier:
+  // 1 bent (touch: the point of contact), 2 the chord is perpendicular to
+  // line and line passes through an end (touch: that end), 3 collinear,
+  // 0 impossible. Only the curvature is written: the arc is marked for
+  // re-initialisation.
+  int TouchLine(MLine& line, Point2D* touch);
+  // second: this arc from the point nearest to pos on; this arc ends at that
+  // new point (owned by neither, shared by both). Both re-initialised.
+  void BreakAtPoint(const Point2D& pos, MArc* second);
+  // The same at parameter t; second's start (created when missing) is the
+  // joint, its end this arc's former end.
+  void BreakAtPoint(double t, MArc* second);
+  // A new arc (the caller's) from parameter t on.
+  MArc* BreakAtPoint(double t);
+  // out becomes the sub-arc over the polar angles of range (in the arc's
+  // sense); with newEnds an end of out not already at its place gets a new
+  // point (an owned one replaced is freed).
+  void GetSegmentPolar(const RangeS1& range, MArc* out, bool newEnds);
+  // The same over natural parameters.
+  void GetSegment(const RangeR1& range, MArc* out, bool newEnds);
 
   // ---- added virtual operations, in slot order
   // Centre and angles from the ends and the curvature: side true puts the

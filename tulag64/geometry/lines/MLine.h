@@ -136,6 +136,11 @@ class MLine : public LineElem {
   // P (first) or Q takes pt's coordinates and flags (pushed first with
   // push): 1 moved, 0 already there, -1 that end does not exist.
   virtual EModsResult ModifyEnd(bool first, const Point2D& pt, bool push);
+  // The end move that keeps the element's kind: a straight element moves its
+  // end as ModifyEnd does, an arc keeps its curvature (MArc::ModifyEndKeepCurv,
+  // which falls back to the half circle on the new chord). Defined with the
+  // arcs (arcs/LineKinds.cpp).
+  EModsResult ModifyEnd2(bool first, const Point2D& pt, bool push);
   virtual void MakeFlat();
   virtual bool GetTangentAt(double t, Point2D& v);
   virtual double GetCentralAngle();

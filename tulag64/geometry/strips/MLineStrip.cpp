@@ -87,6 +87,7 @@ MLine* MLineStrip::CreateElement(int type, ELineCreate mode) {
 
 MLine* MLineStrip::AddPointRef(Point2D* p, int type, bool atHead) {
   if (p == nullptr || IsClosed()) return nullptr;
+  m_nOrientation = eTriUndef;  // the closing side moves
   MLine* e = nullptr;
   if (m_lstConnectors.GetCount() > 0) {
     e = CreateElement(type, eLineCreateNone);
@@ -135,6 +136,7 @@ MArc* MLineStrip::AddArc(double x, double y, double curvature) {
 
 void MLineStrip::AddLine(MLine* e) {
   if (e == nullptr) return;
+  m_nOrientation = eTriUndef;
   if (e->GetP() == nullptr) {
     if (m_lstConnectors.GetCount() == 0) m_lstConnectors.AddTail(new Point2D(0.0, 0.0));
     e->SetP(m_lstConnectors.GetTail());
@@ -163,11 +165,13 @@ bool MLineStrip::SetConnectorDirect(Point2D* c, double x, double y) {
   if (c == nullptr || !HasConnector(c)) return false;
   c->Set(x, y);
   InvalidateAt(c);
+  m_nOrientation = eTriUndef;
   return true;
 }
 
 MLine* MLineStrip::PointRetLine(POSITION& connPos, double x, double y, POSITION& elemPos, int type) {
   if (IsClosed()) return nullptr;
+  m_nOrientation = eTriUndef;
   if (connPos != nullptr) {
     const bool atHead = connPos == m_lstConnectors.GetHeadPosition();
     Point2D* c = m_lstConnectors.GetNext(connPos);

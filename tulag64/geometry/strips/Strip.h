@@ -234,6 +234,7 @@ class Strip : public StripBase<E, P> {
     ConnList& cl = this->m_lstConnectors;
     if (this->GetCount() == 0) {
       cl.Reverse();
+      OnReversed();
       return;
     }
     const bool closed = this->IsClosed();
@@ -257,6 +258,7 @@ class Strip : public StripBase<E, P> {
     cl.RemoveAll();
     for (E* e : elems) this->AddTail(e);
     for (P* c : conns) cl.AddTail(c);
+    OnReversed();
   }
   void ReverseElements() {
     for (POSITION p = this->GetHeadPosition(); p != nullptr;) this->GetNext(p)->Reverse(true);
@@ -352,6 +354,7 @@ class Strip : public StripBase<E, P> {
   // coordinates and flags (no push).
   void CopyState(const Strip& src) {
     if (&src == this) return;
+    OnConnectorsMoved();
     if (!this->IsConnector()) {
       POSITION d = this->GetHeadPosition();
       POSITION s = src.GetHeadPosition();
@@ -410,6 +413,7 @@ class Strip : public StripBase<E, P> {
     E* prev = nullptr;
     E* next = nullptr;
     Adjoining(c, prev, next);
+    OnConnectorsMoved();
     const Saved saved = Save(c);
     const bool changed = c->Copy(point, false);
     const bool okPrev = prev == nullptr || prev->Init();
@@ -431,6 +435,7 @@ class Strip : public StripBase<E, P> {
   // saved states are discarded; the element keeps what its Modify pushed.
   EModsResult ModifyElement(E* e, const P& p1, const P& p2) {
     if (e == nullptr) return eModsRefused;
+    OnConnectorsMoved();
     SavedElement own = SaveElement(e);
     const int r = static_cast<int>(e->Modify(p1, p2));
     if (r < 1) {
@@ -452,6 +457,7 @@ class Strip : public StripBase<E, P> {
   // element or a neighbour refuses, everything back as it was.
   EModsResult ModifyElement(E* e, const P& point) {
     if (e == nullptr) return eModsRefused;
+    OnConnectorsMoved();
     const DWORD t = timeGetTime();
     SavedElement own = SaveElement(e);
     const int r = static_cast<int>(e->Modify(point, true));
@@ -485,6 +491,7 @@ class Strip : public StripBase<E, P> {
     ForX(x, [](Elemt* y) { y->Push(); });
   }
   void Pop(Elemt* x) {
+    OnConnectorsMoved();
     ForX(x, [](Elemt* y) { y->Pop(); });
   }
   bool Discard(Elemt* x) {
@@ -498,12 +505,14 @@ class Strip : public StripBase<E, P> {
     ForAll([time](Elemt* y) { y->DiscardModified(time); });
   }
   void PopModified(DWORD time) {
+    OnConnectorsMoved();
     ForAll([time](Elemt* y) { y->PopModified(time); });
   }
   void DiscardModified(Elemt* x, DWORD time) {
     ForX(x, [time](Elemt* y) { y->DiscardModified(time); });
   }
   void PopModified(Elemt* x, DWORD time) {
+    OnConnectorsMoved();
     ForX(x, [time](Elemt* y) { y->PopModified(time); });
   }
   void DiscardModified(P* c, DWORD time) {
@@ -518,6 +527,7 @@ class Strip : public StripBase<E, P> {
   // On c, then on each adjoining element followed by its Init.
   void PopModified(P* c, DWORD time) {
     if (c == nullptr) return;
+    OnConnectorsMoved();
     c->PopModified(time);
     E* prev = nullptr;
     E* next = nullptr;
@@ -552,6 +562,7 @@ class Strip : public StripBase<E, P> {
   // and Init on the neighbour beyond it; then PopModified on e.
   void PopModifiedElem(E* e, DWORD time) {
     if (e == nullptr) return;
+    OnConnectorsMoved();
     POSITION pos = this->Find(e);
     if (e->GetP() != nullptr && e->GetP()->IsModified(time)) {
       e->GetP()->Pop();
@@ -655,6 +666,12 @@ class Strip : public StripBase<E, P> {
     }
     return any;
   }
+
+ protected:
+  // Told after connectors may have moved (modification, undo) and after the
+  // chain was reversed; derived strips keep their cached shape data right.
+  virtual void OnConnectorsMoved() {}
+  virtual void OnReversed() {}
 
  private:
   // The depth of an object's undo stack and its modification time, saved

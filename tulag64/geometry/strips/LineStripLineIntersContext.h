@@ -1,0 +1,69 @@
+// Intersections of a line strip with a line, as lists of intersection
+// records (LinesSingleIntersInfo; line 0 the strip element, line 1 the
+// line; parameters are natural parameters). This part holds the operations
+// on such lists: ordering along the line, removing records off a segment,
+// finding collinear records, and turning ordered crossings into the ranges
+// of the line that lie inside the strip's area (a crossing side of 1 enters
+// the area, 0 leaves it, -1 undetermined: a collinear part or a touch).
+//
+// The lists own their records (ReleaseAll deletes them); operations that
+// remove records from a list do not delete them unless they say so.
+#pragma once
+
+#include "geometry/base/VynPtrList.h"
+#include "geometry/strips/LinesIntersInfo.h"
+#include "platform/afxcoll.h"
+#include "tulbl64/ovons.h"
+#include "tulbl64/ranges.h"
+
+OVO_NAMESPACE_BEGIN
+
+class MLineStrip;
+
+// Two list positions, both null by default and after Reset.
+template <class T>
+struct TulPair {
+  T first = nullptr;
+  T second = nullptr;
+  void Reset() { first = second = nullptr; }
+};
+
+using IntersList = VynPtrListBase<LinesSingleIntersInfo>;
+
+class LineStripLineIntersContext {
+ public:
+  LineStripLineIntersContext() = default;
+  explicit LineStripLineIntersContext(MLineStrip* strip) : m_pStrip(strip) {}
+
+  // dst emptied, then the records of src from `from` (null: head) to `to`
+  // (null: tail) inserted by their parameter on the line: each before the
+  // first record of dst whose parameter is at least its own - 1e-10, else
+  // appended (equal parameters end up in reverse order of src).
+  static void SortByLine(IntersList& src, POSITION from, POSITION to, IntersList& dst);
+  // Removes (without deleting) the records whose location on line i is 5 or
+  // more; true when l is not empty afterwards.
+  static bool RemoveExternalSegmentIntersections(unsigned char i, IntersList& l);
+  // From start (null: head) in the given direction, the first record whose
+  // crossing side is -1 exactly when collinear is set; startsRange takes its
+  // collinear-start flag. Null when the walk runs out.
+  static POSITION FindNextCollinear(IntersList& l, bool collinear, bool forward, POSITION start, bool& startsRange);
+  // The parameter on the line (line 1) of the record at p.
+  static double GetLineParamAt(IntersList& l, POSITION p);
+  // Unites into set the range between the line parameters of the records at
+  // a (null: head) and b (null: tail), ordered.
+  static void AddCollinearRange(IntersList& l, SetR1& set, POSITION a, POSITION b);
+  // AddRangesCore into a temporary set, united into set on success.
+  static bool AddRanges(IntersList& l, SetR1& set, TulPair<POSITION>& between, RangeR1* tmpl);
+  // The ranges of the line inside the strip from the records between the
+  // pair's positions (null: head, tail): a first record that does not enter
+  // means the line starts inside (from -1e307); an unpaired last crossing
+  // that is not undetermined reaches to 1e307. False for no record.
+  static bool AddRangesCore(IntersList& l, SetR1& set, TulPair<POSITION>& between, RangeR1* tmpl);
+  // AddRangesCore over the whole list.
+  static bool IntersectionsToSet(IntersList& l, SetR1& set);
+
+  MLineStrip* m_pStrip = nullptr;
+  bool m_bReSort = false;
+};
+
+OVO_NAMESPACE_END
