@@ -157,31 +157,35 @@ struct AFX_CMDHANDLERINFO {
 
 // The shape every kind of map shares (message, interface, dispatch and
 // event maps): a class declares its static GetThis<name>() and overrides
-// the virtual Get<name>(), which answers it; the map's BEGIN macro opens
-// GetThis<name>()'s body and its END macro closes it.
+// the virtual Get<name>(), which answers it. The map's BEGIN macro opens
+// GetThis<name>()'s body (with ThisClass and TheBaseClass) and starts its
+// entries; its END macro ends them with the kind's terminator and closes
+// the body through OVO_END_MAP, which links the map to its base's.
 #define OVO_DECLARE_MAP(mapType, name)         \
  protected:                                   \
   static const mapType* GetThis##name();      \
   const mapType* Get##name() const override;  \
                                               \
  private:
-#define OVO_BEGIN_MAP(theClass, mapType, name)                                 \
+#define OVO_BEGIN_MAP(theClass, baseClass, mapType, name)                \
   const mapType* theClass::Get##name() const { return GetThis##name(); } \
-  const mapType* theClass::GetThis##name() {
+  const mapType* theClass::GetThis##name() {                             \
+    using ThisClass = theClass;                                          \
+    using TheBaseClass = baseClass;
+#define OVO_END_MAP(mapType, name, entries)                            \
+  static_assert(sizeof(ThisClass) > 0);                                \
+  static const mapType theMap = {&TheBaseClass::GetThis##name, &entries[0]}; \
+  return &theMap;                                                      \
+  }
 
 #define DECLARE_MESSAGE_MAP() OVO_DECLARE_MAP(AFX_MSGMAP, MessageMap)
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                     \
-  OVO_BEGIN_MAP(theClass, AFX_MSGMAP, MessageMap)                                  \
-    using ThisClass = theClass;                                                     \
-    using TheBaseClass = baseClass;                                                 \
+  OVO_BEGIN_MAP(theClass, baseClass, AFX_MSGMAP, MessageMap)                       \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                                      \
-  {0, 0, 0, 0, nullptr}};                                                                      \
-  static_assert(sizeof(ThisClass) > 0);                                                        \
-  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                          \
-  }
+#define END_MESSAGE_MAP()     \
+  {0, 0, 0, 0, nullptr}};     \
+  OVO_END_MAP(AFX_MSGMAP, MessageMap, _messageEntries)
 
 #define OVO_MSG_THUNK(body) [](CCmdTarget* _t, WPARAM wParam, LPARAM lParam) -> LRESULT { \
     ThisClass* _p = static_cast<ThisClass*>(_t); (void)_p; (void)wParam; (void)lParam; body }
@@ -284,19 +288,14 @@ struct AFX_INTERFACEMAP {
 #define DECLARE_INTERFACE_MAP() OVO_DECLARE_MAP(AFX_INTERFACEMAP, InterfaceMap)
 
 #define BEGIN_INTERFACE_MAP(theClass, theBase)                                           \
-  OVO_BEGIN_MAP(theClass, AFX_INTERFACEMAP, InterfaceMap)                                \
-    using ThisClass = theClass;                                                           \
-    using TheBaseClass = theBase;                                                         \
+  OVO_BEGIN_MAP(theClass, theBase, AFX_INTERFACEMAP, InterfaceMap)                       \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
     static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[] = {
 #define INTERFACE_PART(theClass, iid, localClass) {&(iid), offsetof(theClass, m_x##localClass)},
 #define END_INTERFACE_MAP()                                                                     \
   {nullptr, 0}};                                                                                \
   _Pragma("GCC diagnostic pop")                                                                 \
-  static_assert(sizeof(ThisClass) > 0);                                                         \
-  static const AFX_INTERFACEMAP theMap = {&TheBaseClass::GetThisInterfaceMap, &_interfaceEntries[0]}; \
-  return &theMap;                                                                               \
-  }
+  OVO_END_MAP(AFX_INTERFACEMAP, InterfaceMap, _interfaceEntries)
 
 #define BEGIN_INTERFACE_PART(localClass, baseClass)                             \
   class X##localClass : public baseClass {                                      \
@@ -378,16 +377,11 @@ constexpr BYTE VTS_BYREF_FLAG = 0x40;
 #define DECLARE_DISPATCH_MAP() OVO_DECLARE_MAP(AFX_DISPMAP, DispatchMap)
 
 #define BEGIN_DISPATCH_MAP(theClass, baseClass)                                         \
-  OVO_BEGIN_MAP(theClass, AFX_DISPMAP, DispatchMap)                                     \
-    using ThisClass = theClass;                                                         \
-    using TheBaseClass = baseClass;                                                     \
+  OVO_BEGIN_MAP(theClass, baseClass, AFX_DISPMAP, DispatchMap)                          \
     static const AFX_DISPMAP_ENTRY _dispatchEntries[] = {
-#define END_DISPATCH_MAP()                                                                         \
-  {nullptr, 0, AfxDispKind::method, VT_EMPTY, nullptr, nullptr}};                                  \
-  static_assert(sizeof(ThisClass) > 0);                                                            \
-  static const AFX_DISPMAP dispatchMap = {&TheBaseClass::GetThisDispatchMap, &_dispatchEntries[0]}; \
-  return &dispatchMap;                                                                             \
-  }
+#define END_DISPATCH_MAP()                                          \
+  {nullptr, 0, AfxDispKind::method, VT_EMPTY, nullptr, nullptr}};   \
+  OVO_END_MAP(AFX_DISPMAP, DispatchMap, _dispatchEntries)
 
 #define DISP_FUNCTION_ID(theClass, szExternalName, dispid, pfnMember, vtRetVal, vtsParams) \
   {szExternalName, dispid, AfxDispKind::method, vtRetVal, vtsParams,                         \
