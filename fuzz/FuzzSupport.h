@@ -110,4 +110,32 @@ void CheckXmlLoader(const std::uint8_t* data, std::size_t size, Object& object, 
   FUZZ_CHECK(StoreXml([&](Ovo::PCExBase& pc) { store(copy, pc); }) == after);
 }
 
+// The usual target: the subject's `member` loads and stores itself through
+// its PersistXML; `load` runs that on loading and answers whether it loaded.
+template <class Object, class Member, class Load>
+void CheckXmlMember(const std::uint8_t* data, std::size_t size, Object& object, Member Object::*member, Load load) {
+  CheckXmlLoader(
+      data, size, object, [&](Object& o, Ovo::PCExBase& pc) { return load(o.*member, pc); },
+      [&](Object& o, Ovo::PCExBase& pc) { (o.*member).PersistXML(pc); });
+}
+
+struct NoCheck {
+  template <class Member>
+  void operator()(Member&) const {}
+};
+
+// For a PersistXML that answers nothing: it loaded when the current element
+// holds a child named `tag`. `after` runs on the member after each load,
+// whether it loaded or not.
+template <class Object, class Member, class After = NoCheck>
+void CheckXmlChild(const std::uint8_t* data, std::size_t size, Object& object, Member Object::*member,
+                   const char* tag, After after = {}) {
+  CheckXmlMember(data, size, object, member, [&](Member& m, Ovo::PCExBase& pc) {
+    const bool present = static_cast<bool>(pc.GetCurElem().GetFirstChild(tag));
+    m.PersistXML(pc);
+    after(m);
+    return present;
+  });
+}
+
 }  // namespace fuzz

@@ -17,18 +17,12 @@ struct Subject {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Subject s;
-  fuzz::CheckXmlLoader(
-      data, size, s,
-      [](Subject& o, PCExBase& pc) {
-        const bool present = static_cast<bool>(pc.GetCurElem().GetFirstChild("MAr"));
-        o.arc.PersistXML(pc);
-        // Whatever was loaded, the arc answers its geometry without fault.
-        fuzz::Query([&] {
-          o.arc.InitSafe(true);
-          (void)o.arc.GetLength();
-        });
-        return present;
-      },
-      [](Subject& o, PCExBase& pc) { o.arc.PersistXML(pc); });
+  // Whatever was loaded, the arc answers its geometry without fault.
+  fuzz::CheckXmlChild(data, size, s, &Subject::arc, "MAr", [](MArc& arc) {
+    fuzz::Query([&] {
+      arc.InitSafe(true);
+      (void)arc.GetLength();
+    });
+  });
   return 0;
 }

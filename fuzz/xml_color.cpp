@@ -12,14 +12,11 @@ struct Subject {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Subject s;
-  fuzz::CheckXmlLoader(
-      data, size, s,
-      [](Subject& o, PCExBase& pc) {
-        // A colour has no element of its own: it reads the current one.
-        const bool present = pc.GetCurElem().HasAttribute("Clr");
-        o.c.PersistXML(pc);
-        return present;
-      },
-      [](Subject& o, PCExBase& pc) { o.c.PersistXML(pc); });
+  fuzz::CheckXmlMember(data, size, s, &Subject::c, [](Color& c, PCExBase& pc) {
+    // A colour has no element of its own: it reads the current one.
+    const bool present = pc.GetCurElem().HasAttribute("Clr");
+    c.PersistXML(pc);
+    return present;
+  });
   return 0;
 }

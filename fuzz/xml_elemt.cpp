@@ -16,13 +16,6 @@ struct Subject {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Subject s;
-  fuzz::CheckXmlLoader(
-      data, size, s,
-      [](Subject& o, PCExBase& pc) {
-        const bool present = static_cast<bool>(pc.GetCurElem().GetFirstChild("El"));
-        o.e.PersistXML(pc);
-        return present;
-      },
-      [](Subject& o, PCExBase& pc) { o.e.PersistXML(pc); });
+  fuzz::CheckXmlChild(data, size, s, &Subject::e, "El");
   return 0;
 }

@@ -13,18 +13,14 @@ struct Subject {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Subject s;
-  fuzz::CheckXmlLoader(
-      data, size, s,
-      [](Subject& o, PCExBase& pc) {
-        const bool ok = o.mesh.PersistXML(pc);
-        if (ok) {
-          // Every triangle names existing vertices.
-          for (int i = 0; i < o.mesh.GetSimplexCount(); ++i)
-            for (int k = 0; k < 3; ++k)
-              FUZZ_CHECK(o.mesh.IsInRangeVtx(static_cast<int>(o.mesh.GetVertexIndex(i, k))));
-        }
-        return ok;
-      },
-      [](Subject& o, PCExBase& pc) { o.mesh.PersistXML(pc); });
+  fuzz::CheckXmlMember(data, size, s, &Subject::mesh, [](Mesh2Df& mesh, PCExBase& pc) {
+    const bool ok = mesh.PersistXML(pc);
+    if (ok) {
+      // Every triangle names existing vertices.
+      for (int i = 0; i < mesh.GetSimplexCount(); ++i)
+        for (int k = 0; k < 3; ++k) FUZZ_CHECK(mesh.IsInRangeVtx(static_cast<int>(mesh.GetVertexIndex(i, k))));
+    }
+    return ok;
+  });
   return 0;
 }

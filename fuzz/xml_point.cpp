@@ -12,13 +12,6 @@ struct Subject {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Subject s;
-  fuzz::CheckXmlLoader(
-      data, size, s,
-      [](Subject& o, PCExBase& pc) {
-        const bool present = static_cast<bool>(pc.GetCurElem().GetFirstChild("P2D"));
-        o.p.PersistXML(pc);
-        return present;
-      },
-      [](Subject& o, PCExBase& pc) { o.p.PersistXML(pc); });
+  fuzz::CheckXmlChild(data, size, s, &Subject::p, "P2D");
   return 0;
 }

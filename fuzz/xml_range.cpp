@@ -12,8 +12,7 @@ struct Subject {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Subject s;
-  fuzz::CheckXmlLoader(
-      data, size, s, [](Subject& o, PCExBase& pc) { return !o.r.PersistXML(pc).IsNull(); },
-      [](Subject& o, PCExBase& pc) { o.r.PersistXML(pc); });
+  fuzz::CheckXmlMember(data, size, s, &Subject::r,
+                       [](RangeR12D& r, PCExBase& pc) { return !r.PersistXML(pc).IsNull(); });
   return 0;
 }

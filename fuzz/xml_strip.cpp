@@ -22,18 +22,15 @@ struct Subject {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Subject s;
-  fuzz::CheckXmlLoader(
-      data, size, s,
-      [](Subject& o, PCExBase& pc) {
-        const bool ok = o.strip.PersistXML(pc);
-        // The elements of a loaded strip answer their lengths without fault.
-        if (ok)
-          for (POSITION p = o.strip.GetHeadPosition(); p != nullptr;) {
-            MLine* e = o.strip.GetNext(p);
-            fuzz::Query([&] { (void)e->GetLength(); });
-          }
-        return ok;
-      },
-      [](Subject& o, PCExBase& pc) { o.strip.PersistXML(pc); });
+  fuzz::CheckXmlMember(data, size, s, &Subject::strip, [](MLineStrip& strip, PCExBase& pc) {
+    const bool ok = strip.PersistXML(pc);
+    // The elements of a loaded strip answer their lengths without fault.
+    if (ok)
+      for (POSITION p = strip.GetHeadPosition(); p != nullptr;) {
+        MLine* e = strip.GetNext(p);
+        fuzz::Query([&] { (void)e->GetLength(); });
+      }
+    return ok;
+  });
   return 0;
 }

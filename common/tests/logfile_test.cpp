@@ -18,6 +18,7 @@
 #include "platform/afxwnd.h"
 #include "platform/fileapi.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Workers.h"
 
 using Ovo::LogFile;
 
@@ -125,22 +126,12 @@ TEST_F(Log, TwoProcessesWriteWholeLinesIntoOneFile) {
   constexpr int kEntries = 150;
   LogFile first;
   first.GetPath();  // the folder exists before the writers start
-  std::vector<pid_t> children;
-  for (int w = 0; w < 2; ++w) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      LogFile log;
-      log.SetSourceName(w == 0 ? "first" : "second");
-      for (int i = 0; i < kEntries; ++i) log.WriteCodeNumber(500, i, false);
-      ::_exit(0);
-    }
-    children.push_back(pid);
-  }
-  for (const pid_t pid : children) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  ovotest::ExpectWorkersSucceed(2, [](int w) {
+    LogFile log;
+    log.SetSourceName(w == 0 ? "first" : "second");
+    for (int i = 0; i < kEntries; ++i) log.WriteCodeNumber(500, i, false);
+    return true;
+  });
   const std::regex entry(R"(\d\d:\d\d:\d\d \d\d\.\d\d\.\d\d  500 (\d+) (first|second) 0 0\r)");
   std::set<std::string> seen;
   for (const std::string& line : Lines()) {

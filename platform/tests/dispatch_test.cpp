@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/afxcmd.h"
+#include "tests/support/Variants.h"
 
 namespace {
 class Base : public CCmdTarget {
@@ -75,27 +76,9 @@ BEGIN_DISPATCH_MAP(Automated, Base)
   DISP_PROPERTY_NOTIFY(Automated, "BaseNotified", baseValue, OnBaseChanged, VT_I4)
 END_DISPATCH_MAP()
 
-VARIANT Bstr(const char* s) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocStringUtf8(s);
-  return v;
-}
-VARIANT I4(LONG x) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = x;
-  return v;
-}
-VARIANT Bool(bool b) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
+using ovotest::Bool;
+using ovotest::Bstr;
+using ovotest::I4;
 
 class DispatchTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 
 #include "platform/afxctl.h"
 #include "platform/propbag.h"
+#include "tests/support/Variants.h"
 
 namespace {
 // The exchanged members of a control, without the control.
@@ -30,13 +31,7 @@ struct Props {
   }
 };
 
-VARIANT Text(const char* s) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocStringUtf8(s);
-  return v;
-}
+using ovotest::Bstr;
 
 VARIANT Bytes(const std::vector<BYTE>& b, VARTYPE element = VT_UI1) {
   VARIANT v;
@@ -134,10 +129,10 @@ TEST_F(BagTest, SavingLeavesOutDefaultsUnlessAllAreAsked) {
 }
 
 TEST_F(BagTest, CompatibleTypesAreCoerced) {
-  VARIANT v = Text("1");
+  VARIANT v = Bstr("1");
   bag->Set("ShowGlobalAxes", v);
   VariantClear(&v);
-  v = Text("42");
+  v = Bstr("42");
   bag->Set("Mode5Tul", v);
   VariantClear(&v);
   Props p;
@@ -159,7 +154,7 @@ class WrongTyped : public BagTest, public ::testing::WithParamInterface<WrongEnt
 
 TEST_P(WrongTyped, RaisesTheClassLibraryException) {
   const WrongEntry& w = GetParam();
-  VARIANT v = w.bytes ? Bytes({1, 2, 3, 4}, w.elementType) : Text(w.text);
+  VARIANT v = w.bytes ? Bytes({1, 2, 3, 4}, w.elementType) : Bstr(w.text);
   bag->Set(w.key, v);
   VariantClear(&v);
   Props p;
@@ -249,7 +244,7 @@ TEST_F(BagTest, ResetExchangeGivesEveryDefault) {
 }
 
 TEST_F(BagTest, BagNamesIgnoreCaseAndReadCoercesOnRequest) {
-  VARIANT v = Text("12");
+  VARIANT v = Bstr("12");
   bag->Set("PPBagVer", v);
   VariantClear(&v);
   VARIANT r;
@@ -260,7 +255,7 @@ TEST_F(BagTest, BagNamesIgnoreCaseAndReadCoercesOnRequest) {
   VariantInit(&r);
   EXPECT_EQ(bag->Read(u"absent", &r, nullptr), E_INVALIDARG);
   r.vt = VT_BOOL;
-  v = Text("x");
+  v = Bstr("x");
   bag->Set("PPBagVer", v);
   VariantClear(&v);
   EXPECT_EQ(bag->Read(u"PPBAGVER", &r, nullptr), DISP_E_TYPEMISMATCH);

@@ -11,6 +11,7 @@
 
 #include "platform/registry.h"
 #include "tests/support/Sandbox.h"
+#include "tests/support/Workers.h"
 
 namespace {
 HKEY Create(HKEY root, const char* path) {
@@ -197,25 +198,15 @@ TEST(Registry, WriterWaitsForTheLockAndGivesUpWithoutChange) {
 TEST(Registry, WritersOfTwoProcessesLoseNothing) {
   ovotest::Sandbox box;
   constexpr int kKeys = 40;
-  std::vector<pid_t> children;
-  for (int w = 0; w < 2; ++w) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      for (int i = 0; i < kKeys; ++i) {
-        const std::string path = "W" + std::to_string(w) + "\\K" + std::to_string(i);
-        HKEY k = nullptr;
-        if (RegCreateKeyA(HKEY_CLASSES_ROOT, path.c_str(), &k) != ERROR_SUCCESS) ::_exit(1);
-        RegCloseKey(k);
-      }
-      ::_exit(0);
+  ovotest::ExpectWorkersSucceed(2, [](int w) {
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string path = "W" + std::to_string(w) + "\\K" + std::to_string(i);
+      HKEY k = nullptr;
+      if (RegCreateKeyA(HKEY_CLASSES_ROOT, path.c_str(), &k) != ERROR_SUCCESS) return false;
+      RegCloseKey(k);
     }
-    children.push_back(pid);
-  }
-  for (const pid_t pid : children) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return true;
+  });
   EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, "W0").size(), static_cast<std::size_t>(kKeys));
   EXPECT_EQ(SubKeys(HKEY_CLASSES_ROOT, "W1").size(), static_cast<std::size_t>(kKeys));
   EXPECT_TRUE(OvoRegistryProblem().empty());

@@ -5,6 +5,7 @@
 
 #include "platform/com.h"
 #include "platform/comimpl.h"
+#include "tests/support/Variants.h"
 
 namespace {
 constexpr IID IID_ITestThing = {0x1c3f5a10, 0x2b4d, 0x4e6f, {0x80, 0x91, 0xa2, 0xb3, 0xc4, 0xd5, 0xe6, 0xf7}};
@@ -14,17 +15,11 @@ struct ITestThing : IUnknown {
 };
 class Thing : public ComObject<ITestThing, IID_ITestThing> {};
 
-VARIANT MakeBstr(const char16_t* s) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BSTR;
-  v.bstrVal = SysAllocString(s);
-  return v;
-}
+using ovotest::Bstr;
 }  // namespace
 
 TEST(Variant, ClearFreesBstrAndReleasesInterface) {
-  VARIANT v = MakeBstr(u"text");
+  VARIANT v = Bstr(u"text");
   EXPECT_EQ(VariantClear(&v), S_OK);
   EXPECT_EQ(v.vt, VT_EMPTY);
 
@@ -51,7 +46,7 @@ TEST(Variant, CopyIsDeep) {
   VariantInit(&src);
   src.vt = VT_BSTR;
   src.bstrVal = SysAllocStringLen(raw, 3);
-  VARIANT dst = MakeBstr(u"old");  // freed by the copy
+  VARIANT dst = Bstr(u"old");  // freed by the copy
   ASSERT_EQ(VariantCopy(&dst, &src), S_OK);
   EXPECT_EQ(dst.vt, VT_BSTR);
   EXPECT_NE(dst.bstrVal, src.bstrVal);
@@ -133,7 +128,7 @@ TEST(Variant, ChangeTypeNumbers) {
 }
 
 TEST(Variant, ChangeTypeTextBothWays) {
-  VARIANT v = MakeBstr(u"  -42 ");
+  VARIANT v = Bstr(u"  -42 ");
   ASSERT_EQ(VariantChangeType(&v, &v, 0, VT_I4), S_OK);  // in place frees the text
   EXPECT_EQ(v.vt, VT_I4);
   EXPECT_EQ(v.lVal, -42);
@@ -141,7 +136,7 @@ TEST(Variant, ChangeTypeTextBothWays) {
   EXPECT_EQ(BstrView(v.bstrVal), u"-42");
   VariantClear(&v);
 
-  v = MakeBstr(u"1.5e2");
+  v = Bstr(u"1.5e2");
   VARIANT d;
   VariantInit(&d);
   ASSERT_EQ(VariantChangeType(&d, &v, 0, VT_R8), S_OK);
@@ -152,12 +147,12 @@ TEST(Variant, ChangeTypeTextBothWays) {
   VariantClear(&v);
 
   for (const char16_t* bad : {u"", u"12abc", u"inf", u"--1", u"+"}) {
-    v = MakeBstr(bad);
+    v = Bstr(bad);
     EXPECT_EQ(VariantChangeType(&d, &v, 0, VT_I4), DISP_E_TYPEMISMATCH) << Utf16ToUtf8(bad);
     EXPECT_EQ(v.vt, VT_BSTR);  // the source is left alone on failure
     VariantClear(&v);
   }
-  v = MakeBstr(u"99999");
+  v = Bstr(u"99999");
   EXPECT_EQ(VariantChangeType(&d, &v, 0, VT_I2), DISP_E_OVERFLOW);
   VariantClear(&v);
 }
@@ -174,7 +169,7 @@ TEST(Variant, ChangeTypeBool) {
   ASSERT_EQ(VariantChangeType(&s, &b, VARIANT_ALPHABOOL, VT_BSTR), S_OK);
   EXPECT_EQ(BstrView(s.bstrVal), u"True");
   VariantClear(&s);
-  s = MakeBstr(u"false");
+  s = Bstr(u"false");
   ASSERT_EQ(VariantChangeType(&s, &s, 0, VT_BOOL), S_OK);
   EXPECT_EQ(s.boolVal, VARIANT_FALSE);
   VARIANT i;

@@ -511,6 +511,21 @@ TEST(EnhMetafile, HeaderBoundsAreTheUnionOfTheDrawnRecords) {
   std::remove(path.c_str());
 }
 
+// The head of a Windows metafile as libuemf reads it: the placeable and
+// the standard header, and the span of the file; headerSize is the header's
+// length, 0 or less when it does not read.
+struct WmfHead {
+  explicit WmfHead(const std::vector<BYTE>& bits)
+      : begin(reinterpret_cast<const char*>(bits.data())), limit(begin + bits.size()) {
+    headerSize = wmfheader_get(begin, limit, &placeable, &header);
+  }
+  const char* begin;
+  const char* limit;
+  U_WMRPLACEABLE placeable{};
+  U_WMRHEADER header{};
+  int headerSize = 0;
+};
+
 struct MapModeCase {
   const char* name;
   int mode;
@@ -532,27 +547,23 @@ TEST_P(WinMetafileMode, CarriesTheModeAskedFor) {
   const PixelBox drawn = ReadEmf(emfBits).header;
   const std::vector<BYTE> bits = WinBits(emf, c.mode);
   ASSERT_GT(bits.size(), 40u);
-  const char* begin = reinterpret_cast<const char*>(bits.data());
-  const char* limit = begin + bits.size();
-  U_WMRPLACEABLE placeable{};
-  U_WMRHEADER header{};
-  const int headerSize = wmfheader_get(begin, limit, &placeable, &header);
-  ASSERT_GT(headerSize, 0);
+  const WmfHead wmf(bits);
+  ASSERT_GT(wmf.headerSize, 0);
   const double per = static_cast<double>(c.inch) / 96.0;
   auto fx = [&](long px) { return static_cast<long>(std::lround(px * per)); };
   auto fy = [&](long px) { return static_cast<long>(std::lround(px * per)) * (c.yUp ? -1 : 1); };
-  EXPECT_EQ(placeable.Inch, c.inch);
-  EXPECT_EQ(placeable.Dst.left, fx(drawn.l));
-  EXPECT_EQ(placeable.Dst.top, fy(drawn.t));
-  EXPECT_EQ(placeable.Dst.right, fx(drawn.r + 1));
-  EXPECT_EQ(placeable.Dst.bottom, fy(drawn.b + 1));
+  EXPECT_EQ(wmf.placeable.Inch, c.inch);
+  EXPECT_EQ(wmf.placeable.Dst.left, fx(drawn.l));
+  EXPECT_EQ(wmf.placeable.Dst.top, fy(drawn.t));
+  EXPECT_EQ(wmf.placeable.Dst.right, fx(drawn.r + 1));
+  EXPECT_EQ(wmf.placeable.Dst.bottom, fy(drawn.b + 1));
 
   std::vector<int> types;
   U_POINT16 org{-1, -1}, ext{-1, -1}, firstLine{0, 0};
   uint16_t mode = 0;
   bool sawLine = false;
-  for (const char* rec = begin + headerSize; rec < limit;) {
-    const size_t size = U_WMRRECSAFE_get(rec, limit);
+  for (const char* rec = wmf.begin + wmf.headerSize; rec < wmf.limit;) {
+    const size_t size = U_WMRRECSAFE_get(rec, wmf.limit);
     ASSERT_GT(size, 0u);
     const int type = reinterpret_cast<const U_METARECORD*>(rec)->iType;
     types.push_back(type);
@@ -573,10 +584,10 @@ TEST_P(WinMetafileMode, CarriesTheModeAskedFor) {
     ASSERT_GE(types.size(), 3u);
     EXPECT_EQ(types[1], U_WMR_SETWINDOWORG);
     EXPECT_EQ(types[2], U_WMR_SETWINDOWEXT);
-    EXPECT_EQ(org.x, placeable.Dst.left);
-    EXPECT_EQ(org.y, placeable.Dst.top);
-    EXPECT_EQ(ext.x, placeable.Dst.right - placeable.Dst.left);
-    EXPECT_EQ(ext.y, placeable.Dst.bottom - placeable.Dst.top);
+    EXPECT_EQ(org.x, wmf.placeable.Dst.left);
+    EXPECT_EQ(org.y, wmf.placeable.Dst.top);
+    EXPECT_EQ(ext.x, wmf.placeable.Dst.right - wmf.placeable.Dst.left);
+    EXPECT_EQ(ext.y, wmf.placeable.Dst.bottom - wmf.placeable.Dst.top);
   } else {
     EXPECT_EQ(std::count(types.begin(), types.end(), U_WMR_SETWINDOWORG), 0);
     EXPECT_EQ(std::count(types.begin(), types.end(), U_WMR_SETWINDOWEXT), 0);
@@ -631,23 +642,19 @@ TEST(WinMetafile, RecordsAreDevicePixelsWhateverTheRecordingMapped) {
 
   const std::vector<BYTE> bits = WinBits(emf, MM_ANISOTROPIC);
   DeleteEnhMetaFile(emf);
-  const char* begin = reinterpret_cast<const char*>(bits.data());
-  const char* limit = begin + bits.size();
-  U_WMRPLACEABLE placeable{};
-  U_WMRHEADER header{};
-  const int headerSize = wmfheader_get(begin, limit, &placeable, &header);
-  ASSERT_GT(headerSize, 0);
-  EXPECT_EQ(placeable.Dst.left, 96 - 2);  // the line, less half the pen
-  EXPECT_EQ(placeable.Dst.top, 96 - 2);
-  EXPECT_EQ(placeable.Dst.right, std::max(192 + 2, 96 + static_cast<int>(ext.cx) - 1) + 1);
-  EXPECT_EQ(placeable.Dst.bottom, 192 + CellOf(96));  // the text's cell below its top-left point
+  const WmfHead wmf(bits);
+  ASSERT_GT(wmf.headerSize, 0);
+  EXPECT_EQ(wmf.placeable.Dst.left, 96 - 2);  // the line, less half the pen
+  EXPECT_EQ(wmf.placeable.Dst.top, 96 - 2);
+  EXPECT_EQ(wmf.placeable.Dst.right, std::max(192 + 2, 96 + static_cast<int>(ext.cx) - 1) + 1);
+  EXPECT_EQ(wmf.placeable.Dst.bottom, 192 + CellOf(96));  // the text's cell below its top-left point
   std::vector<uint16_t> modes;
   std::vector<U_POINT16> moves, lines;
   std::vector<int> penWidths, fontHeights;
   U_POINT16 textAt{0, 0};
   long advances = 0;
-  for (const char* rec = begin + headerSize; rec < limit;) {
-    const size_t size = U_WMRRECSAFE_get(rec, limit);
+  for (const char* rec = wmf.begin + wmf.headerSize; rec < wmf.limit;) {
+    const size_t size = U_WMRRECSAFE_get(rec, wmf.limit);
     ASSERT_GT(size, 0u);
     const int type = reinterpret_cast<const U_METARECORD*>(rec)->iType;
     U_POINT16 p{};
@@ -760,15 +767,13 @@ TEST(WinMetafile, LibwmfDrawsWhereTheRasterDcDraws) {
   const std::vector<BYTE> bits = WinBits(emf, MM_ANISOTROPIC);
   DeleteEnhMetaFile(emf);
   ASSERT_GT(bits.size(), 40u);
-  U_WMRPLACEABLE placeable{};
-  U_WMRHEADER header{};
-  const char* begin = reinterpret_cast<const char*>(bits.data());
-  ASSERT_GT(wmfheader_get(begin, begin + bits.size(), &placeable, &header), 0);
-  EXPECT_EQ(placeable.Dst.left, 10);  // the frame, right and bottom one past its last pixel
-  EXPECT_EQ(placeable.Dst.top, 10);
-  EXPECT_EQ(placeable.Dst.right, 390);
-  EXPECT_EQ(placeable.Dst.bottom, 290);
-  const int w = placeable.Dst.right - placeable.Dst.left, h = placeable.Dst.bottom - placeable.Dst.top;
+  const WmfHead wmf(bits);
+  ASSERT_GT(wmf.headerSize, 0);
+  EXPECT_EQ(wmf.placeable.Dst.left, 10);  // the frame, right and bottom one past its last pixel
+  EXPECT_EQ(wmf.placeable.Dst.top, 10);
+  EXPECT_EQ(wmf.placeable.Dst.right, 390);
+  EXPECT_EQ(wmf.placeable.Dst.bottom, 290);
+  const int w = wmf.placeable.Dst.right - wmf.placeable.Dst.left, h = wmf.placeable.Dst.bottom - wmf.placeable.Dst.top;
 
   // Names of this process's own, so that test runs side by side do not meet.
   const std::string stem = ::testing::TempDir() + "ovogdi_libwmf_" + std::to_string(getpid());
@@ -804,7 +809,7 @@ TEST(WinMetafile, LibwmfDrawsWhereTheRasterDcDraws) {
   };
   for (const Region& region : kFramedRegions) {
     const PixelBox expected = InkIn(region.area, 0, 0, kSceneW, kSceneH, rasterInk);
-    const PixelBox got = InkIn(region.area, placeable.Dst.left, placeable.Dst.top, pw, ph, wmfInk);
+    const PixelBox got = InkIn(region.area, wmf.placeable.Dst.left, wmf.placeable.Dst.top, pw, ph, wmfInk);
     ASSERT_FALSE(expected.Empty()) << region.what;
     ASSERT_FALSE(got.Empty()) << region.what;
     EXPECT_NEAR(got.l, expected.l, 2) << region.what;

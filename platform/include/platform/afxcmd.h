@@ -155,25 +155,37 @@ struct AFX_CMDHANDLERINFO {
   const AFX_MSGMAP_ENTRY* pEntry;
 };
 
-#define DECLARE_MESSAGE_MAP()                         \
- protected:                                           \
-  static const AFX_MSGMAP* GetThisMessageMap();       \
-  const AFX_MSGMAP* GetMessageMap() const override;   \
-                                                      \
+// The shape every kind of map shares (message, interface, dispatch and
+// event maps): a class declares its static GetThis<name>() and overrides
+// the virtual Get<name>(), which answers it. The map's BEGIN macro opens
+// GetThis<name>()'s body (with ThisClass and TheBaseClass) and starts its
+// entries; its END macro ends them with the kind's terminator and closes
+// the body through OVO_END_MAP, which links the map to its base's.
+#define OVO_DECLARE_MAP(mapType, name)         \
+ protected:                                   \
+  static const mapType* GetThis##name();      \
+  const mapType* Get##name() const override;  \
+                                              \
  private:
+#define OVO_BEGIN_MAP(theClass, baseClass, mapType, name)                \
+  const mapType* theClass::Get##name() const { return GetThis##name(); } \
+  const mapType* theClass::GetThis##name() {                             \
+    using ThisClass = theClass;                                          \
+    using TheBaseClass = baseClass;
+#define OVO_END_MAP(mapType, name, entries)                            \
+  static_assert(sizeof(ThisClass) > 0);                                \
+  static const mapType theMap = {&TheBaseClass::GetThis##name, &entries[0]}; \
+  return &theMap;                                                      \
+  }
+
+#define DECLARE_MESSAGE_MAP() OVO_DECLARE_MAP(AFX_MSGMAP, MessageMap)
 
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                     \
-  const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-  const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
-    using ThisClass = theClass;                                                     \
-    using TheBaseClass = baseClass;                                                 \
+  OVO_BEGIN_MAP(theClass, baseClass, AFX_MSGMAP, MessageMap)                       \
     static const AFX_MSGMAP_ENTRY _messageEntries[] = {
-#define END_MESSAGE_MAP()                                                                      \
-  {0, 0, 0, 0, nullptr}};                                                                      \
-  static_assert(sizeof(ThisClass) > 0);                                                        \
-  static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
-  return &messageMap;                                                                          \
-  }
+#define END_MESSAGE_MAP()     \
+  {0, 0, 0, 0, nullptr}};     \
+  OVO_END_MAP(AFX_MSGMAP, MessageMap, _messageEntries)
 
 #define OVO_MSG_THUNK(body) [](CCmdTarget* _t, WPARAM wParam, LPARAM lParam) -> LRESULT { \
     ThisClass* _p = static_cast<ThisClass*>(_t); (void)_p; (void)wParam; (void)lParam; body }
@@ -273,28 +285,17 @@ struct AFX_INTERFACEMAP {
   const AFX_INTERFACEMAP_ENTRY* pEntry;
 };
 
-#define DECLARE_INTERFACE_MAP()                         \
- protected:                                             \
-  static const AFX_INTERFACEMAP* GetThisInterfaceMap(); \
-  const AFX_INTERFACEMAP* GetInterfaceMap() const override; \
-                                                        \
- private:
+#define DECLARE_INTERFACE_MAP() OVO_DECLARE_MAP(AFX_INTERFACEMAP, InterfaceMap)
 
 #define BEGIN_INTERFACE_MAP(theClass, theBase)                                           \
-  const AFX_INTERFACEMAP* theClass::GetInterfaceMap() const { return GetThisInterfaceMap(); } \
-  const AFX_INTERFACEMAP* theClass::GetThisInterfaceMap() {                               \
-    using ThisClass = theClass;                                                           \
-    using TheBaseClass = theBase;                                                         \
+  OVO_BEGIN_MAP(theClass, theBase, AFX_INTERFACEMAP, InterfaceMap)                       \
     _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") \
     static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[] = {
 #define INTERFACE_PART(theClass, iid, localClass) {&(iid), offsetof(theClass, m_x##localClass)},
 #define END_INTERFACE_MAP()                                                                     \
   {nullptr, 0}};                                                                                \
   _Pragma("GCC diagnostic pop")                                                                 \
-  static_assert(sizeof(ThisClass) > 0);                                                         \
-  static const AFX_INTERFACEMAP theMap = {&TheBaseClass::GetThisInterfaceMap, &_interfaceEntries[0]}; \
-  return &theMap;                                                                               \
-  }
+  OVO_END_MAP(AFX_INTERFACEMAP, InterfaceMap, _interfaceEntries)
 
 #define BEGIN_INTERFACE_PART(localClass, baseClass)                             \
   class X##localClass : public baseClass {                                      \
@@ -373,25 +374,14 @@ struct AFX_DISPMAP {
 // The by-reference flag inside a parameter string (0x40 | type).
 constexpr BYTE VTS_BYREF_FLAG = 0x40;
 
-#define DECLARE_DISPATCH_MAP()                        \
- protected:                                           \
-  static const AFX_DISPMAP* GetThisDispatchMap();     \
-  const AFX_DISPMAP* GetDispatchMap() const override; \
-                                                      \
- private:
+#define DECLARE_DISPATCH_MAP() OVO_DECLARE_MAP(AFX_DISPMAP, DispatchMap)
 
 #define BEGIN_DISPATCH_MAP(theClass, baseClass)                                         \
-  const AFX_DISPMAP* theClass::GetDispatchMap() const { return GetThisDispatchMap(); } \
-  const AFX_DISPMAP* theClass::GetThisDispatchMap() {                                   \
-    using ThisClass = theClass;                                                         \
-    using TheBaseClass = baseClass;                                                     \
+  OVO_BEGIN_MAP(theClass, baseClass, AFX_DISPMAP, DispatchMap)                          \
     static const AFX_DISPMAP_ENTRY _dispatchEntries[] = {
-#define END_DISPATCH_MAP()                                                                         \
-  {nullptr, 0, AfxDispKind::method, VT_EMPTY, nullptr, nullptr}};                                  \
-  static_assert(sizeof(ThisClass) > 0);                                                            \
-  static const AFX_DISPMAP dispatchMap = {&TheBaseClass::GetThisDispatchMap, &_dispatchEntries[0]}; \
-  return &dispatchMap;                                                                             \
-  }
+#define END_DISPATCH_MAP()                                          \
+  {nullptr, 0, AfxDispKind::method, VT_EMPTY, nullptr, nullptr}};   \
+  OVO_END_MAP(AFX_DISPMAP, DispatchMap, _dispatchEntries)
 
 #define DISP_FUNCTION_ID(theClass, szExternalName, dispid, pfnMember, vtRetVal, vtsParams) \
   {szExternalName, dispid, AfxDispKind::method, vtRetVal, vtsParams,                         \
@@ -595,34 +585,27 @@ HRESULT StoreResult(R&& r, VARTYPE vt, VARIANT* pVarResult) {
 }
 }  // namespace ovo_disp
 
-// The thunks reach the object as the map's class T (the member may be a
-// base's).
-template <class T, auto pmf>
-struct OvoDispMethod;
-template <class T, class C, class R, class... A, R (C::*pmf)(A...)>
-struct OvoDispMethod<T, pmf> {
-  static HRESULT Invoke(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags, DISPPARAMS* dp,
-                        VARIANT* pVarResult, UINT* puArgErr) {
-    HRESULT hr = ovo_disp::CheckArgs(dp, sizeof...(A), wFlags);
-    if (FAILED(hr)) return hr;
-    std::tuple<ovo_disp::Arg<A>...> args;
-    hr = ovo_disp::LoadArgs(args, dp, entry.vts, puArgErr, std::index_sequence_for<A...>{});
-    if (FAILED(hr)) return hr;
-    T* self = static_cast<T*>(pTarget);
-    if constexpr (std::is_void_v<R>) {
-      std::apply([&](auto&... a) { (self->*pmf)(a.Get()...); }, args);
-      if (pVarResult) VariantInit(pVarResult);
-      return S_OK;
-    } else {
-      return ovo_disp::StoreResult(std::apply([&](auto&... a) -> R { return (self->*pmf)(a.Get()...); }, args),
-                                   entry.vt, pVarResult);
-    }
-  }
+namespace ovo_disp {
+// A member's signature as a plain function type, for const and non-const
+// members alike.
+template <class F>
+struct MemberSig;
+template <class C, class R, class... A>
+struct MemberSig<R (C::*)(A...)> {
+  using type = R(A...);
 };
+template <class C, class R, class... A>
+struct MemberSig<R (C::*)(A...) const> {
+  using type = R(A...);
+};
+}  // namespace ovo_disp
 
-// The same for const members.
-template <class T, class C, class R, class... A, R (C::*pmf)(A...) const>
-struct OvoDispMethod<T, pmf> {
+// The thunks reach the object as the map's class T (the member may be a
+// base's, and may be const).
+template <class T, auto pmf, class Sig = typename ovo_disp::MemberSig<decltype(pmf)>::type>
+struct OvoDispMethod;
+template <class T, auto pmf, class R, class... A>
+struct OvoDispMethod<T, pmf, R(A...)> {
   static HRESULT Invoke(CCmdTarget* pTarget, const AFX_DISPMAP_ENTRY& entry, WORD wFlags, DISPPARAMS* dp,
                         VARIANT* pVarResult, UINT* puArgErr) {
     HRESULT hr = ovo_disp::CheckArgs(dp, sizeof...(A), wFlags);

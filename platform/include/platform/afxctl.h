@@ -240,23 +240,14 @@ struct AFX_EVENTMAP {
   const AFX_EVENTMAP_ENTRY* lpEntries;
 };
 
-#define DECLARE_EVENT_MAP()                         \
- protected:                                         \
-  static const AFX_EVENTMAP* GetThisEventMap();     \
-  const AFX_EVENTMAP* GetEventMap() const override; \
-                                                    \
- private:
+#define DECLARE_EVENT_MAP() OVO_DECLARE_MAP(AFX_EVENTMAP, EventMap)
 
 #define BEGIN_EVENT_MAP(theClass, baseClass)                                           \
-  const AFX_EVENTMAP* theClass::GetEventMap() const { return GetThisEventMap(); }     \
-  const AFX_EVENTMAP* theClass::GetThisEventMap() {                                    \
-    using TheBaseClass = baseClass;                                                    \
+  OVO_BEGIN_MAP(theClass, baseClass, AFX_EVENTMAP, EventMap)                           \
     static const AFX_EVENTMAP_ENTRY _eventEntries[] = {
-#define END_EVENT_MAP()                                                                      \
-  {nullptr, 0, nullptr}};                                                                    \
-  static const AFX_EVENTMAP eventMap = {&TheBaseClass::GetThisEventMap, &_eventEntries[0]}; \
-  return &eventMap;                                                                          \
-  }
+#define END_EVENT_MAP()     \
+  {nullptr, 0, nullptr}};   \
+  OVO_END_MAP(AFX_EVENTMAP, EventMap, _eventEntries)
 // The firing member is the class's own (it calls FireEvent); the map keeps
 // name, dispid and parameter types.
 #define EVENT_CUSTOM(pszName, pfnFire, vtsParams) {pszName, DISPID_UNKNOWN, vtsParams},

@@ -3,7 +3,8 @@
 // transparent-background property.
 #include <gtest/gtest.h>
 
-#include "TestShapes.h"
+#include "ControlWithPart.h"
+#include "tests/support/CreatableControl.h"
 #include "tulcom64/TulCtrlDual.h"
 
 using namespace Ovo;
@@ -13,28 +14,10 @@ namespace {
 constexpr int kW = 60;
 constexpr int kH = 40;
 
-class TestDual : public TulCtrlDual {
- public:
-  HRESULT GetClassID(LPCLSID pclsid) override {
-    *pclsid = GUID_NULL;
-    return S_OK;
-  }
-  UINT GetUserTypeNameID() override { return 0; }
-  DWORD GetMiscStatus() override { return 0; }
-};
+using TestDual = ovotest::CreatableControl<TulCtrlDual>;
 
-struct Control {
-  TestDual* ctl = new TestDual;
-  View* view = new View;
-  Control() {
-    auto* model = new ModelRend;
-    model->AddEntity(new Entity("part", new BRepGeometry(testshapes::BoxWithCylinder())));
-    ctl->AttachModel(model);
-    ctl->AttachGLDriver(view->GetGateway());
-    ctl->AttachTulView(view);
-    ctl->SetInitialSize(kW, kH);
-  }
-  ~Control() { ctl->ExternalRelease(); }
+struct Control : ovotest::ControlWithPart<TestDual, View> {
+  Control() : ControlWithPart(kW, kH) {}
 };
 
 TEST(TulCtrlDual, ViewIsTheViewLibrarysAndInitialisationMarksItsWindow) {

@@ -9,7 +9,9 @@
 
 #include <vector>
 
+#include "ControlWithPart.h"
 #include "TestShapes.h"
+#include "tests/support/CreatableControl.h"
 #include "tulbl64/nativeobject.h"
 #include "tulgd64/GrCtrl.h"
 #include "tulgme64/GeomModule.h"
@@ -22,14 +24,8 @@ constexpr COLORREF kBackground = RGB(198, 249, 255);
 constexpr int kW = 100;
 constexpr int kH = 80;
 
-class TestGrCtrl : public GrCtrl {
+class TestGrCtrl : public ovotest::CreatableControl<GrCtrl> {
  public:
-  HRESULT GetClassID(LPCLSID pclsid) override {
-    *pclsid = GUID_NULL;
-    return S_OK;
-  }
-  UINT GetUserTypeNameID() override { return 0; }
-  DWORD GetMiscStatus() override { return 0; }
   void OnDrawStage(CGC& gc, void*) override {
     stages.push_back(gc.GetStage());
     if (gc.GetStage() == CGC::eStageClient) inClientDraw.push_back(IsInClientDraw());
@@ -38,18 +34,8 @@ class TestGrCtrl : public GrCtrl {
   std::vector<bool> inClientDraw;
 };
 
-struct Control {
-  TestGrCtrl* ctl = new TestGrCtrl;
-  ViewBase* view = new ViewBase;
-  Control() {
-    auto* model = new ModelRend;
-    model->AddEntity(new Entity("part", new BRepGeometry(testshapes::BoxWithCylinder())));
-    ctl->AttachModel(model);
-    ctl->AttachGLDriver(view->GetGateway());
-    ctl->AttachTulView(view);
-    ctl->SetInitialSize(kW, kH);
-  }
-  ~Control() { ctl->ExternalRelease(); }
+struct Control : ovotest::ControlWithPart<TestGrCtrl, ViewBase> {
+  Control() : ControlWithPart(kW, kH) {}
   GraphicsGateway& gateway() { return *ctl->GrGateway(); }
 };
 

@@ -48,6 +48,16 @@ Frustum TopView(const Model& model, int w = kW, int h = kH) {
   return view;
 }
 
+// The view from `eye` towards `target` (Z up), its volume fitted to the
+// model at kW by kH. Call it under ASSERT_NO_FATAL_FAILURE.
+void LookFitted(Frustum& view, const Model& model, const SMat& eye, const SMat& target) {
+  view.GetFrame().SetOrigin(eye);
+  ASSERT_TRUE(view.LookAt(target, SMat(0, 0, 1)));
+  SMat lo, hi;
+  ASSERT_TRUE(model.GetBox(lo, hi));
+  ASSERT_TRUE(FitViewVolume(view, lo, hi, kW, kH));
+}
+
 int CountBackground(const SoftRenderer& r) {
   int n = 0;
   for (int y = 0; y < r.GetHeight(); ++y)
@@ -99,11 +109,7 @@ TEST(Renderer, BoxWithCylinderShowsBothHeights) {
 TEST(Renderer, LambertShadingDarkensObliqueFaces) {
   OneShape m(BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, -1), 2, 2, 2).Shape());
   Frustum view;
-  view.GetFrame().SetOrigin(SMat(10, 10, 10));
-  ASSERT_TRUE(view.LookAt(SMat(0, 0, 0), SMat(0, 0, 1)));
-  SMat lo, hi;
-  ASSERT_TRUE(m.model.GetBox(lo, hi));
-  ASSERT_TRUE(FitViewVolume(view, lo, hi, kW, kH));
+  ASSERT_NO_FATAL_FAILURE(LookFitted(view, m.model, SMat(10, 10, 10), SMat(0, 0, 0)));
   SoftRenderer r;
   ASSERT_TRUE(r.Render(&m.model, view, kW, kH, {}));
   const COLORREF centre = r.GetPixel(kW / 2, kH / 2);
@@ -138,11 +144,7 @@ TEST(Renderer, TwoRendersAreByteEqual) {
   OneShape m(testshapes::BoxWithCylinder(3, -2, 7));
   m.model.SetDrawAxis(true);
   Frustum view;
-  view.GetFrame().SetOrigin(SMat(100, -60, 80));
-  ASSERT_TRUE(view.LookAt(SMat(20, 15, 20), SMat(0, 0, 1)));
-  SMat lo, hi;
-  ASSERT_TRUE(m.model.GetBox(lo, hi));
-  ASSERT_TRUE(FitViewVolume(view, lo, hi, kW, kH));
+  ASSERT_NO_FATAL_FAILURE(LookFitted(view, m.model, SMat(100, -60, 80), SMat(20, 15, 20)));
   SoftRenderer a, b;
   ASSERT_TRUE(a.Render(&m.model, view, kW, kH, {}));
   ASSERT_TRUE(b.Render(&m.model, view, kW, kH, {}));
@@ -294,11 +296,7 @@ namespace {
 TEST(Renderer, NormalsOnlyWithTheirOption) {
   OneShape m(testshapes::BoxWithCylinder());
   Frustum view;
-  view.GetFrame().SetOrigin(SMat(100, -60, 80));
-  ASSERT_TRUE(view.LookAt(SMat(20, 15, 20), SMat(0, 0, 1)));
-  SMat lo, hi;
-  ASSERT_TRUE(m.model.GetBox(lo, hi));
-  ASSERT_TRUE(FitViewVolume(view, lo, hi, kW, kH));
+  ASSERT_NO_FATAL_FAILURE(LookFitted(view, m.model, SMat(100, -60, 80), SMat(20, 15, 20)));
   SoftRenderer r;
   auto normals = [&] {
     int n = 0;

@@ -18,6 +18,7 @@
 
 #include "support/ScratchFolder.h"
 #include "support/TestShapes.h"
+#include "tests/support/CreatableControl.h"
 #include "tuldex64/DataExchangeManager.h"
 #include "tulgme64/GeomModule.h"
 #include "tulmod64/DataExchManagerWox.h"
@@ -70,15 +71,7 @@ TopoDS_Shape ReadWithOcc(ECADFormat format, const std::string& path) {
 }
 
 // The modeller's control base made creatable for the tests.
-class TestControl : public TulCtrl {
- public:
-  HRESULT GetClassID(LPCLSID pclsid) override {
-    *pclsid = GUID_NULL;
-    return S_OK;
-  }
-  UINT GetUserTypeNameID() override { return 0; }
-  DWORD GetMiscStatus() override { return 0; }
-};
+using TestControl = ovotest::CreatableControl<TulCtrl>;
 
 class OccFiles : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/afxext.h"
+#include "platform/synch.h"
 #include "platform/wintypes.h"
 #include "tulbl64/modules.h"
 #include "tulbl64/ovons.h"
@@ -31,7 +32,7 @@ class StateGeom {
   static constexpr int kMaxErrors = 256;
   static constexpr int kLevelError = 0;
   static constexpr int kLevelNotice = 1;
-  static constexpr DWORD kWaitForever = 0xFFFFFFFF;
+  static constexpr DWORD kWaitForever = INFINITE;
 
   struct Error {
     int level = kLevelError;
