@@ -236,6 +236,90 @@ TEST_P(StripWalk, StripsMeetingAtAVertexOfTheSecondCountItOnce) {
   EXPECT_EQ(none.GetIntersections(false, nullptr), 0);
 }
 
+TEST_P(StripWalk, ArcMetTwiceGivesItsSecondPointOnTheNextStep) {
+  const Frame& f = GetParam();
+  // The arc from (1, 0) to (-1, 0) of radius 1.25 bulges 0.5 to one side.
+  int total = 0;
+  for (double y : {0.25, -0.25}) {
+    testutil::HeldStrip held;
+    held.s.AddPoint(f.X(1), f.Y(0));
+    ASSERT_NE(held.s.AddArc(f.X(-1), f.Y(0), 0.8 / f.s), nullptr);
+    LineStripLineIntersContext ctx(&held.s);
+    FramedLine line(f, -2, y, 2, y);
+    LinesIntersInfo w(true);
+    w.AttachStrip(0, &held.s);
+    w.m_bSegment[1] = false;
+    w.m_records[0].m_bInteriorOnly[0] = false;
+    std::vector<Point2D> pts;
+    while (ctx.FindNextLineIntersection(line.own.line, w)) pts.push_back(w.m_records[0].m_point);
+    ASSERT_TRUE(pts.empty() || pts.size() == 2u) << f.Name() << " y " << y;
+    total += static_cast<int>(pts.size());
+    if (pts.empty()) continue;
+    // Both on y, symmetric about x = 0 of the drawing, distinct.
+    for (const Point2D& p : pts) EXPECT_NEAR(p.m_y, f.Y(y), f.Tol()) << f.Name();
+    EXPECT_NEAR(pts[0].m_x + pts[1].m_x, 2 * f.X(0), f.Tol()) << f.Name();
+    EXPECT_GT(std::fabs(pts[0].m_x - pts[1].m_x), 0.5 * f.s) << f.Name();
+    // The same through the list and the segment walk.
+    IntersList out;
+    ASSERT_TRUE(ctx.ListLineIntersections(line.own.line, out, nullptr)) << f.Name();
+    EXPECT_EQ(out.GetCount(), 2) << f.Name();
+    out.ReleaseAll();
+    StripPosn at(&held.s, false);
+    int segs = 0;
+    Point2D pt;
+    while (ctx.FindNextSegmentIntersection(line.own.line, &pt, &at, nullptr)) {
+      ++segs;
+      EXPECT_NEAR(pt.m_y, f.Y(y), f.Tol()) << f.Name();
+      ASSERT_LE(segs, 2) << f.Name();
+    }
+    EXPECT_EQ(segs, 2) << f.Name();
+    held.s.ClearAll();
+  }
+  EXPECT_EQ(total, 2) << "one side of the chord only, " << f.Name();
+}
+
+TEST_P(StripWalk, SegmentListDropsRecordsOffTheSegmentAndSortsAlongIt) {
+  const Frame& f = GetParam();
+  FramedStrip square(f, kSquare, true);
+  LineStripLineIntersContext ctx(square.get());
+  auto pair = [&](MLine& line) {
+    LinesIntersInfo r(true);
+    r.AttachStrip(0, square.get());
+    r.AttachLine(1, &line);
+    r.m_bSegment[1] = true;
+    r.m_records[0].m_bInteriorOnly[0] = false;
+    r.m_records[0].m_bUpdateParam[1] = true;
+    return r;
+  };
+  // From inside: the left edge lies before the segment's start.
+  FramedLine fromInside(f, 0.5, 0.5, 2, 0.5);
+  LinesIntersInfo r = pair(fromInside.own.line);
+  IntersList out;
+  ASSERT_TRUE(ctx.ListIntersections(fromInside.own.line, out, r)) << f.Name();
+  ASSERT_EQ(out.GetCount(), 1) << f.Name();
+  testutil::ExpectPoint(out.GetHead()->m_point, f.X(1), f.Y(0.5), f.Tol(), f.Name());
+  out.ReleaseAll();
+  // Across: strip order meets the right edge first, line order the left.
+  FramedLine across(f, -1, 0.5, 2, 0.5);
+  r = pair(across.own.line);
+  ASSERT_TRUE(ctx.ListIntersections(across.own.line, out, r)) << f.Name();
+  ASSERT_EQ(out.GetCount(), 2) << f.Name();
+  EXPECT_NEAR(out.GetHead()->m_point.m_x, f.X(1), f.Tol()) << f.Name();
+  out.ReleaseAll();
+  ctx.m_bReSort = true;
+  r = pair(across.own.line);
+  ASSERT_TRUE(ctx.ListIntersections(across.own.line, out, r)) << f.Name();
+  ASSERT_EQ(out.GetCount(), 2) << f.Name();
+  EXPECT_NEAR(out.GetHead()->m_point.m_x, f.X(0), f.Tol()) << f.Name();
+  EXPECT_NEAR(out.GetHead()->m_params[1], f.s, f.Tol()) << f.Name();
+  out.ReleaseAll();
+  // A segment short of the square: nothing left.
+  FramedLine shortOf(f, -3, 0.5, -2, 0.5);
+  r = pair(shortOf.own.line);
+  EXPECT_FALSE(ctx.ListIntersections(shortOf.own.line, out, r)) << f.Name();
+  EXPECT_TRUE(out.IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, StripWalk, ::testing::ValuesIn(testutil::Frames()),
                          [](const ::testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
