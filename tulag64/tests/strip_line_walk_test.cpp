@@ -5,6 +5,7 @@
 // runs through the scale frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <ostream>
@@ -318,6 +319,36 @@ TEST_P(StripWalk, SegmentListDropsRecordsOffTheSegmentAndSortsAlongIt) {
   r = pair(shortOf.own.line);
   EXPECT_FALSE(ctx.ListIntersections(shortOf.own.line, out, r)) << f.Name();
   EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST_P(StripWalk, SharedCollinearPartsOfTwoStrips) {
+  const Frame& f = GetParam();
+  FramedStrip square(f, kSquare, true);
+  // Along the bottom edge and beyond: one shared part, from (0, 0) to (1, 0).
+  FramedStrip along(f, {{-1, 0}, {2, 0}}, false);
+  StripStripIntersContext ctx(square.get(), along.get());
+  IntersPairList ranges;
+  EXPECT_EQ(ctx.GetIntersectionRangesInternal(true, &ranges), 1) << f.Name();
+  ASSERT_EQ(ranges.GetCount(), 1) << f.Name();
+  VynPair<LinesSingleIntersInfo>* part = ranges.GetHead();
+  const double x0 = std::min(part->m_pFirst->m_point.m_x, part->m_pSecond->m_point.m_x);
+  const double x1 = std::max(part->m_pFirst->m_point.m_x, part->m_pSecond->m_point.m_x);
+  EXPECT_NEAR(x0, f.X(0), f.Tol()) << f.Name();
+  EXPECT_NEAR(x1, f.X(1), f.Tol()) << f.Name();
+  EXPECT_NEAR(part->m_pFirst->m_point.m_y, f.Y(0), f.Tol()) << f.Name();
+  StripStripIntersContext::ReleaseRanges(ranges);
+  // Without handle collinear: the crossings of a line through the square
+  // pair up.
+  FramedStrip across(f, {{-1, 0.5}, {2, 0.5}}, false);
+  StripStripIntersContext crossing(square.get(), across.get());
+  EXPECT_EQ(crossing.GetIntersectionRangesInternal(false, nullptr), 1) << f.Name();
+  // Crossing only, with handle collinear: they meet, no shared part.
+  EXPECT_EQ(crossing.GetIntersectionRangesInternal(true, &ranges), 1) << f.Name();
+  EXPECT_TRUE(ranges.IsEmpty()) << f.Name();
+  // An open first strip has no parts.
+  StripStripIntersContext open(along.get(), square.get());
+  EXPECT_EQ(open.GetIntersectionRangesInternal(true, &ranges), 0) << f.Name();
+  EXPECT_TRUE(ranges.IsEmpty()) << f.Name();
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, StripWalk, ::testing::ValuesIn(testutil::Frames()),

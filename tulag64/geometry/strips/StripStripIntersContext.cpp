@@ -62,4 +62,60 @@ int StripStripIntersContext::GetIntersections(bool handleCollinear, IntersList* 
   return count;
 }
 
+int StripStripIntersContext::GetIntersectionRangesInternal(bool handleCollinear, IntersPairList* ranges) {
+  if (m_pFirst == nullptr || m_pSecond == nullptr) return 0;
+  IntersList l;
+  struct Release {
+    IntersList& list;
+    ~Release() { list.ReleaseAll(); }
+  } release{l};
+  const int count = GetIntersections(handleCollinear, &l);
+  if (!handleCollinear) return count / 2;
+  if (!m_pFirst->IsClosed()) return 0;
+  bool startsRange = false;
+  const POSITION firstCollinear = LineStripLineIntersContext::FindNextCollinear(l, true, true, nullptr, startsRange);
+  if (firstCollinear == nullptr) return 1;
+  if (!startsRange) {
+    // Start the walk at the start of a collinear part: the records before
+    // the first collinear one go to the end.
+    while (l.GetHeadPosition() != firstCollinear) l.AddTail(static_cast<LinesSingleIntersInfo*>(l.RemoveHead()));
+  }
+  auto next = [&](POSITION p) {
+    l.GetNext(p);
+    return p;
+  };
+  POSITION p = l.GetHeadPosition();
+  while (p != nullptr) {
+    const POSITION start = LineStripLineIntersContext::FindNextCollinear(l, true, true, p, startsRange);
+    if (start == nullptr) break;
+    const POSITION after = next(start);
+    const POSITION end =
+        after != nullptr ? LineStripLineIntersContext::FindNextCollinear(l, true, true, after, startsRange) : nullptr;
+    if (end == nullptr) break;
+    AddRange(start, end, l, ranges);
+    const POSITION beyond = next(end);
+    const POSITION following =
+        beyond != nullptr ? LineStripLineIntersContext::FindNextCollinear(l, true, true, beyond, startsRange) : nullptr;
+    if (following != nullptr) AddRange(end, following, l, ranges);
+    p = following;
+  }
+  return l.GetCount() > 1 ? 1 : 0;
+}
+
+void StripStripIntersContext::AddRange(POSITION a, POSITION b, IntersList& l, IntersPairList* ranges) {
+  if (ranges == nullptr) return;
+  ranges->AddTail(new VynPair<LinesSingleIntersInfo>(new LinesSingleIntersInfo(*l.GetAt(a)),
+                                                     new LinesSingleIntersInfo(*l.GetAt(b))));
+}
+
+void StripStripIntersContext::ReleaseRanges(IntersPairList& ranges) {
+  for (POSITION p = ranges.GetHeadPosition(); p != nullptr;) {
+    VynPair<LinesSingleIntersInfo>* pair = ranges.GetNext(p);
+    delete pair->m_pFirst;
+    delete pair->m_pSecond;
+    delete pair;
+  }
+  ranges.RemoveAll();
+}
+
 OVO_NAMESPACE_END

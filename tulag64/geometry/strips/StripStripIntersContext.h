@@ -5,12 +5,18 @@
 // counted once.
 #pragma once
 
+#include "geometry/base/VynPair.h"
+#include "geometry/base/VynPtrList.h"
 #include "geometry/strips/LineStripLineIntersContext.h"
 #include "tulbl64/ovons.h"
 
 OVO_NAMESPACE_BEGIN
 
 class MLineStrip;
+
+// Pairs of records: a collinear part shared by the strips (its start and
+// its end) or the stretch between two such parts.
+using IntersPairList = VynPtrListBase2<VynPair<LinesSingleIntersInfo>>;
 
 class StripStripIntersContext {
  public:
@@ -22,6 +28,19 @@ class StripStripIntersContext {
   // along each element of the second) are appended to out when given.
   // 0 when a strip is missing.
   int GetIntersections(bool handleCollinear, IntersList* out);
+  // Without handleCollinear half the number of intersections (crossings
+  // come in pairs). With it, for a closed first strip: 1 when the strips
+  // meet and share no collinear part; otherwise the shared parts and the
+  // stretches between them are appended to ranges (when given), starting
+  // at the start of a part, and the result is 1 when more than one record
+  // was listed. 0 for an open first strip or a missing strip.
+  // The pairs and the records they point to are the caller's (the records
+  // are copies: the listed ones are freed here); ReleaseRanges frees them.
+  int GetIntersectionRangesInternal(bool handleCollinear, IntersPairList* ranges);
+  // When ranges is given, appends a pair of copies of the records at a and b.
+  static void AddRange(POSITION a, POSITION b, IntersList& l, IntersPairList* ranges);
+  // Deletes the pairs and their records and empties the list.
+  static void ReleaseRanges(IntersPairList& ranges);
 
   MLineStrip* m_pFirst = nullptr;
   MLineStrip* m_pSecond = nullptr;
