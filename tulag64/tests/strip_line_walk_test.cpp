@@ -154,6 +154,14 @@ TEST_P(StripWalk, LineAlongAnEdgeWithHandleCollinearGivesTheCommonPart) {
   ASSERT_EQ(set.GetSize(), 1) << f.Name();
   EXPECT_NEAR(set.GetAt(0).GetMin(), f.s, f.Tol()) << f.Name();
   EXPECT_NEAR(set.GetAt(0).GetMax(), 2 * f.s, f.Tol()) << f.Name();
+
+  // The same edge split by the seam of a strip that starts halfway along it.
+  FramedStrip seam(f, {{0.5, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, true);
+  LineStripLineIntersContext across(seam.get());
+  ASSERT_TRUE(across.GetLineIntersInternal(along.own.line, set, true, nullptr, true)) << f.Name();
+  ASSERT_EQ(set.GetSize(), 1) << f.Name();
+  EXPECT_NEAR(set.GetAt(0).GetMin(), f.s, f.Tol()) << f.Name();
+  EXPECT_NEAR(set.GetAt(0).GetMax(), 2 * f.s, f.Tol()) << f.Name();
 }
 
 struct InsideCase {
