@@ -94,6 +94,27 @@ TEST_P(StripWalk, LineThroughAVertexOfAnOpenStripIsReportedOnce) {
   }
 }
 
+TEST_P(StripWalk, LineThroughAnEndOfAnOpenStripIsListed) {
+  const Frame& f = GetParam();
+  FramedStrip strip(f, {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, false);
+  LineStripLineIntersContext ctx(strip.get());
+  // Through the head (0, 0) and the tail (2, 1): the side from the turn of
+  // the line against the end element.
+  struct End {
+    double px, py, qx, qy, x, y;
+    int side;
+  };
+  for (const End& e : {End{0, -1, 0, 1, 0, 0, 1}, End{0, 1, 0, -1, 0, 0, 0}, End{2, 0, 2, 2, 2, 1, 1}, End{2, 2, 2, 0, 2, 1, 0}}) {
+    FramedLine line(f, e.px, e.py, e.qx, e.qy);
+    IntersList out;
+    ASSERT_TRUE(ctx.ListLineIntersections(line.own.line, out, nullptr)) << f.Name();
+    ASSERT_EQ(out.GetCount(), 1) << f.Name();
+    testutil::ExpectPoint(out.GetHead()->m_point, f.X(e.x), f.Y(e.y), f.Tol(), f.Name());
+    EXPECT_EQ(out.GetHead()->m_nCrossingSide, e.side) << f.Name() << " at (" << e.x << ", " << e.y << ")";
+    out.ReleaseAll();
+  }
+}
+
 TEST_P(StripWalk, TangentTouchAtAVertexOfAClosedPolygonIsSkipped) {
   const Frame& f = GetParam();
   FramedStrip square(f, kSquare, true);
@@ -357,6 +378,25 @@ TEST_P(StripWalk, SharedCollinearPartsOfTwoStrips) {
   StripStripIntersContext open(along.get(), square.get());
   EXPECT_EQ(open.GetIntersectionRangesInternal(true, &ranges), 0) << f.Name();
   EXPECT_TRUE(ranges.IsEmpty()) << f.Name();
+}
+
+TEST_P(StripWalk, TouchFromInsideAtAReflexVertexKeepsTheLineInside) {
+  const Frame& f = GetParam();
+  // The notch of (0, 0) (2, 0) (2, 2) (1, 1) (0, 2) points down to (1, 1).
+  FramedStrip notch(f, {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}}, true);
+  LineStripLineIntersContext ctx(notch.get());
+  FramedLine line(f, -1, 1, 3, 1);
+  IntersList listed;
+  SetR1 set;
+  ASSERT_TRUE(ctx.GetLineIntersInternal(line.own.line, set, false, &listed, true)) << f.Name();
+  // The touch is listed (corner location 1), the line stays inside.
+  EXPECT_EQ(listed.GetCount(), 3) << f.Name();
+  listed.ReleaseAll();
+  ASSERT_EQ(set.GetSize(), 1) << f.Name();
+  EXPECT_NEAR(set.GetAt(0).GetMin(), f.s, f.Tol()) << f.Name();
+  EXPECT_NEAR(set.GetAt(0).GetMax(), 3 * f.s, f.Tol()) << f.Name();
+  ASSERT_TRUE(ctx.GetSegmentIntersExternal(line.own.line, set, false)) << f.Name();
+  EXPECT_EQ(set.GetSize(), 2) << f.Name();
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, StripWalk, ::testing::ValuesIn(testutil::Frames()),

@@ -28,6 +28,14 @@ class SwitchGuard {
   LinesIntersInfo m_saved;
 };
 
+// A touch from inside: both rays of the line on the left of the strip at a
+// vertex (a reflex vertex of a counter-clockwise strip). The line stays
+// inside there, so the record takes no part in the ranges.
+bool IsInsideTouch(const LinesSingleIntersInfo* r) {
+  return r->m_nCrossingSide != -1 && r->m_nCornerLocation == Corner2D::eCornerLeft &&
+         r->m_nRayLocations[0] == Corner2D::eLocnLeft && r->m_nRayLocations[1] == Corner2D::eLocnLeft;
+}
+
 void ClearPending(StripPosn& cur, StripPosn& line) {
   cur.m_nSecondLocation = MLine::eLocnUndef;
   cur.m_nSecondWord = 0;
@@ -279,6 +287,8 @@ bool LineStripLineIntersContext::ListLineIntersectionsEx(MLine& line, IntersList
     }
     if (!collinear) {
       const std::int32_t corner = first.m_nCornerLocation;
+      // An end of an open strip has no corner; a line through it meets the
+      // strip there and is listed with the side the walk gave it.
       const bool atEnd = cur.IsStripHead2() != eTriUndef;
       const bool listed = !same && (atEnd || corner == Corner2D::eCornerCrossing || corner == Corner2D::eCornerLeft ||
                                     (corner == Corner2D::eCornerRight && r.m_bHandleCollinear));
@@ -356,7 +366,7 @@ bool LineStripLineIntersContext::GetLineIntersInternal(MLine& line, SetR1& set, 
   if (line.GetLength() < TUL_TOL) return false;
   set.RemoveAll();
   IntersList own;
-  IntersList& l = out != nullptr ? *out : own;
+  IntersList& all = out != nullptr ? *out : own;
   struct Release {
     IntersList& list;
     ~Release() { list.ReleaseAll(); }
@@ -364,7 +374,19 @@ bool LineStripLineIntersContext::GetLineIntersInternal(MLine& line, SetR1& set, 
   LinesSingleIntersInfo tmpl;
   tmpl.m_bHandleCollinear = handleCollinear;
   tmpl.m_bUpdateParam[0] = tmpl.m_bUpdateParam[1] = true;
-  if (!ListIntersOrderByLine(line, l, &tmpl)) return false;
+  if (!ListIntersOrderByLine(line, all, &tmpl)) return false;
+  const bool listedMore = all.GetCount() > 1;
+  // The ranges come from the records without touches from inside (they
+  // stay listed).
+  IntersList l;
+  struct Forget {
+    IntersList& list;
+    ~Forget() { list.RemoveAll(); }
+  } forget{l};
+  for (POSITION p = all.GetHeadPosition(); p != nullptr;) {
+    LinesSingleIntersInfo* r = all.GetNext(p);
+    if (!IsInsideTouch(r)) l.AddTail(r);
+  }
   bool startsRange = false;
   if (!handleCollinear || FindNextCollinear(l, true, true, nullptr, startsRange) == nullptr)
     return toSet ? IntersectionsToSet(l, set) : true;
@@ -406,7 +428,7 @@ bool LineStripLineIntersContext::GetLineIntersInternal(MLine& line, SetR1& set, 
     runEnd = std::max(GetLineParamAt(l, run), GetLineParamAt(l, last));
     p = after;
   }
-  return l.GetCount() > 1;
+  return listedMore;
 }
 
 bool LineStripLineIntersContext::GetSegmentIntersInternal(MLine& line, SetR1& set, bool handleCollinear) {

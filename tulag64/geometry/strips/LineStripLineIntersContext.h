@@ -73,7 +73,9 @@ class LineStripLineIntersContext {
   // ---- ranges of the line inside the strip's area
   // The ranges of the infinite line (parameters from its P) inside the
   // area, from -1e307 to 1e307; collinear parts are ranges of their own
-  // with handleCollinear. The listed records go to out when given.
+  // with handleCollinear. A touch from inside (both rays of the line on the
+  // strip's left at a vertex) stays listed but does not end a range. The
+  // listed records go to out when given.
   bool GetLineIntersInternal(MLine& line, SetR1& set, bool handleCollinear, IntersList* out, bool toSet);
   // The same within [0, length of line]; true when set is not empty.
   bool GetSegmentIntersInternal(MLine& line, SetR1& set, bool handleCollinear);
