@@ -8,9 +8,11 @@
 // constructions kernel with the segment traits).
 //
 // Inputs, seeded: two wavy closed curves around the same centre (radius
-// 1e4, the radius varying by 2 % and 1.5 % with n / 25 and n / 25 + 7
-// waves, a jitter of 1e-4 of the radius on every vertex), so that they cross
-// about 0.16 n times; about a quarter of the elements are arcs bulging to
+// 1e4, with n / 25 and n / 25 + 7 waves of 2 % and 1.5 % of the radius at
+// n = 1,000, the amplitudes shrinking as 1 / n so that the elements keep
+// their shape; every vertex moved radially by up to 1 % of the element
+// length), so that they cross
+// about 0.08 n times; about a quarter of the elements are arcs bulging to
 // either side (radius 1.5 to 4 chords). GEOS and CGAL take the arcs
 // flattened by MArc::SampleDeviation with a chord deviation of 1e-4 of the
 // arc's radius.
@@ -72,10 +74,11 @@ struct OwnedStrip {
 // probability 1/4.
 void BuildCurve(MLineStrip& s, std::size_t n, double amplitude, double waves, double phase, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> jitter(-1e-4, 1e-4), unit(0.0, 1.0), chords(1.5, 4.0);
+  const double step = 2.0 * TUL_PI / static_cast<double>(n);
+  std::uniform_real_distribution<double> jitter(-0.01 * step, 0.01 * step), unit(0.0, 1.0), chords(1.5, 4.0);
   std::vector<std::pair<double, double>> v(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const double t = 2.0 * TUL_PI * static_cast<double>(i) / static_cast<double>(n);
+    const double t = step * static_cast<double>(i);
     const double r = kRadius * (1.0 + amplitude * std::sin(waves * t + phase) + jitter(rng));
     v[i] = {r * std::cos(t), r * std::sin(t)};
   }
@@ -142,8 +145,9 @@ const Inputs& Data(std::size_t n) {
   if (it != cache.end()) return *it->second;
   auto in = std::make_unique<Inputs>();
   const double waves = static_cast<double>(n / 25);
-  BuildCurve(in->first.s, n, 0.02, waves, 0.3, 20261219);
-  BuildCurve(in->second.s, n, 0.015, waves + 7.0, 1.7, 20261220);
+  const double scale = 1000.0 / static_cast<double>(n);  // the same shape at every n
+  BuildCurve(in->first.s, n, 0.02 * scale, waves, 0.3, 20261219);
+  BuildCurve(in->second.s, n, 0.015 * scale, waves + 7.0, 1.7, 20261220);
   in->firstElems = Elements(in->first.s);
   in->secondElems = Elements(in->second.s);
   for (MLine* e : in->firstElems) in->firstArc.push_back(IsArc(e) ? 1 : 0);
