@@ -11,9 +11,8 @@
 // 1e4, with n / 25 and n / 25 + 7 waves of 2 % and 1.5 % of the radius at
 // n = 1,000, the amplitudes shrinking as 1 / n so that the elements keep
 // their shape; every vertex moved radially by up to 1 % of the element
-// length), so that they cross
-// about 0.08 n times; about a quarter of the elements are arcs bulging to
-// either side (radius 1.5 to 4 chords). GEOS and CGAL take the arcs
+// length), so that they cross about 0.08 n times; about a quarter of the
+// elements are arcs bulging to either side (radius 1.5 to 4 chords). GEOS and CGAL take the arcs
 // flattened by MArc::SampleDeviation with a chord deviation of 1e-4 of the
 // arc's radius.
 //
