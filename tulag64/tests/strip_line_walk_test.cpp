@@ -399,7 +399,39 @@ TEST_P(StripWalk, TouchFromInsideAtAReflexVertexKeepsTheLineInside) {
   EXPECT_EQ(set.GetSize(), 2) << f.Name();
 }
 
+// Arc vertices are found within absolute tolerances: these cases stay within
+// 1e3 of the origin.
+class ArcWalk : public ::testing::TestWithParam<Frame> {};
+
+TEST_P(ArcWalk, ArcLeavingAReportedVertexKeepsItsSecondPoint) {
+  const Frame& f = GetParam();
+  // (2, 0) to (1, 0), then an arc to (-1, 0) bulging 0.5 to one side; the
+  // line leaves the vertex (1, 0) up to the left.
+  int total = 0;
+  for (double k : {0.8, -0.8}) {
+    testutil::HeldStrip held;
+    held.s.AddPoint(f.X(2), f.Y(0));
+    held.s.AddPoint(f.X(1), f.Y(0));
+    ASSERT_NE(held.s.AddArc(f.X(-1), f.Y(0), k / f.s), nullptr);
+    LineStripLineIntersContext ctx(&held.s);
+    FramedLine line(f, 1, 0, -3, 1);
+    IntersList out;
+    ASSERT_TRUE(ctx.ListLineIntersections(line.own.line, out, nullptr)) << f.Name();
+    const std::vector<LinesSingleIntersInfo*> recs = Records(out);
+    testutil::ExpectPoint(recs[0]->m_point, f.X(1), f.Y(0), f.Tol(), f.Name());
+    for (std::size_t i = 1; i < recs.size(); ++i)
+      EXPECT_GT(recs[i]->m_point.DistMax(&recs[0]->m_point), 0.5 * f.s) << f.Name();
+    total += static_cast<int>(recs.size());
+    out.ReleaseAll();
+    held.s.ClearAll();
+  }
+  EXPECT_EQ(total, 3) << "the vertex twice, the far point once, " << f.Name();
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, StripWalk, ::testing::ValuesIn(testutil::Frames()),
+                         [](const ::testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
+
+INSTANTIATE_TEST_SUITE_P(NearOrigin, ArcWalk, ::testing::ValuesIn(testutil::FramesAt({0.0, 1e3})),
                          [](const ::testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
 }  // namespace

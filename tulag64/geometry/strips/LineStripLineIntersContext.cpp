@@ -90,7 +90,7 @@ bool LineStripLineIntersContext::FindNextLineIntersection(MLine& line, LinesInte
     first.m_bWantLocation[0] = second.m_bWantLocation[0] = true;
     if (r.m_bSegment[1]) first.m_bWantLocation[1] = second.m_bWantLocation[1] = true;
     if (e->GetLength() < TUL_TOL) continue;
-    const int n = e->IntersectSeg(line, r);
+    int n = e->IntersectSeg(line, r);
     if (n == 0) continue;
     const bool collinear = n > 2;
     if (collinear && !r.m_bHandleCollinear) continue;
@@ -110,7 +110,18 @@ bool LineStripLineIntersContext::FindNextLineIntersection(MLine& line, LinesInte
     if (first.m_locations[0] == MLine::eLocnAtP && prev.m_ratio >= 0.0 && cur.IsSame(prev)) {
       // The vertex reported at the end of the previous element.
       cur.m_bSameAsPrev = 1;
-      if (!collinear) continue;
+      if (!collinear && n != 2) continue;
+      if (n == 2) {
+        // An arc leaving the vertex and met once more: that second point.
+        first.CopyResults(second);
+        first.UpdateState();
+        cur.m_ratio = first.GetRatio(0);
+        const double secondRatio = first.GetRatio(1);
+        first.CopyTo(1, pos);
+        pos.m_ratio = secondRatio;
+        cur.m_bSameAsPrev = 0;
+        n = 1;
+      }
     }
     cur.m_location = first.m_locations[0];
     pos.m_location = first.m_locations[1];
