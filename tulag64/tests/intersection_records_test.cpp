@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/arcs/MArc.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/strips/LinesIntersInfo.h"
 #include "tests/support/Frames.h"
+#include "tests/support/Geometry.h"
 
 using namespace Ovo;
 using testutil::Frame;
@@ -374,3 +376,25 @@ TEST(Records, PairAccessorsFollowTheSwitches) {
 }
 
 }  // namespace
+
+// A segment meeting a curved arc meets its circle, not its chord: the
+// segment hands the pair to the arc (records swapped back), in the record
+// form and in the segment-segment form alike.
+TEST(SegmentAgainstArc, CrossingLiesOnTheArcsCircle) {
+  for (const Frame& f : testutil::FarFrames()) {
+    testutil::OwnArc a(f.X(1.0), f.Y(0.0), f.X(0.0), f.Y(1.0), 1.0 / f.s);
+    ASSERT_TRUE(a.arc.InitSafe(true)) << f.Name();
+    const Point2D c = a.arc.GetCentre();
+    const double r = 1.0 / std::fabs(a.arc.GetCurvature());
+    testutil::OwnLine s(f.X(0.0), f.Y(0.0), f.X(1.0), f.Y(1.0));
+    for (bool segSeg : {false, true}) {
+      LinesIntersInfo info(true);
+      const int n = segSeg ? s.line.IntersectSegSeg(a.arc, info) : s.line.Intersect(a.arc, info);
+      ASSERT_EQ(n, 1) << f.Name() << (segSeg ? " segment-segment" : " record");
+      const Point2D& p = info.m_records[0].m_point;
+      EXPECT_NEAR(std::hypot(p.m_x - c.m_x, p.m_y - c.m_y), r, 1e-9 * f.Magnitude()) << f.Name();
+      // The chord would have given the midpoint (0.5, 0.5).
+      EXPECT_GT(std::hypot(p.m_x - f.X(0.5), p.m_y - f.Y(0.5)), 0.1 * f.s) << f.Name();
+    }
+  }
+}

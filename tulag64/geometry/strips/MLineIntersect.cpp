@@ -92,7 +92,19 @@ int IntersectCore(const MLine& a, const MLine& o, LinesIntersInfo& r) {
 
 }  // namespace
 
-int MLine::Intersect(const MLine& o, LinesIntersInfo& r) const { return IntersectNonVirt(o, r); }
+// A curved other answers for the pair with the records swapped, as an arc
+// does for a straight arc: its circle, not its chord, meets this segment.
+static int HandToCurved(const MLine& self, const MLine& curved, LinesIntersInfo& r) {
+  r.Swap();
+  const int n = curved.Intersect(self, r);
+  r.Swap();
+  return n;
+}
+
+int MLine::Intersect(const MLine& o, LinesIntersInfo& r) const {
+  if (!o.IsStraight()) return HandToCurved(*this, o, r);
+  return IntersectNonVirt(o, r);
+}
 
 int MLine::IntersectNonVirt(const MLine& o, LinesIntersInfo& r) const {
   r.ResetResults(false);
@@ -155,7 +167,10 @@ int MLine::IntersectSeg(const MLine& o, Point2D* p, ELocn* l) const {
   return loc < eLocnBeforeP ? 1 : 0;
 }
 
-int MLine::IntersectSegSeg(const MLine& o, LinesIntersInfo& r) const { return IntersectSegSegNonVirtual(o, r); }
+int MLine::IntersectSegSeg(const MLine& o, LinesIntersInfo& r) const {
+  if (!o.IsStraight()) return HandToCurved(*this, o, r);
+  return IntersectSegSegNonVirtual(o, r);
+}
 
 int MLine::IntersectSegSegNonVirtual(const MLine& o, LinesIntersInfo& r) const {
   LinesSingleIntersInfo& rec = r.m_records[0];
