@@ -40,13 +40,9 @@ int MArc::Intersect(const MLine& other, LinesIntersInfo& info) const {
 
 int MArc::IntersectCore(const MLine& other, LinesIntersInfo& info) const {
   const MArc* arc = AsCurvedArc(other);
-  if (IsStraight()) {
-    if (arc == nullptr) return MLine::IntersectSegSeg(other, info);
-    info.Swap();
-    const int n = arc->Intersect(*this, info);
-    info.Swap();
-    return n;
-  }
+  // A straight arc answers as its chord; the segment's own rule hands a
+  // curved other the pair with the records swapped.
+  if (IsStraight()) return MLine::IntersectSegSeg(other, info);
   // Both circles are read initialised: an arc loaded from a file carries
   // no centre until it is.
   Circle2D mine;
