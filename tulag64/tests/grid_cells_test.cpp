@@ -74,7 +74,8 @@ TEST(MatrTest, ResizingKeepsAnArrayThatIsLargeEnoughWithItsContents) {
   EXPECT_EQ(g.GetRows(), 4);
   EXPECT_EQ(g.GetCols(), 4);
   EXPECT_EQ(g.GetDim(0), 4);
-  EXPECT_EQ(g.GetSize(1), 4);
+  EXPECT_EQ(g.GetDim(1), 4);
+  EXPECT_EQ(g.GetSize(), 4);
   EXPECT_EQ(g.Get(3, 1)->m_value, 77u) << "the same element 13, contents kept";
   EXPECT_FALSE(g.SetDimensions(4, 4)) << "same dimensions";
   EXPECT_TRUE(g.SetDimensions(6, 6));

@@ -142,9 +142,9 @@ class Matr {
   }
   bool HasCells() const { return m_pCells != nullptr; }
 
-  // Dimension 0 gives rows, any other cols.
+  // Dimension 0 gives rows, any other cols; GetSize is GetDim(0).
   int GetDim(int dim) const { return dim == 0 ? m_nRows : m_nCols; }
-  int GetSize(int dim) const { return GetDim(dim); }
+  int GetSize() const { return m_nRows; }
   int GetRows() const { return m_nRows; }
   int GetCols() const { return m_nCols; }
 
