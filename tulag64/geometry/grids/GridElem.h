@@ -20,8 +20,8 @@
 // grid line are not reported by CompileNearPoints or FondNextDuplicate. An
 // owner that needs every near pair also examines the neighbouring cells
 // (Advance, Get, GridRectElem::GetHeadPosition and GetNext); a pair closer
-// than the cell size always lies in one cell or in two cells that touch, at
-// a side or a corner.
+// than the smaller of the two cell sizes always lies in one cell or in two
+// cells that touch, at a side or a corner.
 //
 // What a pair set needs (CompileNearPoints): Insert(Point2D* first,
 // Point2D* second, double distance), which appends the pair.
