@@ -219,6 +219,27 @@ TEST(GridElemTest, ResetFreesTheListsAndRemoveAllElemsEmptiesThem) {
   while (g.Increment(k));
 }
 
+TEST(GridElemTest, CopyHasItsOwnCellsAndListsOfTheSamePoints) {
+  Point2D a(0.5, 0.5), b(2.5, 0.5);
+  GridElem g;
+  MakeGrid(g, {1, 0, 0});
+  g.Add(0, &a);
+  g.Add(0, &b);
+  GridElem c(g);
+  EXPECT_EQ(c.GetCount(0), 2);
+  ASSERT_NE(c.Get(0, 0), g.Get(0, 0));
+  EXPECT_NE(c.Get(0, 0)->m_pElements, g.Get(0, 0)->m_pElements);
+  EXPECT_EQ(Entries(*c.Get(2, 0)), std::vector<Point2D*>{&b});
+  c.Remove(0, &a);
+  EXPECT_EQ(g.Get(0, 0)->GetCount(0), 1);
+  GridElem d;
+  d.SetDimensions(1, 1);
+  d = c;
+  EXPECT_EQ(d.GetRows(), 3);
+  EXPECT_EQ(d.GetCount(0), 1);
+  EXPECT_EQ(d.Get(2, 2)->m_index, NPair(2, 2));
+}
+
 TEST(GridElemTest, RemovalByPointAndByPosition) {
   Point2D a(0.5, 0.5), b(0.6, 0.6);
   GridElem g;
