@@ -127,6 +127,10 @@ list(APPEND TULAG64_TEST_SOURCES
 list(APPEND TULAG64_SOURCES
   geometry/grids/Mesh2Df.cpp
   geometry/grids/MeshBufferedBase.cpp
+  geometry/grids/RectTriangleUsers.cpp
+  geometry/grids/Rectangle.cpp
+  geometry/grids/Tri2DPoint.cpp
+  geometry/grids/Triangle2D.cpp
   geometry/grids/UniQuad.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/mesh_test.cpp
