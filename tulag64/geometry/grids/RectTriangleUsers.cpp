@@ -52,7 +52,7 @@ BYTE Circle2D::GetIntersection(const Rectangle& rect, Point2D* pts) const {
     const int n = IntersectSegment(side, found, locs, nullptr);
     for (int j = 0; j < n && j < 2; ++j) {
       if (locs[j] == MLine::eLocnAtQ) continue;  // counted as the next side's start
-      if (pts != nullptr) pts[kept].Copy(found[j], false);
+      if (pts != nullptr) pts[kept].Set(found[j].m_x, found[j].m_y);
       ++kept;
     }
   }

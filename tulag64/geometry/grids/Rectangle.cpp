@@ -84,8 +84,8 @@ void PointRect::SetIsCorner(std::uint8_t c, const RangeR12D& rect) {
 // ---------------------------------------------------------------- RectIntersInfo
 
 void RectIntersInfo::Copy(const RectIntersInfo& o) {
-  p1.Copy(o.p1, false);
-  p2.Copy(o.p2, false);
+  p1.Set(o.p1.m_x, o.p1.m_y);
+  p2.Set(o.p2.m_x, o.p2.m_y);
   kind = o.kind;
 }
 
@@ -413,7 +413,7 @@ int Rectangle::GetSegmentIntersection(const Segment2D& seg, RectIntersInfo* info
   };
   const bool first = n >= 1 && on(r.p1);
   const bool second = n == 2 && on(r.p2);
-  if (second && !first) r.p1.Copy(r.p2, false);
+  if (second && !first) r.p1.Set(r.p2.m_x, r.p2.m_y);
   return (first ? 1 : 0) + (second ? 1 : 0);
 }
 

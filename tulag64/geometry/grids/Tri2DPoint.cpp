@@ -15,9 +15,22 @@ OVO_NAMESPACE_BEGIN
 
 // ---------------------------------------------------------------- Tri2DPoint
 
+namespace {
+
+// to := from's coordinates and flags, exactly: Point2D::Copy keeps
+// coordinates that are equal within 1e-10, which drops the small moves a
+// point location is about.
+void TakePoint(Point2D& to, const Point2D& from) {
+  to.Copy(from, false);
+  to.m_x = from.m_x;
+  to.m_y = from.m_y;
+}
+
+}  // namespace
+
 Tri2DPoint::Tri2DPoint(const Point2D& p, double tolerance) {
   Reset();
-  m_point.Copy(p, false);
+  TakePoint(m_point, p);
   m_tolerance = tolerance;
 }
 
@@ -58,7 +71,7 @@ void Tri2DPoint::Copy(const Tri2DPoint& other) {
   m_locn = other.m_locn;
   m_index = other.m_index;
   m_sidePosn = other.m_sidePosn;
-  m_point.Copy(other.m_point, false);
+  TakePoint(m_point, other.m_point);
   m_angleTolerance = other.m_angleTolerance;
   for (int k = 0; k < 3; ++k) {
     m_cornerAngles[k] = other.m_cornerAngles[k];
@@ -69,7 +82,7 @@ void Tri2DPoint::Copy(const Tri2DPoint& other) {
 }
 
 void Tri2DPoint::GetPtInfo(Point2DInfo& info) const {
-  info.Copy(m_point, false);
+  TakePoint(info, m_point);
   info.m_tolerance = m_tolerance;
   info.m_angleTolerance = m_angleTolerance;
 }
@@ -89,6 +102,7 @@ void SnapToLine(const MLine& line, Point2D& p) {
 // angular tolerance 10 tol.
 MLine::ELocn LocateMin(const MLine& line, const Point2D& p, double tol) {
   Point2DInfo info(p, tol);
+  TakePoint(info, p);
   info.m_angleTolerance = 10.0 * tol;
   return line.GetPointLocn(info);
 }
@@ -116,6 +130,7 @@ void Triangle2D::GetPointLocation(Tri2DPoint& r) const {
   for (int s = 0; s < 3; ++s) {
     GetSide(s, m_lineTmp);
     Point2DInfo info(p, r.m_tolerance);
+    TakePoint(info, p);
     info.m_angleTolerance = r.m_angleTolerance;
     info.m_bMeasureAlways = 10.0 * r.m_angleTolerance > r.m_cornerDists[s];
     info.m_pDist = &r.m_sideDists[s];
