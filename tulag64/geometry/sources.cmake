@@ -134,4 +134,7 @@ list(APPEND TULAG64_SOURCES
   geometry/grids/UniQuad.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/mesh_test.cpp
+  tests/rectangle_test.cpp
+  tests/tri_location_test.cpp
+  tests/triangle_test.cpp
   tests/uniquad_test.cpp)

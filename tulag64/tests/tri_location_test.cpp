@@ -43,7 +43,7 @@ struct LocCase {
   double sidePosn;     // with kSidePosn, in unit lengths
   bool degenerate = false;  // on (0,0), (1,0), (1,0) instead
 };
-void PrintTo(const LocCase& c, std::ostream* os) { *os << c.name; }
+[[maybe_unused]] void PrintTo(const LocCase& c, std::ostream* os) { *os << c.name; }
 
 const LocCase kCases[] = {
     {"inside", 0.2, 0.2, kNone, 0, -1, 0.2, 0.2, 0},
@@ -82,7 +82,9 @@ TEST(Tri2DPoint, PointLocationTableAtEveryScale) {
       q.m_bWantSidePosn = (c.switches & kSidePosn) != 0;
       r.t.GetPointLocation(q);
       EXPECT_EQ(q.m_locn, c.locn);
-      if (c.index >= 0) EXPECT_EQ(q.m_index, c.index);
+      if (c.index >= 0) {
+        EXPECT_EQ(q.m_index, c.index);
+      }
       ExpectPoint(q.m_point, f.X(c.sx), f.Y(c.sy), f.Tol(2));
       if (c.switches & kSidePosn) {
         EXPECT_NEAR(q.m_sidePosn, c.sidePosn * f.s, f.Tol(2));
@@ -200,7 +202,9 @@ TEST(Triangle2D, RayLocationFromEdgesAndCornersAtEveryScale) {
       bool along = false;
       bool* out = &along;
       EXPECT_EQ(r.t.GetRayLocation(ray, out), c.expected);
-      if (c.along >= 0) EXPECT_EQ(along, c.along == 1);
+      if (c.along >= 0) {
+        EXPECT_EQ(along, c.along == 1);
+      }
     }
   }
 }

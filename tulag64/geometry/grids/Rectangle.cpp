@@ -9,7 +9,6 @@
 #include "geometry/grids/Triangle2D.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/MLine.h"
-#include "geometry/strips/MLineStrip.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -149,15 +148,6 @@ void Rectangle::ToVynRect(Rect& size) const { size = Size(); }
 
 void Rectangle::FromVynRect(Point2D& p) const { p.Set(p.m_x + m_x.m_min, p.m_y + m_y.m_min); }
 
-void Rectangle::GetStrip(MLineStrip& strip) const {
-  for (int k = 0; k < 4; ++k) {
-    Point2D c;
-    RangeR12D::GetCorner(k, c);
-    strip.AddPointNoLine(c.m_x, c.m_y, false);
-  }
-  strip.SetClosed(eTriYes);
-}
-
 void Rectangle::Position(int k, const Point2D& p, const Rect& size) {
   double x0 = p.m_x, x1 = p.m_x, y0 = p.m_y, y1 = p.m_y;
   if (k == 0 || k == 3) x1 += size.m_width;
@@ -216,15 +206,29 @@ bool Rectangle::IsIntersection(const Triangle2D& t) const {
     Segment2D side;
     if (!t.GetSide(k, side)) continue;
     RectIntersInfo info;
-    if (GetSegmentIntersection(side, &info) > 0) return true;
+    const int n = GetSegmentIntersection(side, &info);
+    if (n == eIntersSide) {
+      // Along a side's line: they meet where the two stretches overlap.
+      Point2D q;
+      side.GetQ(q);
+      const auto onSide = [&](const Point2D& p) { return side.GetLocation(p, TUL_TOL) <= Segment2D::eLocnAtEnd; };
+      if (GetPointLocation(side.GetOrigin()) != Rect::eLocnOutside || GetPointLocation(q) != Rect::eLocnOutside ||
+          onSide(info.p1) || onSide(info.p2))
+        return true;
+    } else if (n > 0) {
+      return true;
+    }
   }
   return false;
 }
 
 // ---------------------------------------------------------------- location and distance
 
+// The box's own location (the same codes as the size record's): the record's
+// open test x <= width - 1e-10 cannot see a point on the far sides once 1e-10
+// is below the rounding of the width.
 Rect::ELocn Rectangle::GetPointLocation(const Point2D& p) const {
-  return Size().GetPointLocation(Point2D(p.m_x - m_x.m_min, p.m_y - m_y.m_min));
+  return static_cast<Rect::ELocn>(RangeR12D::GetPointLocation(p.m_x, p.m_y));
 }
 
 void Rectangle::GetPointLocation(const double xy[2], PointRect& r) const {

@@ -1,6 +1,7 @@
 // Triangle2D: corners, sides, measures, derived circles and corners, side
-// division, solving from measures, the mesher's points and the dump;
-// TriangleMetric and Triangle2DPlot.
+// division, solving from measures, the mesher's points (the aspect point is
+// with the solver, scene/GeometryJoins.cpp) and the dump; TriangleMetric and
+// Triangle2DPlot.
 #include "geometry/grids/Triangle2D.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 #include "geometry/base/RangeR12D.h"
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/MLine.h"
-#include "geometry/networks/Solver.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -399,26 +399,6 @@ int Triangle2D::GetValidDivisionPoint(double alpha, double beta, double minDista
   }
   if (minDistance > s) s = minDistance + 1e2 * TUL_TOL;
   return GetSidePointNat(0, s, p) ? 1 : -1;
-}
-
-int Triangle2D::GetAspectPoint(double v, double phi, double out[2]) const {
-  if (phi <= TUL_TOL) return 0;
-  const double t = std::tan(phi);
-  const double L = GetSideLength(0);
-  const double beta = GetCornerAngle(1);
-  if (beta < TUL_TOL) return 0;
-  const double u = std::tan(beta);
-  double roots[2] = {0.0, 0.0};
-  const int n = SolverBase::SolveSquareEquation((1.0 + u * u) * t, u * v - 2.0 * t * u * u * L - t * v,
-                                                (u * t * L - v) * u * L, roots);
-  int written = 0;
-  for (int i = 0; i < n && i < 2; ++i) {
-    const double r = roots[i];
-    if (std::fabs(r - L) < TUL_TOL || r < TUL_TOL) continue;
-    out[written++] = (L - r) / std::sin(beta);
-  }
-  if (written == 2 && out[1] > out[0]) std::swap(out[0], out[1]);
-  return written;
 }
 
 // ---------------------------------------------------------------- dump

@@ -188,7 +188,8 @@ class Triangle2D : public CObject {
   int GetValidDivisionPoint0(double alpha, Point2D& p, double unused) const;
   int GetValidDivisionPoint(double alpha, double beta, double minDistance, Point2D& p) const;
   // The roots of the aspect quadratic as lengths into out (two values, the
-  // larger first); answers how many were written, the others untouched.
+  // larger first); answers how many were written, the others untouched
+  // (with the solver, scene/GeometryJoins.cpp).
   int GetAspectPoint(double v, double phi, double out[2]) const;
 
   // ---- point location (Tri2DPoint.h; on the scratch line, not reentrant).

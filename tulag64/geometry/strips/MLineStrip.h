@@ -144,8 +144,8 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // A closed point strip of three new points.
   void DefineTriangle(const Point2D& a, const Point2D& b, const Point2D& c);
 
-  // ---- shapes from triangles (defined with the triangles,
-  // grids/RectTriangleUsers.cpp)
+  // ---- shapes from triangles (defined where grids and strips meet,
+  // scene/GeometryJoins.cpp)
   // ClearAll, then new points copied from corners k+1, k+2, k+3 (k the
   // triangle's longest side) as connectors, an arc from the first to the
   // third through all three and a line back to the first: the secant
