@@ -95,6 +95,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
