@@ -45,16 +45,18 @@ double Least(const MLineStrip& s, F dist, Point2D* nearest, POSITION* at) {
   return best;
 }
 
-// One value into a [min, max] pair that starts empty.
-void Widen(double v, bool& first, double& lo, double& hi) {
-  if (first) {
-    lo = hi = v;
-    first = false;
-    return;
+// The least (most) of the values fed in, from the first one on; values of
+// 1e306 and beyond (an element that cannot say) are passed over.
+struct Extreme {
+  bool most;
+  bool any = false;
+  double value = 0.0;
+  void Feed(double v) {
+    if (std::fabs(v) >= kNoDistance) return;
+    if (!any || (most ? v > value : v < value)) value = v;
+    any = true;
   }
-  if (v < lo) lo = v;
-  if (v > hi) hi = v;
-}
+};
 
 }  // namespace
 
@@ -176,41 +178,38 @@ double MLineStrip::GetSegmentLength(const StripPosn& position, bool toEnd) const
 }
 
 void MLineStrip::GetDimensions(double dims[6]) {
+  Extreme box[4] = {{false}, {true}, {false}, {true}};
   if (GetCount() > 0) {
-    bool firstX = true;
-    bool firstY = true;
     for (POSITION p = GetHeadPosition(); p != nullptr;) {
       MLine* e = GetNext(p);
-      Widen(e->GetMinVal(0, nullptr), firstX, dims[0], dims[1]);
-      Widen(e->GetMaxVal(0, nullptr), firstX, dims[0], dims[1]);
-      Widen(e->GetMinVal(1, nullptr), firstY, dims[2], dims[3]);
-      Widen(e->GetMaxVal(1, nullptr), firstY, dims[2], dims[3]);
+      for (int axis = 0; axis < 2; ++axis) {
+        box[2 * axis].Feed(e->GetMinVal(axis, nullptr));
+        box[2 * axis + 1].Feed(e->GetMaxVal(axis, nullptr));
+      }
     }
     dims[4] = -1.0;
     dims[5] = 1.0;
-    return;
-  }
-  if (IsConnector()) {
+  } else if (IsConnector()) {
     const Point2D* c = m_lstConnectors.GetHead();
-    dims[0] = dims[1] = c->m_x;
-    dims[2] = dims[3] = c->m_y;
+    for (int axis = 0; axis < 2; ++axis) {
+      box[2 * axis].Feed(Coord(*c, axis));
+      box[2 * axis + 1].Feed(Coord(*c, axis));
+    }
     dims[4] = -1.0;
     dims[5] = 1.0;
-    return;
-  }
-  bool first = true;
-  for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) {
-    const Point2D* c = m_lstConnectors.GetNext(p);
-    if (c->IsInfinite()) continue;
-    bool firstY = first;
-    Widen(c->m_x, first, dims[0], dims[1]);
-    Widen(c->m_y, firstY, dims[2], dims[3]);
-  }
-  if (!first) {
+  } else {
+    for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) {
+      const Point2D* c = m_lstConnectors.GetNext(p);
+      if (c->IsInfinite()) continue;
+      for (int i = 0; i < 4; ++i) box[i].Feed(Coord(*c, i / 2));
+    }
     dims[4] = dims[5] = 0.0;
+  }
+  if (box[0].any && box[2].any) {
+    for (int i = 0; i < 4; ++i) dims[i] = box[i].value;
     return;
   }
-  // Empty (or no finite connector).
+  // Nothing to measure: the unit box.
   dims[0] = dims[2] = dims[4] = 0.0;
   dims[1] = dims[3] = dims[5] = 1.0;
 }
@@ -222,14 +221,9 @@ void MLineStrip::GetDims(RangeR12D& box) {
 }
 
 double MLineStrip::GetExtrPointCoord(int axis, bool max) const {
-  double best = TUL_UNSET;
-  bool first = true;
-  for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) {
-    const double v = Coord(*m_lstConnectors.GetNext(p), axis);
-    if (first || (max ? v > best : v < best)) best = v;
-    first = false;
-  }
-  return best;
+  Extreme best{max};
+  for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) best.Feed(Coord(*m_lstConnectors.GetNext(p), axis));
+  return best.any ? best.value : TUL_UNSET;
 }
 
 bool MLineStrip::GetCircumscribedCircle(Circle2D& circle) const {
