@@ -705,7 +705,7 @@ TEST(StripFinite, PointsAtInfinityGoOutToTheCircleAndItsArcJoinsThem) {
   EXPECT_EQ(h.s.GetOrientation(), eTriYes);
 }
 
-TEST(StripFinite, OnePointAtInfinityAndTinyStrips) {
+TEST(StripFinite, FarPointLiesOutwardInTheDirectionThePointAtInfinityHolds) {
   Held h;  // an element strip with one point at infinity: no arc
   h.s.AddPoint(-3, 0);
   h.s.AddPoint(3, 0);
