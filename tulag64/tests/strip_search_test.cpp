@@ -69,8 +69,6 @@ struct ShapeCase {
   bool curved;
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
-
 const std::vector<ShapeCase> kShapes = {
     {"square",
      [](MLineStrip& s, const Frame& f) { Polygon(s, f, kSquare); },
@@ -601,7 +599,9 @@ TEST(StripFolds, PartingInsideAnElement) {
     const int fold = ccw ? 1 : 3;  // the element leaving the tip
     POSITION a = nullptr;
     POSITION b = nullptr;
-    if (ccw) EXPECT_FALSE(h.s.FindBifurcation(h.s.FindIndex(fold), a, b));  // whole elements never coincide
+    if (ccw) {
+      EXPECT_FALSE(h.s.FindBifurcation(h.s.FindIndex(fold), a, b));  // whole elements never coincide
+    }
     StripPosn pa(&h.s, false);
     pa.Set2(fold, 0.0);
     StripPosn pb(pa);
