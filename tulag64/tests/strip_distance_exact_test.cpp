@@ -1,10 +1,16 @@
-// Distances of line strips against CGAL's squared distances computed with
-// exact constructions: seeded star polygons (closed and open, element
-// strips and point strips) at every frame, from points and from segments
-// scattered around them. CGAL measures the very doubles the strip is given.
+// Distances of line strips against outside references: CGAL's squared
+// distances with exact constructions for straight strips (seeded star
+// polygons, closed and open, element strips and point strips, from points
+// and from segments), and Open CASCADE's projection of a point onto a
+// trimmed circle for strips of arcs. Both run at every frame and measure the
+// very doubles the strip is given.
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
+#include <Geom2dAPI_ProjectPointOnCurve.hxx>
+#include <Geom2d_Circle.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <gp_Ax22d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/arcs/MArc.h"
 #include "geometry/lines/BiNear2DSet.h"
 #include "geometry/strips/MLineStrip.h"
 #include "tests/support/Geometry.h"
@@ -120,4 +127,87 @@ TEST(StripDistanceExact, PointsAndSegmentsAgreeWithCgal) {
   }
   std::printf("distances compared with CGAL: %d\n", compared);
   EXPECT_EQ(compared, 12 * 12 * 25 * 2);
+}
+
+namespace {
+
+// The circle of an arc from p to q with curvature k, taken from the
+// convention alone: the shorter arc, run counter-clockwise for k > 0, so
+// its centre lies left of the chord p->q for k > 0 and right of it for
+// k < 0.
+Handle(Geom2d_TrimmedCurve) ArcCurve(double px, double py, double qx, double qy, double k) {
+  const double r = 1.0 / std::fabs(k);
+  const double dx = qx - px;
+  const double dy = qy - py;
+  const double len = std::hypot(dx, dy);
+  const double h = std::sqrt(std::max(0.0, r * r - 0.25 * len * len));
+  const double side = k > 0 ? 1.0 : -1.0;
+  const double cx = 0.5 * (px + qx) - side * h * dy / len;
+  const double cy = 0.5 * (py + qy) + side * h * dx / len;
+  Handle(Geom2d_Circle) c = new Geom2d_Circle(gp_Ax22d(gp_Pnt2d(cx, cy), gp_Dir2d(1, 0), gp_Dir2d(0, 1)), r);
+  const double a = std::atan2(py - cy, px - cx);
+  double b = std::atan2(qy - cy, qx - cx);
+  if (k > 0) {
+    while (b < a) b += TUL_2PI;
+    return new Geom2d_TrimmedCurve(c, a, b);
+  }
+  double a2 = a;
+  while (a2 < b) a2 += TUL_2PI;
+  return new Geom2d_TrimmedCurve(c, b, a2);
+}
+
+double CurveDistance(const Handle(Geom2d_TrimmedCurve)& arc, double x, double y) {
+  const gp_Pnt2d p(x, y);
+  double best = p.Distance(arc->StartPoint());
+  best = std::min(best, p.Distance(arc->EndPoint()));
+  Geom2dAPI_ProjectPointOnCurve proj(p, arc);
+  if (proj.NbPoints() > 0) best = std::min(best, proj.LowerDistance());
+  return best;
+}
+
+}  // namespace
+
+TEST(StripDistanceExact, ArcStripsAgreeWithOpenCascade) {
+  std::mt19937 rng(1130);
+  int compared = 0;
+  for (const testutil::Frame& f : testutil::Frames()) {
+    const double tol = 1e-12 * f.Magnitude(3.0);
+    for (int round = 0; round < 8; ++round) {
+      const int n = 3 + round * 2;
+      const Drawing d = Star(rng, n, f);
+      SCOPED_TRACE(f.Name() + " n " + std::to_string(n));
+      // Every side an arc whose radius is 0.6 to 4 times its chord, either
+      // way round; the last one closes the loop.
+      std::uniform_real_distribution<double> stretch(0.6, 4.0);
+      std::vector<Handle(Geom2d_TrimmedCurve)> arcs;
+      testutil::HeldStrip h;
+      h.s.AddPoint(d.x[0], d.y[0]);
+      for (int i = 1; i <= n; ++i) {
+        const size_t a = static_cast<size_t>(i - 1);
+        const size_t b = static_cast<size_t>(i % n);
+        const double chord = std::hypot(d.x[b] - d.x[a], d.y[b] - d.y[a]);
+        const double k = (i % 2 == 0 ? 1.0 : -1.0) / (stretch(rng) * chord);
+        arcs.push_back(ArcCurve(d.x[a], d.y[a], d.x[b], d.y[b], k));
+        if (i < n)
+          ASSERT_NE(h.s.AddArc(d.x[b], d.y[b], k), nullptr);
+        else
+          ASSERT_NE(h.s.CloseLoopArc(k), nullptr);
+      }
+      std::uniform_real_distribution<double> u(-1.5, 1.5);
+      for (int q = 0; q < 25; ++q) {
+        const double qx = f.X(u(rng));
+        const double qy = f.Y(u(rng));
+        double want = std::numeric_limits<double>::max();
+        for (const auto& arc : arcs) want = std::min(want, CurveDistance(arc, qx, qy));
+        Point2D near;
+        EXPECT_NEAR(h.s.Dist(Point2D(qx, qy), &near), want, tol) << "point " << q;
+        double onStrip = std::numeric_limits<double>::max();
+        for (const auto& arc : arcs) onStrip = std::min(onStrip, CurveDistance(arc, near.m_x, near.m_y));
+        EXPECT_NEAR(onStrip, 0.0, tol) << "point " << q;
+        ++compared;
+      }
+    }
+  }
+  std::printf("arc distances compared with Open CASCADE: %d\n", compared);
+  EXPECT_EQ(compared, 12 * 8 * 25);
 }
