@@ -678,31 +678,44 @@ TEST(StripIntersections, WrappersOverTheSquare) {
 // ---- points at infinity made finite
 
 TEST(StripFinite, PointsAtInfinityGoOutToTheCircleAndItsArcJoinsThem) {
-  Held h;  // a quadrant: (2, 1), out along +x, back in along +y, (1, 2)
-  h.s.AddPointNoLine(1, 2);
-  h.s.AddPointNoLine(2, 1);
-  h.s.AddPointNoLine(1, 0)->SetInfinite(true);
-  h.s.AddPointNoLine(0, 1)->SetInfinite(true);
-  h.s.SetClosed(eTriYes);
-  h.s.ConstructFinitePresentation();
-  // The finite box (1..2, 1..2) made symmetric spans 4 x 4.
-  const double r = 2.0 * std::hypot(4.0, 4.0);
-  EXPECT_FALSE(h.s.IsInfinite());
-  testutil::ExpectPoint(*h.s.GetConnector(2), r, 0, 1e-12);
-  testutil::ExpectPoint(*h.s.GetConnector(3), 0, r, 1e-12);
-  ASSERT_EQ(h.s.GetCount(), 4);
-  // The unbounded side runs along the circle, the others stay straight.
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(testutil::IsArc(h.s.GetElement(i)), i == 2) << i;
-  MLine* arc = h.s.GetElement(2);
-  EXPECT_EQ(arc->GetP(), h.s.GetConnector(2));
-  EXPECT_EQ(arc->GetQ(), h.s.GetConnector(3));
-  Point2D mid;
-  arc->GetPoint(0.5, mid);
-  EXPECT_NEAR(std::hypot(mid.m_x, mid.m_y), r, 1e-9);
-  EXPECT_GT(mid.m_x, 0.0);
-  EXPECT_GT(mid.m_y, 0.0);
-  // The outline is a counter-clockwise loop again.
-  EXPECT_EQ(h.s.GetOrientation(), eTriYes);
+  for (const bool points : {true, false}) {
+    SCOPED_TRACE(points ? "point strip" : "element strip");
+    Held h;  // a quadrant: (2, 1), out along +x, back in along +y, (1, 2)
+    for (const auto& [x, y] : Pts{{1, 2}, {2, 1}, {1, 0}, {0, 1}}) {
+      if (points)
+        h.s.AddPointNoLine(x, y);
+      else
+        h.s.AddPoint(x, y);
+    }
+    if (points)
+      h.s.SetClosed(eTriYes);
+    else
+      h.s.CloseLoopEx(MLine::eTypeLine);
+    h.s.GetConnector(2)->SetInfinite(true);
+    h.s.GetConnector(3)->SetInfinite(true);
+    // The box made symmetric spans 4 x 4: the finite corners of a point
+    // strip; an element strip's elements reach only the directions' (1, 0)
+    // and (0, 1) beside them.
+    const double r = 2.0 * std::hypot(4.0, 4.0);
+    h.s.ConstructFinitePresentation();
+    EXPECT_FALSE(h.s.IsInfinite());
+    testutil::ExpectPoint(*h.s.GetConnector(2), r, 0, 1e-12);
+    testutil::ExpectPoint(*h.s.GetConnector(3), 0, r, 1e-12);
+    ASSERT_EQ(h.s.GetCount(), 4);
+    EXPECT_TRUE(h.s.IsValidMin());
+    // The unbounded side runs along the circle, the others stay straight.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(testutil::IsArc(h.s.GetElement(i)), i == 2) << i;
+    MLine* arc = h.s.GetElement(2);
+    EXPECT_EQ(arc->GetP(), h.s.GetConnector(2));
+    EXPECT_EQ(arc->GetQ(), h.s.GetConnector(3));
+    Point2D mid;
+    arc->GetPoint(0.5, mid);
+    EXPECT_NEAR(std::hypot(mid.m_x, mid.m_y), r, 1e-9);
+    EXPECT_GT(mid.m_x, 0.0);
+    EXPECT_GT(mid.m_y, 0.0);
+    // The outline is a counter-clockwise loop again.
+    EXPECT_EQ(h.s.GetOrientation(), eTriYes);
+  }
 }
 
 TEST(StripFinite, FarPointLiesOutwardInTheDirectionThePointAtInfinityHolds) {
