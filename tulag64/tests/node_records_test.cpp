@@ -210,22 +210,33 @@ std::vector<StarCase> StarCases() {
   };
 }
 
-struct StarAtFrame {
-  StarCase star;
+// A named case run at one frame; every case runs at every frame.
+template <class C>
+struct AtFrame {
+  C c;
   Frame frame;
 };
 
-void PrintTo(const StarAtFrame& c, std::ostream* os) {
-  PrintTo(c.star, os);
-  *os << "_" << c.frame.Id();
+template <class C>
+void PrintTo(const AtFrame<C>& a, std::ostream* os) {
+  PrintTo(a.c, os);
+  *os << "_" << a.frame.Id();
 }
 
-std::vector<StarAtFrame> StarsAtFrames() {
-  std::vector<StarAtFrame> out;
-  for (const StarCase& s : StarCases())
-    for (const Frame& f : testutil::Frames()) out.push_back({s, f});
+template <class C>
+std::vector<AtFrame<C>> AtFrames(const std::vector<C>& cases) {
+  std::vector<AtFrame<C>> out;
+  for (const C& c : cases)
+    for (const Frame& f : testutil::Frames()) out.push_back({c, f});
   return out;
 }
+
+template <class C>
+std::string AtFrameName(const ::testing::TestParamInfo<AtFrame<C>>& i) {
+  return std::string(i.param.c.name) + "_" + i.param.frame.Id();
+}
+
+using StarAtFrame = AtFrame<StarCase>;
 
 class StarNeighbours : public ::testing::TestWithParam<StarAtFrame> {};
 
@@ -234,7 +245,7 @@ class StarNeighbours : public ::testing::TestWithParam<StarAtFrame> {};
 // far ends.
 TEST_P(StarNeighbours, NeighboursAndSmallestAnglesMatchTheGeometry) {
   const StarAtFrame& c = GetParam();
-  Star star(c.frame, c.star.spokes);
+  Star star(c.frame, c.c.spokes);
   Point2DEx* ex = star.Record();
   for (MLine* l : star.Lines()) ex->AddLine(l);
   ex->Init();
@@ -322,10 +333,8 @@ TEST_P(StarNeighbours, NeighboursAndSmallestAnglesMatchTheGeometry) {
   EXPECT_TRUE(ex->IsValid());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stars, StarNeighbours, ::testing::ValuesIn(StarsAtFrames()),
-                         [](const ::testing::TestParamInfo<StarAtFrame>& i) {
-                           return std::string(i.param.star.name) + "_" + i.param.frame.Id();
-                         });
+INSTANTIATE_TEST_SUITE_P(Stars, StarNeighbours, ::testing::ValuesIn(AtFrames(StarCases())),
+                         AtFrameName<StarCase>);
 
 // Three lines leaving in one direction (along x, so that the angles are
 // exactly equal), to far ends at different distances: sorting lists them in
@@ -707,18 +716,8 @@ struct MarkCase {
 
 void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
 
-struct MarkAtFrame {
-  MarkCase c;
-  Frame frame;
-};
-
-void PrintTo(const MarkAtFrame& c, std::ostream* os) {
-  PrintTo(c.c, os);
-  *os << "_" << c.frame.Id();
-}
-
-std::vector<MarkAtFrame> MarkCases() {
-  const std::vector<MarkCase> cases = {
+std::vector<MarkCase> MarkCases() {
+  return {
       // Near-straight connectors are marked first; the 2.8 one between them
       // follows; the sharp corner (1.5) never; the ends have one line.
       {"grows_next_to_marked", {3.1, 2.8, 3.1, 1.5, 3.1}, {1, 1, 1, 1, 1, 1}, 2.7, 3.0,
@@ -731,16 +730,14 @@ std::vector<MarkAtFrame> MarkCases() {
        {false, true, true, false, false, false, false}},
       // One marked connector gives no gap: nothing grows.
       {"single_mark_no_gap", {3.1, 2.8, 2.8}, {1, 1, 1, 1}, 2.7, 3.0, {false, true, false, false, false}},
-      // A neighbour farther than twice the gap is not reached.
+      // A neighbour farther than the gap but within twice it is reached;
+      // one farther than twice the gap is not.
+      {"within_twice_the_gap", {3.1, 3.1, 2.8}, {1, 1, 1.5, 1}, 2.7, 3.0, {false, true, true, true, false}},
       {"beyond_twice_the_gap", {3.1, 3.1, 2.8}, {1, 1, 5, 1}, 2.7, 3.0, {false, true, true, false, false}},
   };
-  std::vector<MarkAtFrame> out;
-  for (const MarkCase& c : cases)
-    for (const Frame& f : testutil::Frames()) out.push_back({c, f});
-  return out;
 }
 
-class MarkCorners : public ::testing::TestWithParam<MarkAtFrame> {};
+class MarkCorners : public ::testing::TestWithParam<AtFrame<MarkCase>> {};
 
 TEST_P(MarkCorners, MarksFollowAnglesAndGaps) {
   const MarkCase& c = GetParam().c;
@@ -769,10 +766,7 @@ TEST_P(MarkCorners, MarksFollowAnglesAndGaps) {
   for (Point2D* p : conns) p->ClearExLayer();
 }
 
-INSTANTIATE_TEST_SUITE_P(Strips, MarkCorners, ::testing::ValuesIn(MarkCases()),
-                         [](const ::testing::TestParamInfo<MarkAtFrame>& i) {
-                           return std::string(i.param.c.name) + "_" + i.param.frame.Id();
-                         });
+INSTANTIATE_TEST_SUITE_P(Strips, MarkCorners, ::testing::ValuesIn(AtFrames(MarkCases())), AtFrameName<MarkCase>);
 
 // Connectors without records, or with records that do not list two lines
 // that meet them, take no part.
