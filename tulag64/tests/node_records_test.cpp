@@ -704,6 +704,31 @@ TEST_P(NodeRecordFrames, SegmentsCarryInterpolatedDepths) {
   delete arc.GetQ();
 }
 
+// A line or arc that owns its ends and becomes a part of itself frees the
+// ends it gives up, with their node records.
+TEST(NodeRecordLines, OwnedEndsGivenUpAreFreedWithTheirRecords) {
+  {
+    testutil::OwnLine own(0, 0, 4, 0);
+    Point2DEx::GetEx(own.line.GetP(), true)->AddLine(&own.line);
+    Point2DEx::GetEx(own.line.GetQ(), true)->AddLine(&own.line);
+    own.line.GetSegment(RangeR1(1, 3), &own.line, true);
+    testutil::ExpectPoint(*own.line.GetP(), 1, 0, 1e-12);
+    EXPECT_EQ(Point2DEx::GetEx(own.line.GetP())->GetCount(), 0);
+    own.line.GetP()->ClearExLayer();
+    own.line.GetQ()->ClearExLayer();
+  }
+  {
+    testutil::OwnArc own(1, 0, 0, 1, 1);
+    ASSERT_TRUE(own.arc.Init());
+    Point2DEx::GetEx(own.arc.GetP(), true)->SetDepth(1.0f);
+    own.arc.GetSegmentPolar(RangeS1(0.25, 0.5), &own.arc, true);
+    testutil::ExpectPoint(*own.arc.GetP(), std::cos(0.25), std::sin(0.25), 1e-12);
+    own.arc.GetP()->ClearExLayer();
+    own.arc.GetQ()->ClearExLayer();
+  }
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
+}
+
 // A strip of connectors whose interior angles are given, each connector
 // with a record of its two lines; the ends have one line.
 struct MarkCase {

@@ -155,8 +155,10 @@ void MArc::GetSegmentPolar(const RangeS1& range, MArc* out, bool newEnds) {
       if (slot != nullptr && slot->IsSame(&at, TUL_TOL)) continue;
       if (out == this) LeaveRecord(slot, this);
       Point2D* other = out->GetEnd2(1 - i);
-      if (out->OwnsEnd(i) && slot != nullptr && slot != other && slot != GetP() && slot != GetQ())
-        FreeOwnedEnd(slot);
+      // An end out shares with this arc is left to this arc, unless out is
+      // this arc itself: then the owned end it gives up is its own.
+      const bool shared = out != this && (slot == GetP() || slot == GetQ());
+      if (out->OwnsEnd(i) && slot != nullptr && slot != other && !shared) FreeOwnedEnd(slot);
       if (i == 0)
         out->SetPRef(new Point2D);
       else
