@@ -121,6 +121,8 @@ list(APPEND TULAG64_TEST_SOURCES
 list(APPEND TULAG64_SOURCES
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
+  geometry/networks/NetworkMLine.cpp
+  geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
   geometry/networks/Selection.cpp
