@@ -51,6 +51,7 @@ OVO_NAMESPACE_BEGIN
 
 class GridElem;
 class MLineStrip;
+class Point2DEx;
 
 extern template class Network<MLine, Point2D>;
 
@@ -262,6 +263,86 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // nodes; the lines' data words are saved and restored. Records are not
   // needed.
   void BuildSubnetFromPoints(PointList& points, NetworkMLine& sub);
+
+  // ---- editing and clean-up (NetworkMLineEdit.cpp)
+  // Removals unlink and destroy nothing, except where stated: the caller
+  // owns what it takes out (the lists no longer do). Operations that read
+  // node records without making them need a record on every node (InitEx).
+  //
+  // Cuts the band [range.lo, range.hi] of axis 0 (x) or 1 (y) out of the
+  // drawing: each line listed when the pass starts goes to BreakLine, then
+  // every node beyond hi - 1e-6 on the axis moves by -(hi - lo - gap), so the
+  // far part closes up to a gap of width gap. Break points do not move.
+  // False, with nothing changed, when a node lies in the band (within
+  // 1e-10).
+  bool Break(unsigned char axis, const RangeR1& range, double gap);
+  // The line at the position against the band: untouched when its extent on
+  // the axis misses the band; taken out (and out of its ends' records) when
+  // the band holds it wholly; otherwise cut: it keeps the end before the
+  // band and ends at break point A (lo, on the line), and a new straight
+  // line from break point B (lo + gap, the line's value at hi) to the end
+  // beyond the band is appended (with an edge record when the line has
+  // one) and takes the line's place in that end's record (made when
+  // missing). Null position: nothing.
+  void BreakLine(POSITION position, unsigned char axis, const RangeR1& range, double gap);
+  // Walks the strip's elements, each with its predecessor (for a closed
+  // strip the last precedes the first); where the predecessor absorbs the
+  // element (MLine::Extend: collinear, joined end to start) the joint point
+  // and the element leave the network and the element's place in its far
+  // end's record goes to the predecessor, which stays the predecessor.
+  // Nothing for a null strip or fewer than two elements.
+  void ExtendLines(MLineStrip* strip);
+  // Takes the line out at its edge record's position (the position is
+  // cleared) or, without one and unless noSearch, where a search finds it;
+  // with detach a line taken out also leaves its ends' records (sorted
+  // again with reinit). Null: nothing.
+  void RemoveLine(MLine* line, bool noSearch, bool detach, bool reinit);
+  // Takes the point out of the node grid (when there is one) and out of the
+  // node list at its record's position (the position is cleared) or,
+  // without one and unless noSearch, where a search finds it. Null: nothing.
+  void RemovePoint(Point2D* p, bool noSearch);
+  // Takes the node out with every line incident to it (last index first,
+  // each leaving the records of both its ends). Nothing for a point without
+  // a record. The flags are not used.
+  void RemoveProxy(Point2D* p, bool unused1 = false, bool unused2 = false);
+  // While the record lists a zero-length line: the line leaves the records
+  // of both its ends and the line list and is destroyed (with its edge
+  // record). Null: nothing.
+  void RemoveZeroLines(Point2DEx* record);
+  // Every zero-length line leaves the line list and its ends' records (not
+  // destroyed). The argument is not used.
+  void RemoveZeroLines(bool unused);
+  // RemoveZeroLines (record) for both ends of the line at the position.
+  void OnLineModified(POSITION position);
+  // Takes out, with their lines (RemoveProxy), the nodes whose records list
+  // fewer than two lines, until none is left (what remains is made of
+  // cycles and the paths between them); when anything went, UpdateStateEx
+  // and UpdatePositions follow. Every node carries a record. True when
+  // anything was taken out.
+  bool RemoveDeadEnds();
+  // Folded corners at the node: while the smallest angle between two
+  // neighbouring lines (Point2DEx::GetMinAngle) is at most 1e-6, a second
+  // line to the same far end is taken out (RemoveLine with positions; one
+  // that cannot be taken out ends the work at this node), or else the
+  // longer line of the pair, when the shorter one's far end lies within
+  // maxDist of it, is moved onto that far end (leaves this record, joins
+  // the far end's, both sorted). True when a line was moved; false at once
+  // when that far end has no record. Throws the geometry exception of
+  // Point2D::Angle for a far end at the node's place.
+  bool RemoveFoldedCorner(Point2DEx* node, double maxDist);
+  // RemoveFoldedCorner on every node in list order (a node without a record
+  // ends the pass with false): whether a line was moved.
+  bool RemoveFoldedCornersCore(double maxDist);
+  // RemoveFoldedCornersCore until it moves nothing.
+  void RemoveFoldedCorners(double maxDist);
+  // Every pair (q, p) of CompileNearPoints (tol), in order, whose nodes
+  // both still have a list position: p merged into q (MergeNodes).
+  void MergeNearPointsGeom(double tol);
+  // Merges node gone into node keep (Point2DEx::Merge: gone's lines move to
+  // keep), takes gone out (RemovePoint: by position, else by search) and
+  // the lines that joined the two out of the line list (not destroyed).
+  // Nothing, false, when either has no record or they are the same node.
+  bool MergeNodes(Point2D* keep, Point2D* gone);
 
   // ---- fields
   Point2D* GetChainPoint() const { return m_pChainPoint; }
