@@ -122,6 +122,8 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
   geometry/networks/NetworkMLine.cpp
+  geometry/networks/NetworkMLineCleaner.cpp
+  geometry/networks/NetworkMLineEdit.cpp
   geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
