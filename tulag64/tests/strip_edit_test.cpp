@@ -257,3 +257,505 @@ TEST_P(StripEdit, ResultGeometryStacksAndUndo) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, StripEdit, ::testing::ValuesIn(EditParams()),
                          [](const auto& param) { return std::string(param.param.c.name) + "_" + param.param.f.Id(); });
+
+// ---- the sense is forgotten by every edit that may change it
+
+namespace {
+
+const std::vector<V> kTriangle = {{0, 0}, {1, 0}, {0, 1}};
+
+struct SenseCase {
+  const char* name;
+  std::vector<V> vs;
+  bool closed;
+  std::function<void(MLineStrip&, const Frame&)> edit;
+  ETri before, after;  // after: recomputed (-1: only the cache is checked)
+};
+
+const std::vector<SenseCase> kSenseCases = {
+    {"modify_connector_across", kTriangle, true,
+     [](MLineStrip& s, const Frame& f) {
+       EXPECT_EQ(s.ModifyConnector(s.GetConnector(2), At(f, 0, -1), true), eModsChanged);
+     },
+     eTriYes, eTriNo},
+    // The top side of a square dragged below the bottom one.
+    {"modify_line_across", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, true,
+     [](MLineStrip& s, const Frame& f) {
+       EXPECT_EQ(s.ModifyLine(s.GetElement(2), At(f, 0, -4), At(f, 0, 0)), eModsChanged);
+     },
+     eTriYes, eTriNo},
+    // A tall triangle whose nudged sides cross over: (5, 0), (-4, 10), (0, 10).
+    {"fixup_vertical_lines_across", {{0, 0}, {1, 10}, {0, 10}}, true,
+     [](MLineStrip& s, const Frame& f) { s.FixupVerticalLines(1, 2 * f.s, 5 * f.s); }, eTriYes, eTriNo},
+    {"scale_mirrored_in_x", kTriangle, true, [](MLineStrip& s, const Frame&) { s.Scale(-1, 1); }, eTriYes, eTriNo},
+    {"scale_mirrored_in_y", kTriangle, true, [](MLineStrip& s, const Frame&) { s.Scale(2, -0.5); }, eTriYes,
+     eTriNo},
+    // Both axes mirrored: a half turn, the sense stays.
+    {"scale_half_turn", kTriangle, true, [](MLineStrip& s, const Frame&) { s.Scale(-1, -1); }, eTriYes, eTriYes},
+    {"translate", kTriangle, true, [](MLineStrip& s, const Frame& f) { s.Translate(At(f, 3, -2)); }, eTriYes,
+     eTriYes},
+    // Closing an L through infinity: the sense of the open L is not the
+    // sense of the unbounded region.
+    {"make_closed_infinite", {{0, 2}, {0, 0}, {2, 0}}, false,
+     [](MLineStrip& s, const Frame&) { s.MakeClosedInfinite(); }, eTriYes, eTriUndef},
+};
+
+struct SenseParam {
+  SenseCase c;
+  Frame f;
+};
+
+void PrintTo(const SenseParam& p, std::ostream* os) { *os << p.c.name << " at " << p.f.Id(); }
+
+std::vector<SenseParam> SenseParams() {
+  std::vector<SenseParam> out;
+  for (const SenseCase& c : kSenseCases)
+    for (const Frame& f : testutil::Frames()) out.push_back({c, f});
+  return out;
+}
+
+class StripEditSense : public ::testing::TestWithParam<SenseParam> {};
+
+}  // namespace
+
+TEST_P(StripEditSense, EditsForgetTheCachedOrientation) {
+  const SenseCase& c = GetParam().c;
+  Held h;
+  Build(h.s, GetParam().f, c.vs, c.closed);
+  ASSERT_EQ(h.s.GetOrientation(), c.before);
+  c.edit(h.s, GetParam().f);
+  EXPECT_EQ(h.s.GetCachedOrientation(), eTriUndef);
+  if (c.after != eTriUndef) {
+    EXPECT_EQ(h.s.GetOrientation(), c.after);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, StripEditSense, ::testing::ValuesIn(SenseParams()),
+                         [](const auto& param) { return std::string(param.param.c.name) + "_" + param.param.f.Id(); });
+
+TEST(StripEditSense, ReverseFlipsTheCacheAndStampsTheStrip) {
+  Held h;
+  Build(h.s, {1, 0, 0}, kTriangle, true);
+  ASSERT_EQ(h.s.GetOrientation(), eTriYes);
+  const DWORD t = timeGetTime();
+  h.s.Reverse(true);
+  EXPECT_EQ(h.s.GetCachedOrientation(), eTriNo);
+  EXPECT_TRUE(h.s.IsModified(t));
+  EXPECT_TRUE(h.s.GetConnector(0)->IsModified(t));
+}
+
+// ---- scaling
+
+namespace {
+
+// Each arc's midpoint, in order.
+std::vector<Point2D> Midpoints(MLineStrip& s) {
+  std::vector<Point2D> out;
+  for (POSITION p = s.GetHeadPosition(); p != nullptr;) {
+    MLine* e = s.GetNext(p);
+    if (!testutil::IsArc(e)) continue;
+    Point2D m;
+    e->GetPoint(0.5, m);
+    out.push_back(m);
+  }
+  return out;
+}
+
+// An open strip: a line to (4, 0), a long arc (three quarters of the unit
+// circle about (3, 0)) to (3, -1), a line on.
+void ArcStrip(MLineStrip& s, const Frame& f) {
+  Build(s, f, {{0, 0}, {4, 0, 1.0, true}, {3, -1}, {3, -2}}, false);
+}
+
+struct ScaleCase {
+  const char* name;
+  double sx, sy;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class StripScale : public ::testing::TestWithParam<std::tuple<ScaleCase, Frame>> {};
+
+}  // namespace
+
+TEST_P(StripScale, ConnectorsScaleAndArcsKeepTheirScaledMidpoints) {
+  const auto& [c, f] = GetParam();
+  Held h;
+  ArcStrip(h.s, f);
+  std::vector<Point2D> before;
+  for (int i = 0; i < h.s.GetConnectorCount(); ++i) before.push_back(*h.s.GetConnector(i));
+  std::vector<Point2D> mids = Midpoints(h.s);
+  ASSERT_EQ(mids.size(), 1u);
+  const DWORD t = timeGetTime();
+  h.s.Scale(c.sx, c.sy);
+  const double tol = 1e-12 * f.Magnitude(8) * std::max(std::fabs(c.sx), std::fabs(c.sy));
+  for (int i = 0; i < h.s.GetConnectorCount(); ++i)
+    testutil::ExpectPoint(*h.s.GetConnector(i), c.sx * before[i].m_x, c.sy * before[i].m_y, tol,
+                          "connector " + std::to_string(i));
+  const std::vector<Point2D> now = Midpoints(h.s);
+  ASSERT_EQ(now.size(), 1u);
+  auto* arc = static_cast<MArc*>(h.s.GetElement(1));
+  // Through the scaled midpoint, also where that takes the longer arc; a
+  // similarity keeps it the midpoint.
+  const Point2D scaled(c.sx * mids[0].m_x, c.sy * mids[0].m_y);
+  Point2D near;
+  EXPECT_LT(arc->DistSegm(scaled, &near), 1e3 * tol);
+  if (std::fabs(c.sx) == std::fabs(c.sy)) testutil::ExpectPoint(now[0], scaled.m_x, scaled.m_y, 1e3 * tol, "midpoint");
+  EXPECT_TRUE(arc->IsInitOK());
+  // Initialised again from its ends and side, the arc is the same.
+  const Point2D centre = arc->GetCentre();
+  arc->SetUpToDate(false);
+  ASSERT_TRUE(arc->Init());
+  testutil::ExpectPoint(arc->GetCentre(), centre.m_x, centre.m_y, 1e3 * tol, "centre after Init");
+  EXPECT_TRUE(h.s.IsModified(t));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, StripScale,
+    ::testing::Combine(::testing::Values(ScaleCase{"double", 2, 2}, ScaleCase{"root_two_in_x", std::sqrt(2.0), 1},
+                                         ScaleCase{"half_in_y", 1, 0.5}, ScaleCase{"mirror_x", -1, 1},
+                                         ScaleCase{"shrink", 1e-3, 1e-3}),
+                       ::testing::ValuesIn(testutil::Frames())),
+    [](const auto& param) {
+      return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).Id();
+    });
+
+TEST(StripScaleEdges, IdentityAndEmptyStripsAreLeftAlone) {
+  Held h;
+  Build(h.s, {1, 0, 0}, kTriangle, true);
+  ASSERT_EQ(h.s.GetOrientation(), eTriYes);
+  const DWORD t = timeGetTime();
+  h.s.Scale(1, 1);
+  EXPECT_FALSE(h.s.IsModified(t));
+  EXPECT_EQ(h.s.GetCachedOrientation(), eTriYes);
+  Held empty;
+  empty.s.Scale(2, 3);
+  EXPECT_EQ(empty.s.GetConnectorCount(), 0);
+}
+
+TEST(StripScaleEdges, APointStripScalesItsPoints) {
+  Held h;
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{1, 2}, {3, -4}}) h.s.AddPointNoLine(x, y);
+  h.s.Scale(std::sqrt(2.0), 1);
+  testutil::ExpectPoint(*h.s.GetConnector(0), std::sqrt(2.0), 2, 1e-15);
+  testutil::ExpectPoint(*h.s.GetConnector(1), 3 * std::sqrt(2.0), -4, 1e-15);
+}
+
+// ---- nudging axis-parallel sides
+
+namespace {
+
+class StripFrames : public ::testing::TestWithParam<Frame> {};
+
+std::vector<double> Coordinates(const MLineStrip& s) {
+  std::vector<double> out;
+  for (int i = 0; i < s.GetConnectorCount(); ++i) {
+    out.push_back(s.GetConnector(i)->m_x);
+    out.push_back(s.GetConnector(i)->m_y);
+  }
+  return out;
+}
+
+void ExpectCoordinates(const MLineStrip& s, const Frame& f, const std::vector<double>& unit, const std::string& what) {
+  const std::vector<double> got = Coordinates(s);
+  ASSERT_EQ(got.size(), unit.size()) << what;
+  for (size_t i = 0; i < unit.size(); i += 2) {
+    EXPECT_NEAR(got[i], f.X(unit[i]), 10 * f.Tol()) << what << " x of connector " << i / 2;
+    EXPECT_NEAR(got[i + 1], f.Y(unit[i + 1]), 10 * f.Tol()) << what << " y of connector " << i / 2;
+  }
+}
+
+const std::vector<V> kRectangle = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+
+}  // namespace
+
+TEST_P(StripFrames, FixupVerticalLinesSlantsTheSidesAgainstTheirPredecessors) {
+  const Frame& f = GetParam();
+  const double off = 0.01;
+  {
+    // The vertical sides: the closing one moves the first point right, the
+    // right side's foot moves right as the bottom ran right.
+    Held h;
+    Build(h.s, f, kRectangle, true);
+    h.s.FixupVerticalLines(1, 1e-3 * f.s, off * f.s);
+    ExpectCoordinates(h.s, f, {off, 0, 2 + off, 0, 2, 1, 0, 1}, "axis 1");
+    EXPECT_TRUE(h.s.IsValid());
+  }
+  {
+    // Then the horizontal ones: the bottom's start goes down (the closing
+    // side ran down), the top's start up (the right side ran up).
+    Held h;
+    Build(h.s, f, kRectangle, true);
+    h.s.FixupVerticalLines(-1, 1e-3 * f.s, off * f.s);
+    ExpectCoordinates(h.s, f, {off, -off, 2 + off, 0, 2, 1 + off, 0, 1}, "axis -1");
+  }
+  {
+    // Open strips and closed ones of two elements are left alone.
+    Held open;
+    Build(open.s, f, kRectangle, false);
+    open.s.FixupVerticalLines(-1, 1e-3 * f.s, off * f.s);
+    ExpectCoordinates(open.s, f, {0, 0, 2, 0, 2, 1, 0, 1}, "open");
+  }
+}
+
+// ---- closing through infinity
+
+TEST_P(StripFrames, MakeClosedInfiniteOnAnL) {
+  const Frame& f = GetParam();
+  for (bool declaredOpen : {false, true}) {
+    SCOPED_TRACE(declaredOpen ? "closed state 0" : "closed state -1");
+    Held h;
+    Build(h.s, f, {{0, 2}, {0, 0}, {2, 0}}, false);
+    if (declaredOpen) h.s.SetClosed(eTriNo);
+    Point2D* a = h.s.GetConnector(0);
+    Point2D* c = h.s.GetConnector(2);
+    h.s.MakeClosedInfinite();
+    // Up the y axis and out along the x axis to infinity, joined there.
+    ASSERT_EQ(h.s.GetConnectorCount(), 3);
+    ASSERT_EQ(h.s.GetCount(), 3);
+    EXPECT_EQ(h.s.GetConnector(0), a);
+    EXPECT_EQ(h.s.GetConnector(2), c);
+    EXPECT_TRUE(a->IsInfinite());
+    EXPECT_TRUE(c->IsInfinite());
+    EXPECT_FALSE(h.s.GetConnector(1)->IsInfinite());
+    testutil::ExpectPoint(*a, 0, 1, 1e-12, "first");
+    testutil::ExpectPoint(*c, 1, 0, 1e-12, "last");
+    testutil::ExpectPoint(*h.s.GetConnector(1), f.X(0), f.Y(0), 0, "corner");
+    EXPECT_EQ(h.s.GetTail()->GetP(), c);
+    EXPECT_EQ(h.s.GetTail()->GetQ(), a);
+    EXPECT_TRUE(h.s.IsClosed());
+    EXPECT_TRUE(h.s.IsValid());
+  }
+}
+
+TEST_P(StripFrames, MakeClosedInfiniteOnASegmentAUAndAPointStrip) {
+  const Frame& f = GetParam();
+  {
+    // One segment: the ends leave in opposite directions; a new point
+    // carries the tail's direction.
+    Held h;
+    Build(h.s, f, {{0, 0}, {1, 0}}, false);
+    h.s.MakeClosedInfinite();
+    ASSERT_EQ(h.s.GetConnectorCount(), 3);
+    ASSERT_EQ(h.s.GetCount(), 3);
+    testutil::ExpectPoint(*h.s.GetConnector(0), -1, 0, 1e-12, "head direction");
+    testutil::ExpectPoint(*h.s.GetConnector(1), f.X(1), f.Y(0), 0, "tail point");
+    testutil::ExpectPoint(*h.s.GetConnector(2), 1, 0, 1e-12, "tail direction");
+    EXPECT_TRUE(h.s.GetConnector(2)->IsInfinite());
+    EXPECT_TRUE(h.s.IsValid());
+  }
+  {
+    // A U: both ends leave upwards, so the tail point goes and the last
+    // side runs to the first point at infinity.
+    Held h;
+    Build(h.s, f, {{0, 1}, {0, 0}, {1, 0}, {1, 1}}, false);
+    h.s.MakeClosedInfinite();
+    ASSERT_EQ(h.s.GetConnectorCount(), 3);
+    ASSERT_EQ(h.s.GetCount(), 3);
+    testutil::ExpectPoint(*h.s.GetConnector(0), 0, 1, 1e-12, "up");
+    EXPECT_TRUE(h.s.GetConnector(0)->IsInfinite());
+    EXPECT_EQ(h.s.GetTail()->GetQ(), h.s.GetConnector(0));
+    EXPECT_TRUE(h.s.IsClosed());
+    EXPECT_TRUE(h.s.IsValid());
+  }
+  {
+    Held h;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 2}, {0, 0}, {2, 0}})
+      h.s.AddPointNoLine(f.X(x), f.Y(y));
+    h.s.SetClosed(eTriNo);
+    h.s.MakeClosedInfinite();
+    EXPECT_EQ(h.s.GetClosedState(), eTriYes);
+    EXPECT_EQ(h.s.GetCount(), 0);
+    EXPECT_EQ(h.s.GetConnectorCount(), 3);
+    EXPECT_TRUE(h.s.GetConnector(2)->IsInfinite());
+  }
+}
+
+// ---- splitting at a point
+
+TEST_P(StripFrames, BreakAtPointSplitsTheNearestSide) {
+  const Frame& f = GetParam();
+  Held h;
+  Build(h.s, f, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true);
+  MLine* right = h.s.GetElement(1);
+  // Next to the right side; the bottom side's chord also holds the foot.
+  ASSERT_EQ(h.s.BreakAtPoint(At(f, 0.9, 0.5)), 1);
+  ASSERT_EQ(h.s.GetCount(), 5);
+  ExpectCoordinates(h.s, f, {0, 0, 1, 0, 1, 0.5, 1, 1, 0, 1}, "after the split");
+  EXPECT_EQ(h.s.GetElement(1), right);
+  EXPECT_EQ(right->GetQ(), h.s.GetConnector(2));
+  EXPECT_EQ(h.s.GetElement(2)->GetP(), h.s.GetConnector(2));
+  EXPECT_EQ(h.s.GetElement(2)->GetQ(), h.s.GetConnector(3));
+  EXPECT_TRUE(h.s.IsValid());
+}
+
+TEST_P(StripFrames, BreakAtPointSplitsAnArcOnItsCircle) {
+  const Frame& f = GetParam();
+  Held h;
+  // A half disc: the line's chord holds the foot, the arc is nearer.
+  Build(h.s, f, {{-1, 0}, {1, 0, 1.0 / (1 + 1e-6)}}, true);
+  auto* arc = static_cast<MArc*>(h.s.GetElement(1));
+  ASSERT_TRUE(arc->Init());
+  const Point2D centre = arc->GetCentre();
+  const double r = arc->GetRadius();
+  ASSERT_EQ(h.s.BreakAtPoint(At(f, 0.3, 0.9)), 1);
+  ASSERT_EQ(h.s.GetCount(), 3);
+  const double tol = 1e-9 * f.Magnitude();
+  for (int i : {1, 2}) {
+    MLine* e = h.s.GetElement(i);
+    ASSERT_TRUE(testutil::IsArc(e));
+    auto* half = static_cast<MArc*>(e);
+    ASSERT_TRUE(half->InitSafe(true));
+    testutil::ExpectPoint(half->GetCentre(), centre.m_x, centre.m_y, tol, "centre of part " + std::to_string(i));
+    EXPECT_NEAR(half->GetRadius(), r, tol);
+    EXPECT_FALSE(half->IsLongArc());
+  }
+  // The joint lies on the circle towards the point.
+  const Point2D* joint = h.s.GetConnector(2);
+  const Point2D towards = At(f, 0.3, 0.9);
+  const double a = std::atan2(towards.m_y - centre.m_y, towards.m_x - centre.m_x);
+  testutil::ExpectPoint(*joint, centre.m_x + r * std::cos(a), centre.m_y + r * std::sin(a), tol, "joint");
+  EXPECT_TRUE(h.s.IsValid());
+}
+
+TEST(StripBreakAtPoint, NothingAtAnEndOrWithoutElements) {
+  Held h;
+  Build(h.s, {1, 0, 0}, {{0, 0}, {1, 0}}, false);
+  EXPECT_EQ(h.s.BreakAtPoint(Point2D(2, 0.5)), 0);  // nearest at the end
+  EXPECT_EQ(h.s.BreakAtPoint(Point2D(-1, 0)), 0);   // nearest at the start
+  EXPECT_EQ(h.s.GetCount(), 1);
+  EXPECT_EQ(h.s.GetConnectorCount(), 2);
+  Held points;
+  points.s.AddPointNoLine(0, 0);
+  EXPECT_EQ(points.s.BreakAtPoint(Point2D(0, 0)), 0);
+}
+
+// ---- translating
+
+TEST_P(StripFrames, TranslateMovesConnectorsAndCentres) {
+  const Frame& f = GetParam();
+  Held h;
+  ArcStrip(h.s, f);
+  auto* arc = static_cast<MArc*>(h.s.GetElement(1));
+  ASSERT_TRUE(arc->Init());
+  const Point2D centre = arc->GetCentre();
+  const std::vector<double> before = Coordinates(h.s);
+  const Point2D v(-7 * f.s, 2.5 * f.s);
+  h.s.Translate(v);
+  const std::vector<double> after = Coordinates(h.s);
+  for (size_t i = 0; i < before.size(); i += 2) {
+    EXPECT_DOUBLE_EQ(after[i], before[i] + v.m_x);
+    EXPECT_DOUBLE_EQ(after[i + 1], before[i + 1] + v.m_y);
+  }
+  // The centre moved with the ends, without a new initialisation.
+  EXPECT_TRUE(arc->IsInitOK());
+  EXPECT_DOUBLE_EQ(arc->GetCentre().m_x, centre.m_x + v.m_x);
+  EXPECT_DOUBLE_EQ(arc->GetCentre().m_y, centre.m_y + v.m_y);
+  EXPECT_TRUE(arc->IsLongArc());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, StripFrames, ::testing::ValuesIn(testutil::Frames()),
+                         [](const auto& param) { return param.param.Id(); });
+
+// ---- aligning
+
+TEST(StripAlign, TurnsABackwardElementAndLeavesTheConnectorsToTheCaller) {
+  Held h;
+  Build(h.s, {1, 0, 0}, {{0, 0}, {1, 0}, {1, 1}, {2, 1}}, false);
+  MLine* second = h.s.GetElement(1);
+  second->Reverse(true);  // runs from (1, 1) back to (1, 0)
+  Point2D* b = h.s.GetConnector(1);
+  h.s.Align();
+  EXPECT_EQ(second->GetP(), b);
+  EXPECT_EQ(h.s.GetConnectorCount(), 0);
+  h.s.UpdateState();
+  EXPECT_TRUE(h.s.IsValid());
+  EXPECT_EQ(h.s.GetConnectorCount(), 4);
+
+  // Aligned already: the connectors stay.
+  h.s.Align();
+  EXPECT_EQ(h.s.GetConnectorCount(), 4);
+}
+
+TEST(StripAlign, AClosedStripTurnsItsHeadAfterTheTail) {
+  Held h;
+  Build(h.s, {1, 0, 0}, kTriangle, true);
+  MLine* head = h.s.GetElement(0);
+  Point2D* a = h.s.GetConnector(0);
+  head->Reverse(true);
+  h.s.Align();
+  EXPECT_EQ(head->GetP(), a);
+  h.s.UpdateState();
+  EXPECT_TRUE(h.s.IsValid());
+  EXPECT_EQ(h.s.GetOrientation(), eTriYes);
+}
+
+// ---- initialising
+
+TEST(StripInit, StopsAtTheFirstElementThatCannotBeInitialised) {
+  Held h;
+  Build(h.s, {1, 0, 0}, {{0, 0, 1.0}, {1, 0, 1.0}, {2, 0, 1.0}, {3, 0}}, false);
+  auto* bad = static_cast<MArc*>(h.s.GetElement(1));
+  auto* after = static_cast<MArc*>(h.s.GetElement(2));
+  bad->SetCurvMin(5.0);  // a diameter of 0.4 over a chord of 1
+  after->SetUpToDate(false);
+  EXPECT_FALSE(h.s.Init());
+  EXPECT_FALSE(after->IsInitOK());
+  EXPECT_FALSE(h.s.InitSafe());
+  EXPECT_FALSE(after->IsInitOK());
+  bad->SetCurvMin(1.0);
+  EXPECT_TRUE(h.s.InitSafe());
+  EXPECT_TRUE(after->IsInitOK());
+}
+
+TEST(StripInit, RebuildsMissingConnectorsFirst) {
+  Held h;
+  Build(h.s, {1, 0, 0}, {{0, 0}, {1, 0, 1.0}, {2, 0}}, false);
+  h.s.GetConnectors().RemoveAll();
+  EXPECT_TRUE(h.s.Init());
+  EXPECT_EQ(h.s.GetConnectorCount(), 3);
+  EXPECT_TRUE(h.s.IsValid());
+}
+
+// ---- connector ranges and saved states
+
+TEST(StripConnectorRange, BothArcsAtTheConnectorLimitIt) {
+  Held h;
+  // The arcs of the arcs' own test: radius 1 from (0, 0) to (1, 0), radius
+  // 2 from there to (2.5, 0): x of the joint within [-1.5, 2].
+  Build(h.s, {1, 0, 0}, {{0, 0, 1.0}, {1, 0, 0.5}, {2.5, 0}}, false);
+  RangeMulti r;
+  h.s.GetConnectorRange(h.s.GetConnector(1), r);
+  ASSERT_GE(r.GetCount(), 2);
+  EXPECT_NEAR(r[0].GetMin(), -1.5, 1e-12);
+  EXPECT_NEAR(r[0].GetMax(), 2.0, 1e-12);
+  // The interface part answers the same.
+  RangeMulti viaPart;
+  h.s.GetStripIntern()->GetConnectorRange(h.s.GetConnector(1), viaPart);
+  EXPECT_NEAR(viaPart[0].GetMax(), 2.0, 1e-12);
+  // At the last point only the second arc counts: its Q about its P.
+  RangeMulti end;
+  h.s.GetConnectorRange(h.s.GetConnector(2), end);
+  EXPECT_NEAR(end[0].GetMin(), -3.0, 1e-12);
+  EXPECT_NEAR(end[0].GetMax(), 5.0, 1e-12);
+}
+
+TEST(StripPrevState, AReplicaTakesTheStatesBeforeTheEdit) {
+  Held h;
+  Build(h.s, {1, 0, 0}, kLineArcLine, false);
+  const std::vector<double> before = Coordinates(h.s);
+  const double curvature = h.s.GetElement(1)->GetCurvature();
+  const DWORD t = timeGetTime();
+  ASSERT_EQ(h.s.ModifyConnector(h.s.GetConnector(1), Point2D(0.5, 0.5), true), eModsChanged);
+  Held replica;
+  ASSERT_TRUE(replica.s.Replicate(h.s));
+  ASSERT_NE(Coordinates(replica.s), before);
+  ASSERT_TRUE(h.s.GetPrevState(t, replica.s));
+  EXPECT_EQ(Coordinates(replica.s), before);
+  EXPECT_DOUBLE_EQ(replica.s.GetElement(1)->GetCurvature(), curvature);
+  // The strip itself keeps its edit.
+  EXPECT_TRUE(h.s.GetConnector(1)->Is(0.5, 0.5));
+  Held other;
+  Build(other.s, {1, 0, 0}, kOpenLines, false);
+  EXPECT_FALSE(h.s.GetPrevState(t, other.s));
+}
