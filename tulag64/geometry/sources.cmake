@@ -96,6 +96,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripEdit.cpp
+  geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
@@ -113,6 +114,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_line_lists_test.cpp
   tests/strip_line_walk_test.cpp
   tests/strip_positions_test.cpp
+  tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: oriented objects and capsules, selections, the quadratic solver.
