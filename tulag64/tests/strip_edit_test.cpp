@@ -759,3 +759,50 @@ TEST(StripPrevState, AReplicaTakesTheStatesBeforeTheEdit) {
   Build(other.s, {1, 0, 0}, kOpenLines, false);
   EXPECT_FALSE(h.s.GetPrevState(t, other.s));
 }
+
+// ---- attaching at an open end
+
+TEST_P(StripFrames, FindEndGeom2AttachesAPointNearAnOpenEnd) {
+  const Frame& f = GetParam();
+  Held h;
+  Build(h.s, f, kOpenLines, false);
+  const double tol = 1e-3 * f.s;
+  Point2D* last = h.s.GetConnector(2);
+  MLineStrip::EStripEnd end = MLineStrip::eEndFirst;
+  Point2D near(f.X(1) + 0.5 * tol, f.Y(1) - 0.5 * tol);
+  // Without attach the end's connector is answered, nothing changes.
+  EXPECT_EQ(h.s.FindEndGeom2(&near, tol, false, end), last);
+  EXPECT_EQ(end, MLineStrip::eEndLast);
+  EXPECT_EQ(h.s.GetTail()->GetQ(), last);
+  // The end itself, a point too far and a null point give nothing.
+  EXPECT_EQ(h.s.FindEndGeom2(last, tol, true, end), nullptr);
+  EXPECT_EQ(end, MLineStrip::eEndLast);
+  Point2D far(f.X(1) + 2 * tol, f.Y(1));
+  EXPECT_EQ(h.s.FindEndGeom2(&far, tol, true, end), nullptr);
+  EXPECT_EQ(end, MLineStrip::eEndNone);
+  EXPECT_EQ(h.s.FindEndGeom2(nullptr, tol, true, end), nullptr);
+  // Attached: p replaces the last connector in the tail element and in the
+  // list; the old point is the caller's.
+  auto* p = new Point2D(near);
+  EXPECT_EQ(h.s.FindEndGeom2(p, tol, true, end), p);
+  EXPECT_EQ(end, MLineStrip::eEndLast);
+  EXPECT_EQ(h.s.GetTail()->GetQ(), p);
+  EXPECT_EQ(h.s.GetConnector(2), p);
+  EXPECT_TRUE(h.s.IsValid());
+  delete last;
+  // At the head likewise.
+  Point2D* first = h.s.GetConnector(0);
+  auto* q = new Point2D(f.X(0) - 0.5 * tol, f.Y(0));
+  EXPECT_EQ(h.s.FindEndGeom2(q, tol, true, end), q);
+  EXPECT_EQ(end, MLineStrip::eEndFirst);
+  EXPECT_EQ(h.s.GetHead()->GetP(), q);
+  EXPECT_EQ(h.s.GetConnector(0), q);
+  EXPECT_TRUE(h.s.IsValid());
+  delete first;
+  // A closed strip has no open end.
+  Held closed;
+  Build(closed.s, f, kTriangle, true);
+  Point2D at(f.X(0), f.Y(0));
+  EXPECT_EQ(closed.s.FindEndGeom2(&at, tol, false, end), nullptr);
+  EXPECT_EQ(end, MLineStrip::eEndNone);
+}

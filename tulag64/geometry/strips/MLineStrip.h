@@ -469,6 +469,12 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // (within 1e-9) the tail connector is deleted and the chain closes on the
   // first. A closed state of 0 becomes 1, as for a point strip.
   void MakeClosedInfinite();
+  // Attaching at an open end: `end` becomes FindEndGeom (p, tol) (3 to
+  // begin with). Null for a closed strip, a null p, no end within tol, or p
+  // being that end's connector c already. Without attach: c. With attach: p
+  // replaces c in the end element and in the connector list and is
+  // answered; c is no longer the strip's (the caller frees or keeps it).
+  Point2D* FindEndGeom2(Point2D* p, double tol, bool attach, EStripEnd& end);
   // Init on every element in order, false at the first one that fails
   // (later ones are left); a strip with elements and no connectors rebuilds
   // them first.

@@ -264,6 +264,30 @@ void MLineStrip::FixupVerticalLines(int axis, double tol, double offset) {
   if (moved) OnConnectorsMoved();
 }
 
+// ---- attaching at an open end
+
+Point2D* MLineStrip::FindEndGeom2(Point2D* p, double tol, bool attach, EStripEnd& end) {
+  end = eEndNone;
+  if (IsClosed() || p == nullptr) return nullptr;
+  end = FindEndGeom(*p, tol);
+  if (end == eEndNone) return nullptr;
+  const bool first = end == eEndFirst;
+  Point2D* c = GetEndConnector(first);
+  if (p == c) return nullptr;
+  if (!attach) return c;
+  MLine* e = GetEndElem(first);
+  if (e->GetEnd(first) == c) e->SetEnd(first ? 0 : 1, p);
+  e->SetUpToDate(false);
+  // The connector list follows the element.
+  ConnList& cl = m_lstConnectors;
+  if (cl.GetCount() > 0) {
+    const POSITION at = first ? cl.GetHeadPosition() : cl.GetTailPosition();
+    if (cl.GetAt(at) == c) cl.SetAt(at, p);
+  }
+  OnConnectorsMoved();
+  return p;
+}
+
 // ---- splitting
 
 int MLineStrip::BreakAtPoint(const Point2D& point) {
