@@ -154,6 +154,10 @@ const std::vector<EditCase> kEditCases = {
     {"first_connector_of_open_strip", kOpenLines, false,
      [](MLineStrip& s, const Frame& f) { return s.ModifyConnector(s.GetConnector(0), At(f, -1, 0.5), true); },
      eModsChanged, {-1, 0.5, 1, 0, 1, 1}, {1, 0, 0}, {0, 0}, true},
+    // The first connector of a closed strip: the tail ends there.
+    {"first_connector_of_closed_strip", {{0, 0}, {2, 0}, {2, 1}, {0, 1}}, true,
+     [](MLineStrip& s, const Frame& f) { return s.ModifyConnector(s.GetConnector(0), At(f, -1, -1), true); },
+     eModsChanged, {-1, -1, 2, 0, 2, 1, 0, 1}, {1, 0, 0, 0}, {0, 0, 0, 0}, true},
     {"lone_point", {{3, 4}}, false,
      [](MLineStrip& s, const Frame& f) { return s.ModifyConnector(s.GetConnector(0), At(f, 5, 6), true); },
      eModsChanged, {5, 6}, {1}, {}, true},
@@ -525,6 +529,11 @@ TEST_P(StripFrames, MakeClosedInfiniteOnAnL) {
     EXPECT_EQ(h.s.GetTail()->GetQ(), a);
     EXPECT_TRUE(h.s.IsClosed());
     EXPECT_TRUE(h.s.IsValid());
+    // Closed now: a second call changes nothing.
+    h.s.MakeClosedInfinite();
+    EXPECT_EQ(h.s.GetConnectorCount(), 3);
+    EXPECT_EQ(h.s.GetCount(), 3);
+    testutil::ExpectPoint(*c, 1, 0, 1e-12, "last again");
   }
 }
 
@@ -668,6 +677,11 @@ TEST(StripAlign, TurnsABackwardElementAndLeavesTheConnectorsToTheCaller) {
   h.s.Align();
   EXPECT_EQ(second->GetP(), b);
   EXPECT_EQ(h.s.GetConnectorCount(), 0);
+  // Moved while the list is empty, every point of the chain moves once.
+  h.s.Translate(Point2D(1, 1));
+  EXPECT_TRUE(b->Is(2, 1));
+  EXPECT_TRUE(h.s.GetHead()->GetP()->Is(1, 1));
+  EXPECT_TRUE(h.s.GetTail()->GetQ()->Is(3, 2));
   h.s.UpdateState();
   EXPECT_TRUE(h.s.IsValid());
   EXPECT_EQ(h.s.GetConnectorCount(), 4);
