@@ -3,15 +3,14 @@
 // translating and scaling, nudging axis-parallel sides, splitting at a
 // point, closing through infinity, initialising, and saved states.
 #include <cmath>
-#include <limits>
 #include <utility>
 #include <vector>
 
 #include "geometry/arcs/MArc.h"
 #include "geometry/base/Ovo2d.h"
 #include "geometry/strips/MLineStrip.h"
+#include "geometry/strips/StripPosn.h"
 #include "platform/afxexcept.h"
-#include "tulbl64/numeric.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -291,27 +290,18 @@ Point2D* MLineStrip::FindEndGeom2(Point2D* p, double tol, bool attach, EStripEnd
 // ---- splitting
 
 int MLineStrip::BreakAtPoint(const Point2D& point) {
-  POSITION best = nullptr;
-  double bestDist = std::numeric_limits<double>::infinity();
-  Point2D at;
-  for (POSITION p = GetHeadPosition(); p != nullptr;) {
-    POSITION here = p;
-    MLine* e = GetNext(p);
-    if (e->GetP() == nullptr || e->GetQ() == nullptr) continue;
-    Point2D near;
-    double d = 0.0;
-    try {
-      d = e->DistSegm(point, &near);
-    } catch (CException* x) {
-      x->Delete();
-      continue;
-    }
-    if (d < bestDist) {
-      bestDist = d;
-      best = here;
-      at = near;
-    }
+  if (GetCount() == 0) return 0;
+  // The truly nearest element (DistPt), not the first whose chord holds the
+  // foot.
+  StripPosn nearest;
+  try {
+    DistPt(point, &nearest);
+  } catch (CException* x) {
+    x->Delete();
+    return 0;
   }
+  const POSITION best = nearest.m_element;
+  const Point2D at(nearest.m_x, nearest.m_y);
   if (best == nullptr) return 0;
   MLine* e = GetAt(best);
   if (at.IsSame(e->GetP()) || at.IsSame(e->GetQ())) return 0;
