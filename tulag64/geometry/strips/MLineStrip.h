@@ -414,7 +414,8 @@ class MLineStrip : public Strip<MLine, Point2D> {
   bool GetSegmentIntersInternal(MLine& line, SetR1& set, bool handleCollinear);
   bool GetSegmentIntersExternal(MLine& line, SetR1& set, bool handleCollinear);
 
-  // ---- editing (MLineStripEdit.cpp)
+  // ---- editing (MLineStripEdit.cpp). Every edit that moves connectors
+  // forgets the cached orientation (Reverse flips it).
   using Base::Init;
   using Base::ModifyConnector;
   // Moves connector c to p through its adjoining elements: the element
@@ -427,12 +428,12 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // back as they were. 0 when c is at p already.
   EModsResult ModifyConnector(Point2D* c, const Point2D& p, bool push);
   // An arc e: its own Modify (p1, p2). A straight e: Modify (p1, p2) of the
-  // element (moved by p2 - p1), then the neighbouring arcs take back their
+  // element (moved by p1 - p2), then the neighbouring arcs take back their
   // central angles. -1 when e refuses or a neighbouring arc cannot be
   // initialised with its angle (or when an exception is raised): e's ends
   // and the arcs are then back as they were; 0 when e did not move. On
-  // success what e's Modify pushed stays, the neighbours' saved states are
-  // dropped.
+  // success what e's Modify pushed stays, and each neighbouring arc keeps
+  // the state that taking its angle back pushed.
   EModsResult ModifyLine(MLine* e, const Point2D& p1, const Point2D& p2);
   // Strip::Reverse; a known orientation flips; every member modified now.
   void Reverse(bool reverseElements);
@@ -442,13 +443,15 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // When one was turned the connector list is emptied (unlinked, nothing
   // deleted) for the caller to rebuild (UpdateState).
   void Align();
-  // Adds v to every connector and to the centre of every arc; nothing is
+  // Adds v to every connector (to every point of the chain while the
+  // connector list is empty) and to the centre of every arc; nothing is
   // pushed or stamped.
   void Translate(const Point2D& v);
   // Scales all coordinates about the origin, x by sx and y by sy, directly
   // (nothing pushed); each arc is bent again through its scaled midpoint (a
-  // long arc stays long). Nothing for the identity or a strip without
-  // connectors; otherwise every member is modified now.
+  // long arc stays long). The points are those Translate moves. Nothing
+  // for the identity or an empty strip; otherwise every member is modified
+  // now.
   void Scale(double sx, double sy);
   // Nudges elements of a closed strip of three elements or more whose
   // extent on one coordinate is below tol (axis 0: y, other axes: x; -1
@@ -467,7 +470,8 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // the last (for two connectors a new point appended) the direction
   // leaving the tail, joined by a new line; when both directions agree
   // (within 1e-9) the tail connector is deleted and the chain closes on the
-  // first. A closed state of 0 becomes 1, as for a point strip.
+  // first. A closed state of 0 becomes 1, as for a point strip. Nothing for
+  // a closed strip.
   void MakeClosedInfinite();
   // Attaching at an open end: `end` becomes FindEndGeom (p, tol) (3 to
   // begin with). Null for a closed strip, a null p, no end within tol, or p
