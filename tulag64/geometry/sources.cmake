@@ -96,6 +96,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripEdit.cpp
+  geometry/strips/MLineStripRecords.cpp
   geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
@@ -117,21 +118,38 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
-# networks/: oriented objects and capsules, selections, the quadratic solver.
+# networks/: node records and near-point pairs, oriented objects and
+# capsules, selections, the quadratic solver.
 list(APPEND TULAG64_SOURCES
+  geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
+  geometry/networks/NodeRecordLines.cpp
+  geometry/networks/Point2DEx.cpp
   geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
+  tests/near_pairs_test.cpp
+  tests/node_records_test.cpp
   tests/selection_test.cpp
   tests/solver_test.cpp)
 
-# grids/: buffered meshes and the unit quad.
+# grids/: cell grids and element grids, buffered meshes and the unit quad.
 list(APPEND TULAG64_SOURCES
+  geometry/grids/Grid2DDword.cpp
+  geometry/grids/GridElem.cpp
   geometry/grids/Mesh2Df.cpp
   geometry/grids/MeshBufferedBase.cpp
+  geometry/grids/RectTriangleUsers.cpp
+  geometry/grids/Rectangle.cpp
+  geometry/grids/Tri2DPoint.cpp
+  geometry/grids/Triangle2D.cpp
   geometry/grids/UniQuad.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/grid_cells_test.cpp
+  tests/grid_elem_test.cpp
   tests/mesh_test.cpp
+  tests/rectangle_test.cpp
+  tests/tri_location_test.cpp
+  tests/triangle_test.cpp
   tests/uniquad_test.cpp)
