@@ -95,7 +95,6 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
-  geometry/strips/MLineStripRecords.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
