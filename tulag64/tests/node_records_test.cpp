@@ -828,10 +828,17 @@ TEST(MarkCornersRecords, OnlyValidTwoLineRecordsTakePart) {
   for (MLine* l : {elems[1], elems[2], elems[0]}) Point2DEx::GetEx(conns[2], true)->AddLine(l);
   Point2DEx::GetEx(conns[3], true)->AddLine(elems[2]);
   Point2DEx::GetEx(conns[3])->AddLine(elems[0]);
+  // Connector 4: a second line of zero length, so that no angle can be
+  // measured there.
+  Point2D twin(*conns[4]);
+  MLine zero(conns[4], &twin);
+  Point2DEx::GetEx(conns[4], true)->AddLine(elems[3]);
+  Point2DEx::GetEx(conns[4])->AddLine(&zero);
   strip.MarkNonClosedCurvePoints(1.0, 2.0);
   EXPECT_TRUE(conns[1]->IsPrimary());
   EXPECT_FALSE(conns[2]->IsPrimary());
   EXPECT_FALSE(conns[3]->IsPrimary());
+  EXPECT_FALSE(conns[4]->IsPrimary());
   for (Point2D* p : conns) p->ClearExLayer();
 }
 
