@@ -495,6 +495,11 @@ TEST(NodeRecordAttachment, RecordsLiveOnlyInWordsThatHoldThem) {
   MLine qp(&q, &p);
   ex->AddLine(&qp);
   EXPECT_FALSE(ex->IsSorted());
+  // A record declared sorted keeps its order through Init.
+  ex->SetSorted(true);
+  const std::vector<MLine*> before = Listed(ex);
+  ex->Init();
+  EXPECT_EQ(Listed(ex), before);
   // A listed line that does not meet the point makes the record invalid.
   Point2D r(5, 5);
   MLine elsewhere(&q, &r);
