@@ -95,6 +95,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
@@ -111,6 +112,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_line_lists_test.cpp
   tests/strip_line_walk_test.cpp
   tests/strip_positions_test.cpp
+  tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: node records and near-point pairs, oriented objects and
