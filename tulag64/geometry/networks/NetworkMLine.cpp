@@ -159,6 +159,56 @@ NetworkMLine* NetworkMLine::Replicate() {
   return copy;
 }
 
+// ---------------------------------------------------------------- networks from point lists
+
+void NetworkMLine::TakeJoiningLine(MLine* line, const PointSet& marked, LineSet& taken, CMapPtrToPtr& copies) {
+  if (line == nullptr || taken.count(line) != 0) return;
+  if (marked.count(line->GetP()) == 0 || marked.count(line->GetQ()) == 0) return;
+  taken.insert(line);
+  Point2D* ends[2];
+  for (int end = 0; end < 2; ++end) {
+    Point2D* p = line->GetEnd2(end);
+    ends[end] = Mapped<Point2D>(copies, p);
+    if (ends[end] == nullptr) {
+      ends[end] = new Point2D(*p);
+      m_lstNodes.AddTail(ends[end]);
+      copies.SetAt(p, ends[end]);
+    }
+  }
+  AddTail(NewLineLike(*line, ends[0], ends[1]));
+}
+
+// The listed points and the lines taken are marked in side tables: the
+// points' words keep their node records, through which the lines are
+// reached.
+void NetworkMLine::BuildFromPoints(PointList& points) {
+  ClearAllEx();
+  NetworkDataWords words;
+  SaveWords(points, false, words);
+  PointSet marked;
+  for (POSITION pos = points.GetHeadPosition(); pos != nullptr;) marked.insert(points.GetNext(pos));
+  LineSet taken;
+  CMapPtrToPtr copies;
+  for (POSITION pos = points.GetHeadPosition(); pos != nullptr;) {
+    const Point2DEx* ex = Point2DEx::GetEx(points.GetNext(pos));
+    if (ex == nullptr) continue;
+    for (int i = 0; i < ex->GetCount(); ++i) TakeJoiningLine(ex->GetLine(i), marked, taken, copies);
+  }
+  RestoreWords(points, words, 0);
+}
+
+void NetworkMLine::BuildSubnetFromPoints(PointList& points, NetworkMLine& sub) {
+  if (&sub == this) return;
+  NetworkDataWords* words = PushLineData(false);
+  sub.ClearAllEx();
+  PointSet marked;
+  for (POSITION pos = points.GetHeadPosition(); pos != nullptr;) marked.insert(points.GetNext(pos));
+  LineSet taken;
+  CMapPtrToPtr copies;
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) sub.TakeJoiningLine(GetNext(pos), marked, taken, copies);
+  PopLineData(words);
+}
+
 // ---------------------------------------------------------------- records
 
 void NetworkMLine::AddToEnds(MLine* line) {

@@ -226,7 +226,8 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // caller empties them with RemoveAll before it destroys them)
   // The chain of degree-two nodes through start (degree 1 or 2), walked
   // first along its line 0 (prepending) and, unless it closed, from start
-  // along its line 1 (appending). Null when start has no record, another
+  // along its line 1 (appending); every node reached is marked visited,
+  // the ends of an open curve too. Null when start has no record, another
   // degree, or the walk meets a node without a record, of degree above 2 or
   // visited already (a mark byte other than 0: the caller clears the marks
   // first, as SeparateCurves does). The start is marked visited.

@@ -177,8 +177,11 @@ MLineStrip* NetworkMLine::SeparateCurve(Point2D* start) {
       }
       const Point2DEx* ex = Point2DEx::GetEx(node);
       if (ex == nullptr || node->GetMark() != 0 || ex->GetCount() > 2) return false;
-      if (ex->GetCount() == 1) return true;
+      // The far end of an open curve is visited too: a walk started there
+      // would lay the curve's lines the other way round under the strip
+      // made here.
       node->SetMark(1);
+      if (ex->GetCount() == 1) return true;
       line = ex->GetAnotherLine(line);
     }
   };
@@ -214,7 +217,7 @@ void NetworkMLine::SeparateCurves(CPtrList& out) {
     if (node->GetMark() != 0) continue;
     if (MLineStrip* strip = SeparateCurve(node)) {
       strip->UpdateState(true);
-      out.AddTail(strip);
+      out.AddTail(static_cast<void*>(strip));  // the strip itself, not its elements
     }
   }
   size_t i = 0;
@@ -267,7 +270,7 @@ void NetworkMLine::SeparateStrips(CPtrList& out) {
     if (taken.count(line) != 0) continue;
     MLineStrip* strip = SeparateStrip(line, taken);
     strip->UpdateState(true);
-    out.AddTail(strip);
+    out.AddTail(static_cast<void*>(strip));  // the strip itself, not its elements
   }
   PopLineData(words);
 }
@@ -293,7 +296,7 @@ void NetworkMLine::CompileIsolatedStrips(CPtrList* strips) {
     s = new MLineStrip;
     s->AddLine(line);
     s->UpdateState(true);
-    strips->AddTail(s);
+    strips->AddTail(static_cast<void*>(s));
   }
 }
 
