@@ -133,6 +133,7 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
   tests/near_pairs_test.cpp
+  tests/network_edit_test.cpp
   tests/network_test.cpp
   tests/node_records_test.cpp
   tests/selection_test.cpp
