@@ -674,6 +674,29 @@ TEST(NetworkRemovals, ZeroLineLeavesBothRecordsBeforeItIsDestroyed) {
   EXPECT_EQ(d.net.GetCount(), 3);
 }
 
+// A line that a moved node makes zero-length: OnLineModified destroys it
+// after both ends' records dropped it; RemoveZeroLines (bool) only takes
+// such lines out (the test frees them), also out of the records.
+TEST(NetworkRemovals, ZeroLinesAfterANodeMoved) {
+  for (const bool destroy : {true, false}) {
+    Drawing d(Frame{1.0, 0, 0}, {{0, 0, 1, 0}, {1, 0, 1, 5}, {0, 0, 0, 5}, {3, 0, 4, 0}});
+    Point2D* b = d.net.FindPointGeom(1, 0);
+    MLine* line = d.net.GetHead();
+    ASSERT_EQ(line->GetQ(), b);
+    b->m_x = 0.0;
+    if (destroy) {
+      d.net.OnLineModified(MLineEx::GetEx(line)->GetPosition());
+      d.Forget(line);
+    } else {
+      d.net.RemoveZeroLines(false);
+    }
+    EXPECT_TRUE(NetworkCheck(d.net)) << destroy;
+    EXPECT_EQ(d.net.GetCount(), 3) << destroy;
+    EXPECT_EQ(Point2DEx::GetEx(b)->GetCount(), 1) << destroy;
+    EXPECT_EQ(Point2DEx::GetEx(d.net.FindPointGeom(0, 5))->GetCount(), 1) << destroy;
+  }
+}
+
 // Without edge records the lines of a removed node are found by search and
 // leave the far ends' records.
 TEST(NetworkRemovals, ProxyWithoutEdgeRecords) {
