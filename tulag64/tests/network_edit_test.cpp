@@ -306,6 +306,35 @@ TEST_P(BreakTest, CutsTheBandOutAndClosesUpToTheGap) {
   EXPECT_EQ(atGap, 3);
 }
 
+// Nodes that Break moved are found in the cells where they lie now: the
+// grid filled before is filled again by the next UpdateGrid.
+TEST(NetworkBreak, MovedNodesAreFoundInTheirNewCells) {
+  for (const Frame& f : testutil::Frames()) {
+    std::vector<Seg> segs;
+    for (int k = 0; k < 30; ++k) segs.push_back({static_cast<double>(k), 0, static_cast<double>(k), 1});
+    Drawing d(f, segs);
+    d.net.UpdateGrid();
+    RangeR1 band;
+    band.Set(f.X(10.2), f.X(10.8));
+    ASSERT_TRUE(d.net.Break(0, band, 0.1 * f.s)) << f.Id();
+    EXPECT_TRUE(NetworkCheck(d.net)) << f.Id();
+    d.net.UpdateGrid();
+    const GridElem* g = d.net.GetGrid();
+    ASSERT_NE(g, nullptr);
+    ASSERT_GT(g->GetRows(), 3) << f.Id();
+    EXPECT_EQ(g->GetCount(0), d.net.GetNodes().GetCount()) << f.Id();
+    for (POSITION p = d.net.GetNodes().GetHeadPosition(); p != nullptr;) {
+      Point2D* n = d.net.GetNodes().GetNext(p);
+      const GridRectElem* cell = g->Get(g->GetIndexSafe(0, n->m_x), g->GetIndexSafe(1, n->m_y));
+      ASSERT_NE(cell, nullptr);
+      bool found = false;
+      for (POSITION q = cell->GetHeadPosition(0); q != nullptr;)
+        if (cell->GetNext(0, q) == n) found = true;
+      EXPECT_TRUE(found) << f.Id() << " node (" << n->m_x << ", " << n->m_y << ")";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Bands, BreakTest, ::testing::Combine(::testing::ValuesIn(kBreakCases), ::testing::ValuesIn(testutil::Frames())),
                          [](const auto& param) {
                            return std::string(std::get<0>(param.param).name) + "_" + std::get<1>(param.param).Id();

@@ -275,7 +275,8 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // every node beyond hi - 1e-6 on the axis moves by -(hi - lo - gap), so the
   // far part closes up to a gap of width gap. Break points do not move.
   // False, with nothing changed, when a node lies in the band (within
-  // 1e-10).
+  // 1e-10). Once nodes moved, the node grid is filled again by the next
+  // UpdateGrid.
   bool Break(unsigned char axis, const RangeR1& range, double gap);
   // The line at the position against the band: untouched when its extent on
   // the axis misses the band; taken out (and out of its ends' records) when

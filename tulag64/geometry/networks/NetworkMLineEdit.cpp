@@ -54,6 +54,9 @@ bool NetworkMLine::Break(unsigned char axis, const RangeR1& range, double gap) {
     // the end moved: sorted records are sorted again.
     Point2DEx* ex = Point2DEx::GetEx(node);
     if (ex != nullptr && ex->IsSorted()) Resort(*ex);
+    // The grid holds the node in its old cell: the next UpdateGrid fills it
+    // again.
+    m_bGridReady = false;
   }
   return true;
 }
