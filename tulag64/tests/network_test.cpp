@@ -736,6 +736,92 @@ TEST(NetworkClear, ClearAllExWithoutLinesKeepsTheNodes) {
   EXPECT_EQ(net.GetNodes().GetCount(), 0);
 }
 
+// Near nodes against all pairs measured here: each pair (later, earlier)
+// within the tolerance, once.
+TEST_P(NetworkFrames, CompileNearPointsFindsEveryPairWithinTheTolerance) {
+  const Frame& f = GetParam();
+  std::mt19937 rng(1152);
+  std::uniform_real_distribution<double> u(0.0, 10.0);
+  NetworkMLine net;
+  std::vector<Point2D*> nodes;
+  for (int i = 0; i < 120; ++i) nodes.push_back(net.AddPoint(f.X(u(rng)), f.Y(u(rng))));
+  const double tol = 0.6 * f.s;
+  BiNearSet<Point2D> set;
+  net.CompileNearPoints(tol, set);
+  std::set<std::pair<const Point2D*, const Point2D*>> expected;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    for (size_t j = i + 1; j < nodes.size(); ++j)
+      if (std::hypot(nodes[i]->m_x - nodes[j]->m_x, nodes[i]->m_y - nodes[j]->m_y) <= tol) expected.emplace(nodes[j], nodes[i]);
+  std::set<std::pair<const Point2D*, const Point2D*>> got;
+  for (POSITION pos = set.GetHeadPosition(); pos != nullptr;) {
+    const VynPair<Point2D>* pair = set.GetNext(pos);
+    got.emplace(pair->m_pFirst, pair->m_pSecond);
+  }
+  EXPECT_GT(expected.size(), 10u);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(static_cast<size_t>(set.GetCount()), expected.size());
+  net.ClearAll();
+}
+
+// Lines join the first strip that starts (or, with two connectors or
+// more, ends) at one of their ends; the others start strips of their own.
+TEST(NetworkIsolatedStrips, LinesJoinTheStripAtTheirEnds) {
+  NetworkMLine net;
+  const double a[2] = {0, 0}, b[2] = {1, 0}, c[2] = {2, 0}, d[2] = {5, 5}, e[2] = {6, 5};
+  net.AddLine(a, b);
+  net.AddLine(b, c);
+  net.AddLine(d, e);
+  CPtrList strips;
+  net.CompileIsolatedStrips(nullptr);
+  net.CompileIsolatedStrips(&strips);
+  ASSERT_EQ(strips.GetCount(), 2);
+  auto* first = static_cast<MLineStrip*>(strips.GetHead());
+  auto* second = static_cast<MLineStrip*>(strips.GetTail());
+  EXPECT_EQ(first->GetCount(), 2);
+  EXPECT_TRUE(IsChain(*first, false));
+  EXPECT_EQ(second->GetCount(), 1);
+  EXPECT_EQ(second->GetHead(), net.GetTail());
+  FreeStrips(strips);
+  EXPECT_TRUE(NetworkCheck(net));
+}
+
+// Edge records go on from the head until a line's word is taken; the
+// positions stop at the first line without one, nodes then untouched.
+TEST(NetworkRecords, UpgradeLinesAndPositionsStopAtTheFirstTakenWord) {
+  NetworkMLine net;
+  const double a[2] = {0, 0}, b[2] = {1, 0}, c[2] = {1, 1}, d[2] = {0, 1};
+  MLine* l0 = net.AddLine(a, b);
+  MLine* l1 = net.AddLine(b, c);
+  MLine* l2 = net.AddLine(c, d);
+  l1->SetData(9);
+  net.InitEx();
+  net.UpgradeLines();
+  EXPECT_NE(MLineEx::GetEx(l0), nullptr);
+  EXPECT_EQ(MLineEx::GetEx(l1), nullptr);
+  EXPECT_EQ(MLineEx::GetEx(l2), nullptr);
+  net.UpdatePositions(true, true);
+  EXPECT_EQ(MLineEx::GetEx(l0)->GetPosition(), net.GetHeadPosition());
+  EXPECT_EQ(Point2DEx::GetEx(net.GetNodes().GetHead())->GetPosition(), nullptr);
+  net.UpdatePositions();
+  EXPECT_EQ(Point2DEx::GetEx(net.GetNodes().GetHead())->GetPosition(), net.GetNodes().GetHeadPosition());
+  EXPECT_TRUE(NetworkCheck(net));
+  l1->SetData(0);
+}
+
+// Flags go to the nodes (which 0) and nowhere else.
+TEST(NetworkFlags, SetBoolReachesTheNodesOnly) {
+  NetworkMLine net;
+  const double a[2] = {0, 0}, b[2] = {1, 0};
+  net.AddLine(a, b);
+  net.SetBool(1, Elemt::eBoolPrimary, true);
+  EXPECT_FALSE(net.GetNodes().GetHead()->IsPrimary());
+  net.SetBool(0, Elemt::eBoolPrimary, true);
+  EXPECT_TRUE(net.GetNodes().GetHead()->IsPrimary());
+  EXPECT_TRUE(net.GetNodes().GetTail()->IsPrimary());
+  EXPECT_FALSE(net.GetHead()->IsPrimary());
+  EXPECT_TRUE(NetworkCheck(net));
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, NetworkFrames, ::testing::ValuesIn(testutil::Frames()),
                          [](const ::testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
