@@ -40,6 +40,10 @@ OVO_NAMESPACE_BEGIN
 
 class VynGLCtrl;
 class Model;
+class Color;
+
+// The control's default background colour (0.78, 0.98, 1.0).
+extern const Color kDefaultBackground;
 
 // HRESULTs of registration and unregistration.
 constexpr HRESULT kRegistrationFailed = MAKE_HR(0x80040201u);    // SELFREG_E_CLASS

@@ -642,7 +642,7 @@ struct OvoDispMember<T, pm, pfnNotify> {
         return hr;
       }
       self->*pm = std::move(value);
-      if constexpr (pfnNotify != nullptr) (self->*pfnNotify)();
+      if constexpr (!std::is_same_v<decltype(pfnNotify), std::nullptr_t>) (self->*pfnNotify)();
       return S_OK;
     }
     if (dp->cArgs != 0) return DISP_E_BADPARAMCOUNT;
