@@ -264,6 +264,49 @@ TEST_F(ControlBag, ResetTakesTheActiveInitialisationContext) {
   EXPECT_EQ(r.at("gateway"), "0");
 }
 
+TEST_F(ControlBag, ABagThatFailsHalfWayLeavesPropertiesAndModelAsTheyWere) {
+  const std::vector<BYTE> one = StoredModel();
+  Ovo::Model two;
+  two.AddEntity(new Ovo::Entity("first of two"));
+  two.AddEntity(new Ovo::Entity("second of two"));
+  HGLOBAL block = Ovo::StoreEmbeddedModel(two);
+  const auto* p = static_cast<const BYTE*>(GlobalLock(block));
+  const std::vector<BYTE> twoBytes(p + 4, p + GlobalSize(block));
+  GlobalUnlock(block);
+  GlobalFree(block);
+  const Report r = RunInChild([&](Report& out) {
+    ControlFactory factory(library);
+    Embedding host;
+    Put(host.bag, "ModelPath", Text("first.step"));
+    Put(host.bag, "PPBagVer", Text("PropSchema 6"));
+    Put(host.bag, "EmbeddedModel", Bool(true));
+    Put(host.bag, "ModelTul", Bytes(one));
+    if (!factory.Embed(host, true)) return;
+    auto* bag = new RecordingBag;
+    Put(bag->inner, "ModelPath", Text("second.step"));
+    Put(bag->inner, "PPBagVer", Text("PropSchema 6"));
+    Put(bag->inner, "EmbeddedModel", Bool(true));
+    Put(bag->inner, "ModelTul", Bytes(twoBytes));
+    Put(bag->inner, "TransparBackgrEnabled", Text("not a Boolean"));
+    IPersistPropertyBag* persist = nullptr;
+    host.object->QueryInterface(IID_IPersistPropertyBag, reinterpret_cast<void**>(&persist));
+    out["load"] = Hex(persist->Load(bag, nullptr));
+    persist->Release();
+    out["readModel"] = RecordingBag::From(bag->reads, "ModelTul").substr(0, 8);
+    bag->Release();
+    out["modelPath"] = GetText(host.dispatch, TalvaneCtrl::eDispidModelPath);
+    Ovo::TulCtrlDual* ctl = NativeControl(host.dispatch);
+    if (ctl == nullptr) return;
+    Ovo::Model* m = ctl->GetModelRend();
+    out["model"] = std::to_string(m->GetEntityCount()) + " " + (m->GetEntityCount() > 0 ? m->GetEntity(0)->GetName() : "");
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("load"), Hex(DISP_E_TYPEMISMATCH));
+  EXPECT_EQ(r.at("readModel"), "ModelTul");  // the second model was read before the failure
+  EXPECT_EQ(r.at("modelPath"), "first.step");
+  EXPECT_EQ(r.at("model"), "1 from the bag");
+}
+
 // ---------------------------------------------------------------- the model path as the control resolves it
 TEST_F(ControlBag, ModelPathsResolveAgainstTheirFolders) {
   HKEY k = nullptr;
