@@ -184,13 +184,6 @@ void VynGLCtrl::FireCurrentObjectChanged(IUnknown* section) {
   FireEvent(eDispidCurrentObjectChanged, EVENT_PARAM(VTS_VARIANT), &v);
 }
 
-void VynGLCtrl::FireClientDraw() { FireEvent(eDispidClientDraw, EVENT_PARAM(VTS_NONE)); }
-
-void VynGLCtrl::FireTalvaneEvent(LONG type, const VARIANT& param0, VARIANT* param1) {
-  FireEvent(eDispidTalvaneEvent, EVENT_PARAM(VTS_I4 VTS_VARIANT VTS_PVARIANT), static_cast<int>(type), &param0,
-            param1);
-}
-
 void VynGLCtrl::OnAbout() {}
 
 void VynGLCtrl::RequestEvent(int kind, BOOL request) {

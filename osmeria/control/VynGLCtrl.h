@@ -147,11 +147,14 @@ class VynGLCtrl : public TulCtrlDual {
   // TulCtrlDual::RequestEvent.
   void RequestEvent(int kind, BOOL request);
   // ClientDraw (12).
-  void FireClientDraw();
+  void FireClientDraw() { FireEvent(eDispidClientDraw, EVENT_PARAM(VTS_NONE)); }
   // TalvaneEvent (14) with the type, param0 by value and param1 by
   // reference: what the host writes into param1 is the caller's (it clears
   // it).
-  void FireTalvaneEvent(LONG type, const VARIANT& param0, VARIANT* param1);
+  void FireTalvaneEvent(LONG type, const VARIANT& param0, VARIANT* param1) {
+    FireEvent(eDispidTalvaneEvent, EVENT_PARAM(VTS_I4 VTS_VARIANT VTS_PVARIANT), static_cast<int>(type), &param0,
+              param1);
+  }
 
   // The external models (one reference each).
   const std::vector<Model*>& GetExternalModels() const { return m_externModels; }
