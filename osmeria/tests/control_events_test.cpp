@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "TulApiComProxy.h"
 #include "platform/comimpl.h"
 #include "tests/support/ControlHost.h"
 #include "tulgd64/CGC.h"
@@ -422,6 +423,36 @@ TEST_F(ControlEvents, ExtentReinitialisesAnOffScreenGateway) {
     EXPECT_EQ(r.at("hr"), "0x00000000");
     EXPECT_EQ(r.at("gateway"), medium == Ovo::GraphicsGateway::kMediumOffScreen ? "200x100" : "idle");
   }
+}
+
+void FirstCallback(IView*, const char*, const VARIANT*, const VARIANT*) {}
+void SecondCallback(IView*, const char*, const VARIANT*, const VARIANT*) {}
+
+// The technology hands a callback to the control behind an interface of
+// it; an interface whose object is not the control (the model part answers
+// for the model) is refused and changes nothing.
+TEST_F(ControlEvents, DirectCallbackIsHandedOverThroughTheTechnology) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    IGlobalAPI_Tul* api = nullptr;
+    out["api"] = Hex(c.view->QueryInterface(IID_IGlobalAPI_Tul, reinterpret_cast<void**>(&api)));
+    if (api == nullptr) return;
+    ITechnology_Ovo* tech = nullptr;
+    static_cast<Ovo::IGlobalAPIEx_Tul*>(api)->GetTechnology("Ovo", reinterpret_cast<void**>(&tech));
+    api->Release();
+    if (tech == nullptr) return;
+    out["initial"] = c.ctl->GetAppCallback() == nullptr ? "none" : "set";
+    out["view"] = Hex(tech->SetTechnologyToAppCallback(reinterpret_cast<LONGLONG>(&FirstCallback), c.view));
+    out["model"] = Hex(tech->SetTechnologyToAppCallback(reinterpret_cast<LONGLONG>(&SecondCallback),
+                                                        c.ctl->GetInterface(&IID_IModel)));
+    out["callback"] = c.ctl->GetAppCallback() == &FirstCallback ? "first" : "other";
+    tech->Release();
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("api"), "0x00000000");
+  EXPECT_EQ(r.at("initial"), "none");
+  EXPECT_EQ(r.at("view"), "0x00000000");
+  EXPECT_EQ(r.at("model"), "0x8000FFFF");
+  EXPECT_EQ(r.at("callback"), "first");
 }
 
 }  // namespace
