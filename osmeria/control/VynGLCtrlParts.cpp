@@ -195,15 +195,7 @@ HRESULT VynGLCtrl::QueryOwnPart(IUnknown* part, REFIID own, bool alsoUnknown, RE
 
 // ---------------------------------------------------------------- counting and queries
 // Every part counts on the control.
-#define OVO_PART_COUNT(localClass)                  \
-  ULONG VynGLCtrl::X##localClass::AddRef() {        \
-    METHOD_PROLOGUE_(VynGLCtrl, localClass)         \
-    return pThis->ExternalAddRef();                 \
-  }                                                 \
-  ULONG VynGLCtrl::X##localClass::Release() {       \
-    METHOD_PROLOGUE_(VynGLCtrl, localClass)         \
-    return pThis->ExternalRelease();                \
-  }
+#define OVO_PART_COUNT(localClass) OVO_IMPLEMENT_PART_COUNT(VynGLCtrl, localClass)
 // A part answering its own interface (and IUnknown when asked).
 #define OVO_PART_OWN(localClass, iid, alsoUnknown)                                              \
   OVO_PART_COUNT(localClass)                                                                    \
