@@ -62,7 +62,7 @@ void VynGLCtrl::InitMembers() {
   auto* view = new View;
   if (GraphicsGateway* gateway = view->GetGateway()) {
     AttachGLDriver(gateway);
-    view->SetType(1);
+    view->SetType(kControlViewType);
   }
   view->CreateDefaultScene();
   AttachTulView(view);

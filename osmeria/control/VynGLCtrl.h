@@ -74,6 +74,12 @@ class VynGLCtrl : public TulCtrlDual {
     eDispidTalvaneEvent = 14,
   };
 
+  // Kinds of the model's notification record (VynNotify::kind).
+  enum ENotifyKind : LONG { eNotifyModelChange = 0, eNotifyCollision = 1, eNotifyRequest = 2 };
+  // The type the control's view gets when its gateway becomes the
+  // control's graphics driver.
+  static constexpr int kControlViewType = 1;
+
   // Flags of the control's registration with its model.
   static constexpr DWORD kNotifyDefault = Model::kNotifyContent;
   static constexpr DWORD kNotifyStructureEvents = Model::kNotifyStructure;

@@ -198,7 +198,8 @@ TEST_F(ControlEvents, StructureEventsFollowTheRequestAndTwoRequestsRegisterOnce)
     Ovo::Model* model = c.ctl->GetModelRend();
     const ULONG count = c.Count();
     const auto step = [&](const char* name, int request) {
-      if (request >= 0) Call(c.host.dispatch, 12, {IntVariant(eEventModelStructureChanged), BoolVariant(request)}, nullptr);
+      if (request >= 0)
+        Call(c.host.dispatch, 12, {IntVariant(eEventModelStructureChanged), BoolVariant(request != 0)}, nullptr);
       c.sink->fired.clear();
       model->Notify(Ovo::Model::kSubCodeStructure, model);
       out[name] = Events(*c.sink);
