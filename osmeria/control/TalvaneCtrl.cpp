@@ -18,20 +18,25 @@ IMPLEMENT_DYNCREATE(TalvaneCtrl, VynGLCtrl)
 BEGIN_MESSAGE_MAP(TalvaneCtrl, VynGLCtrl)
 END_MESSAGE_MAP()
 
-// The properties' change notifications join with the property handlers;
-// Save (7), SaveAs (8), UpdateSurface (9) and UpdateView (13) with the
-// members they call.
+// UpdateSurface (9) and UpdateView (13) join with the members they call.
 BEGIN_DISPATCH_MAP(TalvaneCtrl, VynGLCtrl)
-  DISP_PROPERTY_ID(TalvaneCtrl, "ModelPath", eDispidModelPath, m_strModelPath, VT_BSTR)
-  DISP_PROPERTY_ID(TalvaneCtrl, "ShowGlobalAxes", eDispidShowGlobalAxes, m_bShowGlobalAxes, VT_BOOL)
-  DISP_PROPERTY_ID(TalvaneCtrl, "ShowLocalAxes", eDispidShowLocalAxes, m_bShowLocalAxes, VT_BOOL)
-  DISP_PROPERTY_ID(TalvaneCtrl, "VynBackColor", eDispidVynBackColor, m_clrVynBackColor, VT_I4)
-  DISP_PROPERTY_ID(TalvaneCtrl, "RenderSolid", eDispidRenderSolid, m_bRenderSolid, VT_BOOL)
+  DISP_PROPERTY_NOTIFY_ID(TalvaneCtrl, "ModelPath", eDispidModelPath, m_strModelPath, OnModelPathChanged, VT_BSTR)
+  DISP_PROPERTY_NOTIFY_ID(TalvaneCtrl, "ShowGlobalAxes", eDispidShowGlobalAxes, m_bShowGlobalAxes,
+                          OnShowGlobalAxesChanged, VT_BOOL)
+  DISP_PROPERTY_NOTIFY_ID(TalvaneCtrl, "ShowLocalAxes", eDispidShowLocalAxes, m_bShowLocalAxes,
+                          OnShowLocalAxesChanged, VT_BOOL)
+  DISP_PROPERTY_NOTIFY_ID(TalvaneCtrl, "VynBackColor", eDispidVynBackColor, m_clrVynBackColor,
+                          OnVynBackColorChanged, VT_I4)
+  DISP_PROPERTY_NOTIFY_ID(TalvaneCtrl, "RenderSolid", eDispidRenderSolid, m_bRenderSolid, OnRenderSolidChanged,
+                          VT_BOOL)
   DISP_FUNCTION_ID(TalvaneCtrl, "GetModel", eDispidGetModel, GetModel, VT_UNKNOWN, VTS_NONE)
+  DISP_FUNCTION_ID(TalvaneCtrl, "Save", eDispidSave, Save, VT_BOOL, VTS_NONE)
+  DISP_FUNCTION_ID(TalvaneCtrl, "SaveAs", eDispidSaveAs, SaveAs, VT_BOOL, VTS_BSTR)
   DISP_FUNCTION_ID(TalvaneCtrl, "GetView", eDispidGetView, GetView, VT_UNKNOWN, VTS_NONE)
   DISP_FUNCTION_ID(TalvaneCtrl, "RequestClientDraw", eDispidRequestClientDraw, RequestClientDraw, VT_EMPTY, VTS_BOOL)
   DISP_FUNCTION_ID(TalvaneCtrl, "RequestEvent", eDispidRequestEvent, RequestEvent, VT_EMPTY, VTS_I4 VTS_BOOL)
-  DISP_PROPERTY_ID(TalvaneCtrl, "EmbeddedModel", eDispidEmbeddedModel, m_bEmbeddedModel, VT_BOOL)
+  DISP_PROPERTY_NOTIFY_ID(TalvaneCtrl, "EmbeddedModel", eDispidEmbeddedModel, m_bEmbeddedModel,
+                          OnEmbeddedModelChanged, VT_BOOL)
   DISP_PROPERTY_NOTIFY_ID(TalvaneCtrl, "TransparBackgrEnabled", eDispidTransparBackgrEnabled,
                           m_bTransparBackgrEnabled, OnTransparentBackgroundEnabledChanged, VT_BOOL)
 END_DISPATCH_MAP()

@@ -96,6 +96,7 @@ VynGLCtrl::~VynGLCtrl() {
     m_pViewPoint->Release();
     m_pViewPoint = nullptr;
   }
+  DetachViewSink();
   // The model releases the notification part when it unregisters it: the
   // count goes up first so that this Release cannot end the object again,
   // and is restored after.

@@ -37,10 +37,13 @@
 #include "platform/afxctl.h"
 #include "talvane.h"
 #include "tulbl64/ovons.h"
+#include "tulbl64/pc.h"
 #include "tulcom64/MenuOI.h"
+#include "tulcom64/TalvoModule.h"
 #include "tulcom64/TulCtrlDual.h"
 #include "tulgd64/CGC.h"
 #include "tulgme64/Model.h"
+#include "tulgme64/VynBlob.h"
 #include "tulvw64/View.h"
 #include "tulvw64/ViewPointVw.h"
 
@@ -107,15 +110,51 @@ class VynGLCtrl : public TulCtrlDual {
   void OnFinalRelease() override;
   // GetMessageMap, GetInterfaceMap: DECLARE_MESSAGE_MAP,
   // DECLARE_INTERFACE_MAP below.
+  // The property bag (VynGLCtrlProps.cpp): version 0x40003, the class
+  // library's properties, "ModelPath", "ShowGlobalAxes", "ShowLocalAxes",
+  // "VynBackColor", "RenderSolid", "PPBagVer" ("PropSchema 6"), then by
+  // schema "ModelSize", "EmbeddedModel" (2), "Visible" (3, written false,
+  // read and ignored), "ModelTul" (4, only with EmbeddedModel), "Mode5Tul"
+  // (5, written 0x60000 once, read and ignored), "TransparBackgrEnabled"
+  // (6). Loading stops after the first five when "PPBagVer" names no schema
+  // or cannot be read, and after "ModelTul" when its model does not load
+  // (the model keeps what it held).
+  void DoPropExchange(CPropExchange* pPX) override;
+  // Sets the reset-state flag; outside design mode empties ModelPath;
+  // clears the model; the class library's reset (the exchange with
+  // defaults); then the control-commons library's initialisation context
+  // when it is active.
+  void OnResetState() override;
+  // The first paint initialises (InitializeControl); a control that cannot
+  // be initialised draws in design mode, or the gateway's safe-mode
+  // picture. Then the view's frame and the gateway's picture (off-screen
+  // in the virtual render mode). (The 2D view type's own picture comes
+  // with the 2D view context.)
+  void OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid) override;
   // Draws nothing.
   void OnDrawMetafile(CDC* pDC, const CRect& rcBounds) override;
   // OnSetClientSite: the base's.
+  // The stock BackColor: on an initialised control the gateway's background
+  // (invalidated unless refused); always marked modified.
+  void OnBackColorChanged() override;
   // The primary verb (0) is handled (TRUE) and does nothing more; every
   // other verb goes to TulCtrlDual::OnDoVerb.
   BOOL OnDoVerb(LONG iVerb, LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect) override;
   // GetEventMap: the creatable class's map.
+  // A window found destroyed detaches the gateway and clears the
+  // initialised flag; then the class library's activation and, when not
+  // initialised, InitializeControl with the window's DC.
+  HRESULT OnActivateInPlace(BOOL bUIActivate, LPMSG pMsg) override;
   // The control module's binary path; empty without a control module.
   virtual CString GetModuleBinaryPath();
+  // One load or save of the context through the data-exchange library
+  // (VynGLCtrlModel.cpp): a format of eCADFormatUnknown is detected from
+  // the path; the modeller's own formats (STEP, IGES, BREP) go through
+  // TulCtrl::Persist and answer its result, the others through a
+  // DataExchangeManager. Loading then applies the axes properties and, on
+  // an initialised control, updates the scene. False when the load or save
+  // failed (the model is then as it was).
+  virtual bool SerializeModel(PC& pc);
   // The control module (the application object); none here.
   virtual VynControlModule* GetControlModule();
   // TrackContextMenu, ExecuteCommand come with the context menu.
@@ -140,8 +179,58 @@ class VynGLCtrl : public TulCtrlDual {
   // CurrentObjectChanged (11) with a VT_UNKNOWN VARIANT of the section
   // (null allowed).
   virtual void FireCurrentObjectChanged(IUnknown* section);
+  // Without EmbeddedModel: the model from ResolveModelPath (store false)
+  // or saved there (store true). Without a model, false; an empty resolved
+  // path clears the model and answers false. Storing answers
+  // SerializeModel's result. Loading attaches the view, makes the first
+  // entity current when the gateway asks for it (flag 512) and answers
+  // true also when the file could not be loaded: the model then keeps what
+  // it held and the log gets entry "348 <path>".
+  virtual bool LoadModel(bool store);
+  // The first paint's and in-place activation's initialisation: model
+  // attached, the ModelPath model loaded, the graphics control readied,
+  // view message sink and owner set. True once initialised; in design mode
+  // false (later calls return false at once); false, to be tried again,
+  // when the graphics control cannot be readied.
+  virtual bool InitializeControl(CDC* pDC);
   // Empty here.
   virtual void OnAbout();
+
+  // ---------------------------------------------------------------- model path, loading, saving
+  // The named mutex held while a new ModelPath is applied.
+  static const char* const kModelPathMutexName;  // "VynGLCtrl_OnModelURLChanged"
+  // The version the property exchange writes.
+  static constexpr DWORD kPropVersion = 0x40003;
+
+  // Empty for an empty ModelPath and, in design mode, for a relative one
+  // beginning with "<EXEPATH>"; else ExpandPathMacros of ModelPath.
+  CString ResolveModelPath();
+  // "<EXEPATH>", "<OCXPATH>" and relative paths (PathMacros.h) against the
+  // host program's folder, the control's own folder and the installation
+  // folder of the control module.
+  static CString ExpandPathMacros(const CString& text);
+  // Save (7): LoadModel(true).
+  BOOL Save();
+  // SaveAs (8): ModelPath becomes the path (whatever the outcome), then
+  // LoadModel(true); marked modified on success. In the 2D view type a path
+  // with the extension "emf" asks for the 2D view's metafile: false while
+  // the control has no 2D view context.
+  BOOL SaveAs(LPCSTR path);
+  // The model to (store) or from a blob through a temporary file of the
+  // format (0 QMF, 1 VRML, 2 STL; ControlPersist.h), deleted on every path.
+  bool SerializeThroughFile(VynBlob& blob, bool store, int format);
+
+  // ---------------------------------------------------------------- property changes
+  // ModelPath: under the named mutex (released on every path), the view
+  // reset, LoadModel(false), the gateway told of the replaced model, the
+  // extended attributes reset, marked modified, invalidated.
+  void OnModelPathChanged();
+  void OnShowGlobalAxesChanged();
+  void OnShowLocalAxesChanged();
+  // The gateway's background; nothing more when the gateway refuses it.
+  void OnVynBackColorChanged();
+  void OnRenderSolidChanged();
+  void OnEmbeddedModelChanged();
 
   // ---------------------------------------------------------------- other operations
   // Stores the direct application callback (null clears it).
@@ -307,6 +396,19 @@ class VynGLCtrl : public TulCtrlDual {
 
   // Construction's member set-up over a new model (above).
   void InitMembers();
+
+  // The property exchange's and reset's helpers (VynGLCtrlProps.cpp): the
+  // default of VynBackColor (the gateway's background, else the default
+  // colour); after loading, the gateway's background, the model's surface
+  // type, invalidated and modified; the initialisation context's settings.
+  COLORREF DefaultBackColor() const;
+  void ApplyRenderProperties();
+  void ApplyInitialisationContext(const ControlInitialisationContextTul& context);
+  // XViewIntern as the gateway's view message sink. The gateway's
+  // reference does not count on the control (it is given back at once and
+  // taken again when the sink is detached at destruction).
+  void AttachViewSink();
+  void DetachViewSink();
   // Registers the XNotify part with the model (a second registration only
   // changes the flags); a reference the model takes is given back.
   void RegisterWithModel(DWORD flags);

@@ -409,8 +409,8 @@ TEST_F(ControlEvents, PrimaryVerbIsHandledWithoutEffect) {
   EXPECT_EQ(r.at("then"), "shown");
 }
 
-// A new extent re-initialises the gateway only while it renders
-// off-screen.
+// A new extent re-initialises the gateway (readied for the window at
+// activation) only while it renders off-screen.
 TEST_F(ControlEvents, ExtentReinitialisesAnOffScreenGateway) {
   for (const int medium : {Ovo::GraphicsGateway::kMediumWindow, Ovo::GraphicsGateway::kMediumOffScreen}) {
     const Report r = RunWithControl(box, [medium](EmbeddedControl& c, Report& out) {
@@ -422,7 +422,7 @@ TEST_F(ControlEvents, ExtentReinitialisesAnOffScreenGateway) {
     });
     ASSERT_EQ(r.count("died"), 0u) << r.at("died");
     EXPECT_EQ(r.at("hr"), "0x00000000");
-    EXPECT_EQ(r.at("gateway"), medium == Ovo::GraphicsGateway::kMediumOffScreen ? "200x100" : "idle");
+    EXPECT_EQ(r.at("gateway"), medium == Ovo::GraphicsGateway::kMediumOffScreen ? "200x100" : "300x250");
   }
 }
 

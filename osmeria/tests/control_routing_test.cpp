@@ -195,28 +195,30 @@ TEST_F(ControlRouting, EveryPartRefusesANullOutPointer) {
 }
 
 TEST_F(ControlRouting, SecondViewPartAnswersOnlyOnceTheControlIsInitialised) {
-  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+  const auto ask = [](EmbeddedControl& c, Report& out, const std::string& when) {
     const Answers answers(c);
     IUnknown* view2 = c.ctl->GetInterface(&IID_IView2);
     for (const auto& [name, iid] : {std::pair{"IView2", &IID_IView2}, std::pair{"IUnknown", &IID_IUnknown},
-                                    std::pair{"native", &IID_NativeObject}, std::pair{"ole", &IID_IOleObject}}) {
-      out[std::string("before ") + name] = Ask(c, answers, view2, *iid);
-    }
-    c.ctl->m_bInitialized = 1;
-    for (const auto& [name, iid] : {std::pair{"IView2", &IID_IView2}, std::pair{"IUnknown", &IID_IUnknown},
                                     std::pair{"native", &IID_NativeObject}, std::pair{"ole", &IID_IOleObject},
-                                    std::pair{"2D", &IID_I2DView_Tul}}) {
-      out[std::string("after ") + name] = Ask(c, answers, view2, *iid);
-    }
-  });
+                                    std::pair{"2D", &IID_I2DView_Tul}})
+      out[when + " " + name] = Ask(c, answers, view2, *iid);
+    out[when + " initialised"] = c.ctl->IsInitialized() ? "yes" : "no";
+  };
+  // Activation in place initialises the control.
+  const Report r = RunWithControl(
+      box, [&](EmbeddedControl& c, Report& out) { ask(c, out, "after"); }, nullptr,
+      [&](EmbeddedControl& c, Report& out) { ask(c, out, "before"); });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
-  for (const char* name : {"IView2", "IUnknown", "native", "ole"})
+  EXPECT_EQ(r.at("before initialised"), "no");
+  for (const char* name : {"IView2", "IUnknown", "native", "ole", "2D"})
     EXPECT_EQ(r.at(std::string("before ") + name), "0x80004002 null +0") << name;
+  EXPECT_EQ(r.at("after initialised"), "yes");
   EXPECT_EQ(r.at("after IView2"), "0x00000000 XView2 +1");
   EXPECT_EQ(r.at("after IUnknown"), "0x00000000 XView2 +1");
   EXPECT_EQ(r.at("after native"), "0x00000000 control object +0");
   EXPECT_EQ(r.at("after ole"), "0x00000000 control's IOleObject +1");
   EXPECT_EQ(r.at("after 2D"), "0x80004002 null +0");
+  EXPECT_EQ(r.at("unload"), "0x00000000");
 }
 
 // A model whose query asks the control's model part again, once, for the

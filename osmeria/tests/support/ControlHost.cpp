@@ -46,8 +46,8 @@ std::vector<EventSink::Fired> EventSink::Of(DISPID id) const {
   return out;
 }
 
-Report RunWithControl(Sandbox& box, const std::function<void(EmbeddedControl&, Report&)>& body,
-                      const std::function<void(Report&)>& after) {
+Report RunWithControl(Sandbox& box, const ControlBody& body, const std::function<void(Report&)>& after,
+                      const ControlBody& before) {
   const std::string path = InstallLibrary(box, OSMERIA_OCX, "Suite", false);
   return RunInChild([&](Report& out) {
     CoInitialize(nullptr);
@@ -64,13 +64,14 @@ Report RunWithControl(Sandbox& box, const std::function<void(EmbeddedControl&, R
       c.host.sink->Release();
       c.sink = new EventSink;
       c.host.sink = c.sink;
-      out["embed"] = c.host.Embed(c.unknown, DIID__DTalvaneEvents, false) ? "ok" : Hex(c.host.lastHr);
       c.unknown->QueryInterface(IID_IView, reinterpret_cast<void**>(&c.view));
       if (c.view != nullptr) {
         void* native = nullptr;
         c.view->QueryInterface(IID_NativeObject, &native);
         c.ctl = static_cast<Ovo::VynGLCtrl*>(native);
       }
+      if (before && c.ctl != nullptr) c.host.beforeActivation = [&](IDispatch*) { before(c, out); };
+      out["embed"] = c.host.Embed(c.unknown, DIID__DTalvaneEvents, false) ? "ok" : Hex(c.host.lastHr);
       if (c.ctl != nullptr) body(c, out);
       if (c.view != nullptr) c.view->Release();
       c.host.Unembed();

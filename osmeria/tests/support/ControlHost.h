@@ -52,10 +52,13 @@ struct EmbeddedControl {
 
 // Loads the library (installed in the sandbox) in a child, embeds a control
 // and runs body; then unembeds and releases everything and reports
-// "unload" (DllCanUnloadNow) and "created" (the creation's result); after,
-// when given, runs last, once the control is gone.
-Report RunWithControl(Sandbox& box, const std::function<void(EmbeddedControl&, Report&)>& body,
-                      const std::function<void(Report&)>& after = nullptr);
+// "unload" (DllCanUnloadNow) and "created" (the creation's result). When
+// given, before runs on the control after its state is loaded and before
+// it is activated (the control is not initialised yet), and after runs
+// last, once the control is gone.
+using ControlBody = std::function<void(EmbeddedControl&, Report&)>;
+Report RunWithControl(Sandbox& box, const ControlBody& body, const std::function<void(Report&)>& after = nullptr,
+                      const ControlBody& before = nullptr);
 
 // Property get, property put and method call by dispid; the answer's HRESULT.
 HRESULT PropGet(IDispatch* d, DISPID id, VARIANT* value);
