@@ -4,8 +4,9 @@
 
 #include "TulApiComProxy.h"
 #include "VynGLCtrl.h"
-#include "tuldex64/DataExchangeManager.h"
+#include "tulbl64/nativeobject.h"
 #include "tulbl64/vynstring.h"
+#include "tuldex64/DataExchangeManager.h"
 #include "tulgme64/GeomModule.h"
 #include "tulmod64/ModellerModule.h"
 
@@ -124,7 +125,14 @@ LONG DynaModuleTalvo::XTechnology_Ovo::execute(LONGLONG /*object*/, char* /*oper
 
 HRESULT DynaModuleTalvo::XTechnology_Ovo::SetTechnologyToAppCallback(LONGLONG func, IUnknown* implementnObj) {
   if (func == 0 || implementnObj == nullptr) return DISP_E_PARAMNOTOPTIONAL;
-  return E_NOTIMPL;
+  void* native = nullptr;
+  if (implementnObj->QueryInterface(IID_NativeObject, &native) != S_OK || native == nullptr) return E_UNEXPECTED;
+  // The objects that answer the native query are the library's own
+  // objects, each a CObject at the start of its object.
+  auto* object = static_cast<CObject*>(native);
+  if (!object->IsKindOf(RUNTIME_CLASS(VynGLCtrl))) return E_UNEXPECTED;
+  static_cast<VynGLCtrl*>(object)->SetAppCallback(reinterpret_cast<TalvaneAppCallback>(func));
+  return S_OK;
 }
 
 HRESULT DynaModuleTalvo::XTechnology_Ovo::GetInterface2(LONGLONG pointer, char* pointerType, IUnknown* /*context*/,

@@ -77,8 +77,9 @@ class DynaModuleTalvo : public DynaModule {
     HRESULT STDMETHODCALLTYPE GetInterface(LONGLONG pointer, char* pointerType, char* interfaceName,
                                            void** object) override;
     LONG STDMETHODCALLTYPE execute(LONGLONG object, char* operation, LONGLONG param0, LONGLONG param1) override;
-    // 0x8002000F when either is null. Handing func to the control behind
-    // implementnObj needs the control object: until then 0x80004001.
+    // 0x8002000F when either is null; 0x8000FFFF when the object behind
+    // implementnObj (IID_NativeObject) is not a control. Else func becomes
+    // that control's direct application callback (a TalvaneAppCallback).
     HRESULT STDMETHODCALLTYPE SetTechnologyToAppCallback(LONGLONG func, IUnknown* implementnObj) override;
     // GetInterface without the context.
     HRESULT STDMETHODCALLTYPE GetInterface2(LONGLONG pointer, char* pointerType, IUnknown* context,

@@ -62,7 +62,7 @@ void VynGLCtrl::InitMembers() {
   auto* view = new View;
   if (GraphicsGateway* gateway = view->GetGateway()) {
     AttachGLDriver(gateway);
-    view->SetType(1);
+    view->SetType(kControlViewType);
   }
   view->CreateDefaultScene();
   AttachTulView(view);
@@ -183,13 +183,6 @@ void VynGLCtrl::FireCurrentObjectChanged(IUnknown* section) {
   v.vt = VT_UNKNOWN;
   v.punkVal = section;  // not counted: the event's copy counts
   FireEvent(eDispidCurrentObjectChanged, EVENT_PARAM(VTS_VARIANT), &v);
-}
-
-void VynGLCtrl::FireClientDraw() { FireEvent(eDispidClientDraw, EVENT_PARAM(VTS_NONE)); }
-
-void VynGLCtrl::FireTalvaneEvent(LONG type, const VARIANT& param0, VARIANT* param1) {
-  FireEvent(eDispidTalvaneEvent, EVENT_PARAM(VTS_I4 VTS_VARIANT VTS_PVARIANT), static_cast<int>(type), &param0,
-            param1);
 }
 
 void VynGLCtrl::OnAbout() {}

@@ -77,6 +77,12 @@ class VynGLCtrl : public TulCtrlDual {
     eDispidTalvaneEvent = 14,
   };
 
+  // Kinds of the model's notification record (VynNotify::kind).
+  enum ENotifyKind : LONG { eNotifyModelChange = 0, eNotifyCollision = 1, eNotifyRequest = 2 };
+  // The type the control's view gets when its gateway becomes the
+  // control's graphics driver.
+  static constexpr int kControlViewType = 1;
+
   // Flags of the control's registration with its model.
   static constexpr DWORD kNotifyDefault = Model::kNotifyContent;
   static constexpr DWORD kNotifyStructureEvents = Model::kNotifyStructure;
@@ -236,11 +242,14 @@ class VynGLCtrl : public TulCtrlDual {
   // TulCtrlDual::RequestEvent.
   void RequestEvent(int kind, BOOL request);
   // ClientDraw (12).
-  void FireClientDraw();
+  void FireClientDraw() { FireEvent(eDispidClientDraw, EVENT_PARAM(VTS_NONE)); }
   // TalvaneEvent (14) with the type, param0 by value and param1 by
   // reference: what the host writes into param1 is the caller's (it clears
   // it).
-  void FireTalvaneEvent(LONG type, const VARIANT& param0, VARIANT* param1);
+  void FireTalvaneEvent(LONG type, const VARIANT& param0, VARIANT* param1) {
+    FireEvent(eDispidTalvaneEvent, EVENT_PARAM(VTS_I4 VTS_VARIANT VTS_PVARIANT), static_cast<int>(type), &param0,
+              param1);
+  }
 
   // The external models (one reference each).
   const std::vector<Model*>& GetExternalModels() const { return m_externModels; }

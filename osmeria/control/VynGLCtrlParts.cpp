@@ -195,15 +195,7 @@ HRESULT VynGLCtrl::QueryOwnPart(IUnknown* part, REFIID own, bool alsoUnknown, RE
 
 // ---------------------------------------------------------------- counting and queries
 // Every part counts on the control.
-#define OVO_PART_COUNT(localClass)                  \
-  ULONG VynGLCtrl::X##localClass::AddRef() {        \
-    METHOD_PROLOGUE_(VynGLCtrl, localClass)         \
-    return pThis->ExternalAddRef();                 \
-  }                                                 \
-  ULONG VynGLCtrl::X##localClass::Release() {       \
-    METHOD_PROLOGUE_(VynGLCtrl, localClass)         \
-    return pThis->ExternalRelease();                \
-  }
+#define OVO_PART_COUNT(localClass) OVO_IMPLEMENT_PART_COUNT(VynGLCtrl, localClass)
 // A part answering its own interface (and IUnknown when asked).
 #define OVO_PART_OWN(localClass, iid, alsoUnknown)                                              \
   OVO_PART_COUNT(localClass)                                                                    \
@@ -300,7 +292,7 @@ OVO_PART_OWN(Notify, IID_INotify, true)
 HRESULT VynGLCtrl::XNotify::OnNotify(VynNotify* record) {
   METHOD_PROLOGUE_EX(VynGLCtrl, Notify)
   if (!record) return kBadArgument;
-  if (record->kind == 1) {
+  if (record->kind == eNotifyCollision) {
     VARIANT first, second;
     SetUnknown(first, record->section0);
     SetUnknown(second, record->section1);
@@ -311,7 +303,7 @@ HRESULT VynGLCtrl::XNotify::OnNotify(VynNotify* record) {
     if (record->section1) record->section1->Release();
     return S_OK;
   }
-  if (record->kind == 0 && record->subCode == Model::kSubCodeStructure && pThis->m_byStructureEvent) {
+  if (record->kind == eNotifyModelChange && record->subCode == Model::kSubCodeStructure && pThis->m_byStructureEvent) {
     VARIANT param0, param1;
     SetUint(param0, 0);
     SetUint(param1, 0);

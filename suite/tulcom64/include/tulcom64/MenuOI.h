@@ -21,7 +21,7 @@ class MenuOI : public RefObj {
 
   // The sub-menu at the index (not counted), or null: this stand-in has
   // none.
-  MenuOI* GetSubMenu(int index) const;
+  virtual MenuOI* GetSubMenu(int index) const;
 };
 
 OVO_NAMESPACE_END
