@@ -58,20 +58,8 @@ VARIANT Text(const char* s) {
   v.bstrVal = SysAllocStringUtf8(s);
   return v;
 }
-VARIANT Long(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-VARIANT Bool(bool b) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
+VARIANT Long(LONG n) { return IntVariant(n); }
+VARIANT Bool(bool b) { return BoolVariant(b); }
 VARIANT Bytes(const std::vector<BYTE>& bytes) {
   VARIANT v;
   VariantInit(&v);
