@@ -289,6 +289,28 @@ TEST_P(BadModelFile, KeepsTheModelAnswersTrueAndLogsThePath) {
 INSTANTIATE_TEST_SUITE_P(Files, BadModelFile, ::testing::ValuesIn(kBadFiles),
                          [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
 
+TEST_F(ControlModel, FirstEntityBecomesCurrentOnlyWhenTheGatewayAsks) {
+  WriteStep("part.step");
+  const Report r = RunInChild([&](Report& out) {
+    ControlFactory factory(library);
+    for (const bool ask : {false, true}) {
+      Embedding host;
+      if (!factory.Embed(host, false)) return;
+      Ovo::TulCtrlDual* ctl = NativeControl(host.dispatch);
+      if (ctl == nullptr) return;
+      ctl->GrGateway()->Enable(Ovo::GraphicsGateway::kFlagMakeCurrent, ask);
+      PutText(host.dispatch, TalvaneCtrl::eDispidModelPath, "part.step");
+      const Ovo::Entity* current = ctl->GetTulViewEx()->GetCurrentEntityManager(true)->GetCurrentEntity();
+      out[ask ? "asked" : "not asked"] = current == nullptr                              ? "none"
+                                         : current == ctl->GetModelRend()->GetEntity(0) ? "first"
+                                                                                         : "other";
+    }
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("not asked"), "none");
+  EXPECT_EQ(r.at("asked"), "first");
+}
+
 // ---------------------------------------------------------------- saving
 TEST_F(ControlModel, FailedSavesAnswerFalseAndSaveAsKeepsTheNewPath) {
   WriteStep("part.step");
