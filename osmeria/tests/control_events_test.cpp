@@ -142,6 +142,31 @@ TEST_F(ControlEvents, PropertiesArePutAndReadByDispid) {
     EXPECT_EQ(r.at(k.label), std::string("0x00000000 0x00000000 ") + k.got) << k.label;
 }
 
+// Each put by dispid runs the property's change handler: what it reached.
+TEST_F(ControlEvents, PutsRunTheChangeHandlers) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::Model* model = c.ctl->GetModelRend();
+    Ovo::GraphicsGateway* g = c.ctl->GrGateway();
+    PropPut(c.host.dispatch, 2, BoolVariant(true));
+    out["global axes"] = model->GetDrawAxis() ? "drawn" : "not";
+    PropPut(c.host.dispatch, 3, BoolVariant(true));
+    out["local axes"] = model->GetLocalFrames() ? "drawn" : "not";
+    PropPut(c.host.dispatch, 4, IntVariant(0x112233));
+    out["background"] = std::to_string(g->GetBackground().GetBackColor());
+    PropPut(c.host.dispatch, 5, BoolVariant(false));
+    out["surface"] = std::to_string(model->GetSurfaceType());
+    c.ctl->SetModifiedFlag(FALSE);
+    PropPut(c.host.dispatch, 14, BoolVariant(true));
+    out["embedded"] = c.ctl->IsModified() ? "modified" : "unchanged";
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("global axes"), "drawn");
+  EXPECT_EQ(r.at("local axes"), "drawn");
+  EXPECT_EQ(r.at("background"), std::to_string(0x112233));
+  EXPECT_EQ(r.at("surface"), std::to_string(Ovo::BaseModel::eSurfaceWireframe));
+  EXPECT_EQ(r.at("embedded"), "modified");
+}
+
 TEST_F(ControlEvents, TransparentBackgroundReachesTheGatewayAndMarksTheControlModified) {
   const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
     c.ctl->SetModifiedFlag(FALSE);
