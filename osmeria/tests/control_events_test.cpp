@@ -69,6 +69,7 @@ TEST_F(ControlEvents, NewControlHoldsItsModelViewAndGatewayAndIsRegisteredWithTh
     DWORD status = 0;
     c.host.object->GetMiscStatus(DVASPECT_CONTENT, &status);
     out["status"] = Hex(static_cast<HRESULT>(status));
+    out["binary"] = c.ctl->GetModuleBinaryPath().GetString();
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
   EXPECT_EQ(r.at("created"), "0x00000000");
@@ -81,6 +82,7 @@ TEST_F(ControlEvents, NewControlHoldsItsModelViewAndGatewayAndIsRegisteredWithTh
   EXPECT_EQ(r.at("menu"), "enabled");
   EXPECT_EQ(r.at("color"), std::to_string(kDefaultBack));
   EXPECT_EQ(r.at("status"), "0x00020191");
+  EXPECT_EQ(r.at("binary"), "C:\\Suite\\Osmeria.ocx");
   // The model's registration does not keep the control alive.
   EXPECT_EQ(r.at("unload"), "0x00000000");
 }
