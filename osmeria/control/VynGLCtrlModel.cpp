@@ -26,7 +26,14 @@ CString VynGLCtrl::ResolveModelPath() {
 CString VynGLCtrl::ExpandPathMacros(const CString& text) {
   ModuleFolders* folders = theModuleState.GetFolders();
   const PathMacroFolders macros{
-      [] { return CString(VynPath::GetModulePath()); },
+      [] {
+        // The program's file; normalising takes a name without a dot (as
+        // programs here have) for a folder and ends it with a backslash.
+        CString program = VynPath::GetModulePath();
+        if (program.GetLength() > 0 && program[program.GetLength() - 1] == '\\')
+          program = program.Left(program.GetLength() - 1);
+        return program;
+      },
       [folders] { return folders != nullptr ? CString(folders->GetOwnPath()) : CString(); },
       [folders] { return folders != nullptr ? folders->GetInstallFolder() : CString(); }};
   return ExpandPathMacroText(text, macros);
