@@ -70,6 +70,9 @@ TEST_F(ControlEvents, NewControlHoldsItsModelViewAndGatewayAndIsRegisteredWithTh
     c.host.object->GetMiscStatus(DVASPECT_CONTENT, &status);
     out["status"] = Hex(static_cast<HRESULT>(status));
     out["binary"] = c.ctl->GetModuleBinaryPath().GetString();
+    ULONG pages = 0;
+    const CLSID* ids = c.ctl->GetPropPageIDs(pages);
+    for (ULONG i = 0; i < pages; ++i) out["pages"] += GuidToString(ids[i]);
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
   EXPECT_EQ(r.at("created"), "0x00000000");
@@ -83,6 +86,8 @@ TEST_F(ControlEvents, NewControlHoldsItsModelViewAndGatewayAndIsRegisteredWithTh
   EXPECT_EQ(r.at("color"), std::to_string(kDefaultBack));
   EXPECT_EQ(r.at("status"), "0x00020191");
   EXPECT_EQ(r.at("binary"), "C:\\Suite\\Osmeria.ocx");
+  // The general page, then the render page.
+  EXPECT_EQ(r.at("pages"), "{A6BA1ACE-E431-4400-9562-F6563E8B8071}{7ADF34BD-8B02-41D8-A52C-7EBA3A0E7FE1}");
   // The model's registration does not keep the control alive.
   EXPECT_EQ(r.at("unload"), "0x00000000");
 }
