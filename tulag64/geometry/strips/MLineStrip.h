@@ -467,6 +467,20 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // Dump as "MLineStrip %#8x" with the strip's address.
   void Dp();
 
+  // ---- network node records of the connectors (MLineStripRecords.cpp)
+  // Emptied, then the depth of each connector's node record where it has
+  // one.
+  void GetZRange(RangeR1& range) const;
+  // Marks corner connectors with the primary flag. Connectors whose node
+  // record is valid and lists exactly two lines take part, with the least
+  // angle of the record (Point2D::GetExCornerAngle; a record whose angle
+  // cannot be computed does not take part). First those with an angle in (a2, pi + 1e-10);
+  // then, when two or more are marked, with g the largest distance between
+  // a marked connector and the marked one before it in list order, until
+  // nothing changes: those with an angle in (a1, pi + 1e-10) that lie
+  // within 2g of a marked list neighbour. Nothing below two connectors.
+  void MarkNonClosedCurvePoints(double a1, double a2);
+
  protected:
   XStripIntern m_xStripIntern;
   ULONG m_nRefCount = 1;
