@@ -56,7 +56,7 @@ class TalvaneCtrl : public VynGLCtrl {
   // The general page {A6BA1ACE-E431-4400-9562-F6563E8B8071}, then the
   // render page {7ADF34BD-8B02-41D8-A52C-7EBA3A0E7FE1}; answers the page
   // ids and sets count to 2.
-  LPCLSID GetPropPageIDs(ULONG& count);
+  LPCLSID GetPropPageIDs(ULONG& count) override;
   // theApp.
   VynControlModule* GetControlModule() override;
 

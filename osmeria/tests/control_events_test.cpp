@@ -62,16 +62,18 @@ TEST_F(ControlEvents, NewControlHoldsItsModelViewAndGatewayAndIsRegisteredWithTh
     out["scene"] = c.ctl->GetTulViewEx()->GetSceneManager(false) != nullptr ? "yes" : "no";
     out["clients"] = std::to_string(c.ctl->GetModelRend()->GetClientCount());
     out["menu"] = c.ctl->IsContextMenuEnabled() ? "enabled" : "disabled";
-    VARIANT color;
-    VariantInit(&color);
-    PropGet(c.host.dispatch, 4, &color);
+    const VARIANT color = Get(c.host.dispatch, 4);
     out["color"] = color.vt == VT_I4 ? std::to_string(color.lVal) : "?";
     DWORD status = 0;
     c.host.object->GetMiscStatus(DVASPECT_CONTENT, &status);
     out["status"] = Hex(static_cast<HRESULT>(status));
+    out["binary"] = c.ctl->GetModuleBinaryPath().GetString();
+    ULONG pages = 0;
+    const CLSID* ids = c.ctl->GetPropPageIDs(pages);
+    for (ULONG i = 0; i < pages; ++i) out["pages"] += GuidToString(ids[i]);
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
-  EXPECT_EQ(r.at("created"), "0x00000000");
+  EXPECT_EQ(r.at("created"), "yes");
   EXPECT_EQ(r.at("embed"), "ok");
   EXPECT_EQ(r.at("size"), "300x250");
   EXPECT_EQ(r.at("gateway"), "the view's");
@@ -81,6 +83,9 @@ TEST_F(ControlEvents, NewControlHoldsItsModelViewAndGatewayAndIsRegisteredWithTh
   EXPECT_EQ(r.at("menu"), "enabled");
   EXPECT_EQ(r.at("color"), std::to_string(kDefaultBack));
   EXPECT_EQ(r.at("status"), "0x00020191");
+  EXPECT_EQ(r.at("binary"), "C:\\Suite\\Osmeria.ocx");
+  // The general page, then the render page.
+  EXPECT_EQ(r.at("pages"), "{A6BA1ACE-E431-4400-9562-F6563E8B8071}{7ADF34BD-8B02-41D8-A52C-7EBA3A0E7FE1}");
   // The model's registration does not keep the control alive.
   EXPECT_EQ(r.at("unload"), "0x00000000");
 }
@@ -105,14 +110,10 @@ const PropertyCase kProperties[] = {
     {"transparent background", 15, VT_BOOL, "1", "-1"},
 };
 
-VARIANT ValueOf(const PropertyCase& k) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = k.vt;
-  if (k.vt == VT_BSTR) v.bstrVal = SysAllocStringUtf8(k.put);
-  if (k.vt == VT_BOOL) v.boolVal = std::string(k.put) == "1" ? VARIANT_TRUE : VARIANT_FALSE;
-  if (k.vt == VT_I4) v.lVal = std::stol(k.put);
-  return v;
+HRESULT PutValue(IDispatch* d, const PropertyCase& k) {
+  if (k.vt == VT_BSTR) return PutText(d, k.id, k.put);
+  if (k.vt == VT_BOOL) return PutBool(d, k.id, std::string(k.put) == "1");
+  return PutLong(d, k.id, std::stol(k.put));
 }
 
 std::string TextOf(const VARIANT& v) {
@@ -127,28 +128,49 @@ std::string TextOf(const VARIANT& v) {
 TEST_F(ControlEvents, PropertiesArePutAndReadByDispid) {
   const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
     for (const PropertyCase& k : kProperties) {
-      VARIANT in = ValueOf(k);
-      const HRESULT put = PropPut(c.host.dispatch, k.id, in);
-      VariantClear(&in);
-      VARIANT got;
-      VariantInit(&got);
-      const HRESULT get = PropGet(c.host.dispatch, k.id, &got);
-      out[k.label] = Hex(put) + " " + Hex(get) + " " + TextOf(got);
+      const HRESULT put = PutValue(c.host.dispatch, k);
+      VARIANT got = Get(c.host.dispatch, k.id);
+      out[k.label] = Hex(put) + " " + TextOf(got);
       VariantClear(&got);
     }
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
   for (const PropertyCase& k : kProperties)
-    EXPECT_EQ(r.at(k.label), std::string("0x00000000 0x00000000 ") + k.got) << k.label;
+    EXPECT_EQ(r.at(k.label), std::string("0x00000000 ") + k.got) << k.label;
+}
+
+// Each put by dispid runs the property's change handler: what it reached.
+TEST_F(ControlEvents, PutsRunTheChangeHandlers) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::Model* model = c.ctl->GetModelRend();
+    Ovo::GraphicsGateway* g = c.ctl->GrGateway();
+    PutBool(c.host.dispatch, 2, true);
+    out["global axes"] = model->GetDrawAxis() ? "drawn" : "not";
+    PutBool(c.host.dispatch, 3, true);
+    out["local axes"] = model->GetLocalFrames() ? "drawn" : "not";
+    PutLong(c.host.dispatch, 4, 0x112233);
+    out["background"] = std::to_string(g->GetBackground().GetBackColor());
+    PutBool(c.host.dispatch, 5, false);
+    out["surface"] = std::to_string(model->GetSurfaceType());
+    c.ctl->SetModifiedFlag(FALSE);
+    PutBool(c.host.dispatch, 14, true);
+    out["embedded"] = c.ctl->IsModified() ? "modified" : "unchanged";
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("global axes"), "drawn");
+  EXPECT_EQ(r.at("local axes"), "drawn");
+  EXPECT_EQ(r.at("background"), std::to_string(0x112233));
+  EXPECT_EQ(r.at("surface"), std::to_string(Ovo::BaseModel::eSurfaceWireframe));
+  EXPECT_EQ(r.at("embedded"), "modified");
 }
 
 TEST_F(ControlEvents, TransparentBackgroundReachesTheGatewayAndMarksTheControlModified) {
   const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
     c.ctl->SetModifiedFlag(FALSE);
-    PropPut(c.host.dispatch, 15, BoolVariant(true));
+    PutBool(c.host.dispatch, 15, true);
     out["on"] = c.ctl->GrGateway()->GetBackground().IsTransparencyEnabled() ? "transparent" : "opaque";
     out["modified"] = c.ctl->IsModified() ? "yes" : "no";
-    PropPut(c.host.dispatch, 15, BoolVariant(false));
+    PutBool(c.host.dispatch, 15, false);
     out["off"] = c.ctl->GrGateway()->GetBackground().IsTransparencyEnabled() ? "transparent" : "opaque";
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");

@@ -48,6 +48,8 @@ class ControlFactory {
   ControlFactory& operator=(const ControlFactory&) = delete;
 
   bool IsReady() const { return m_pFactory != nullptr; }
+  // The library's DllCanUnloadNow (E_FAIL when it has none).
+  HRESULT CanUnloadNow() const { return m_lib.canUnloadNow != nullptr ? m_lib.canUnloadNow() : E_FAIL; }
   // A new control, or null; the caller holds the reference.
   IUnknown* Create();
   // Creates a control and embeds it (site, bag or new, sink, activation);

@@ -6,10 +6,6 @@
 
 namespace ovotest {
 
-namespace {
-constexpr CLSID kControlClass = {0x1BF74BAF, 0xDAB3, 0x4A68, {0xA6, 0xEC, 0x40, 0x9E, 0x7A, 0xAA, 0x24, 0xBB}};
-}  // namespace
-
 HRESULT EventSink::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                           EXCEPINFO* info, UINT* argErr) {
   Fired f{id, {}};
@@ -50,16 +46,12 @@ Report RunWithControl(Sandbox& box, const ControlBody& body, const std::function
                       const ControlBody& before) {
   const std::string path = InstallLibrary(box, OSMERIA_OCX, "Suite", false);
   return RunInChild([&](Report& out) {
-    CoInitialize(nullptr);
-    ControlLibrary lib;
-    if (!LoadLibraryExports(path, lib)) return;
-    IClassFactory* factory = nullptr;
-    lib.getClassObject(kControlClass, IID_IClassFactory, reinterpret_cast<void**>(&factory));
-    if (factory == nullptr) return;
+    ControlFactory factory(path);
+    if (!factory.IsReady()) return;
     {
       EmbeddedControl c;
-      out["created"] = Hex(factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&c.unknown)));
-      factory->Release();
+      c.unknown = factory.Create();
+      out["created"] = c.unknown != nullptr ? "yes" : "no";
       if (c.unknown == nullptr) return;
       c.host.sink->Release();
       c.sink = new EventSink;
@@ -71,27 +63,15 @@ Report RunWithControl(Sandbox& box, const ControlBody& body, const std::function
         c.ctl = static_cast<Ovo::VynGLCtrl*>(native);
       }
       if (before && c.ctl != nullptr) c.host.beforeActivation = [&](IDispatch*) { before(c, out); };
-      out["embed"] = c.host.Embed(c.unknown, DIID__DTalvaneEvents, false) ? "ok" : Hex(c.host.lastHr);
+      out["embed"] = c.host.Embed(c.unknown, kTalvaneEvents, false) ? "ok" : Hex(c.host.lastHr);
       if (c.ctl != nullptr) body(c, out);
       if (c.view != nullptr) c.view->Release();
       c.host.Unembed();
       c.unknown->Release();
     }
-    out["unload"] = Hex(lib.canUnloadNow());
+    out["unload"] = Hex(factory.CanUnloadNow());
     if (after) after(out);
   });
-}
-
-HRESULT PropGet(IDispatch* d, DISPID id, VARIANT* value) {
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
-  return d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, value, nullptr, nullptr);
-}
-
-HRESULT PropPut(IDispatch* d, DISPID id, const VARIANT& value) {
-  VARIANT arg = value;
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS one{&arg, &named, 1, 1};
-  return d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &one, nullptr, nullptr, nullptr);
 }
 
 HRESULT Call(IDispatch* d, DISPID id, std::vector<VARIANT> args, VARIANT* result) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "VynGLCtrl.h"
+#include "tests/support/ControlDriver.h"
 #include "tests/support/TestHost.h"
 
 namespace ovotest {
@@ -52,7 +53,7 @@ struct EmbeddedControl {
 
 // Loads the library (installed in the sandbox) in a child, embeds a control
 // and runs body; then unembeds and releases everything and reports
-// "unload" (DllCanUnloadNow) and "created" (the creation's result). When
+// "unload" (DllCanUnloadNow) and "created" (yes or no). When
 // given, before runs on the control after its state is loaded and before
 // it is activated (the control is not initialised yet), and after runs
 // last, once the control is gone.
@@ -60,9 +61,8 @@ using ControlBody = std::function<void(EmbeddedControl&, Report&)>;
 Report RunWithControl(Sandbox& box, const ControlBody& body, const std::function<void(Report&)>& after = nullptr,
                       const ControlBody& before = nullptr);
 
-// Property get, property put and method call by dispid; the answer's HRESULT.
-HRESULT PropGet(IDispatch* d, DISPID id, VARIANT* value);
-HRESULT PropPut(IDispatch* d, DISPID id, const VARIANT& value);
+// A method call by dispid with any arguments (in call order); the answer's
+// HRESULT, the result in result when given.
 HRESULT Call(IDispatch* d, DISPID id, std::vector<VARIANT> args, VARIANT* result);
 
 VARIANT BoolVariant(bool b);
