@@ -13,6 +13,7 @@
 #include "platform/fileapi.h"
 #include "platform/registry.h"
 #include "tests/support/ControlDriver.h"
+#include "tests/support/ControlHost.h"
 #include "tulcom64/TalvoModule.h"
 
 using namespace ovotest;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/fileapi.h"
+#include "tests/support/ControlHost.h"
 #include "tests/support/Sandbox.h"
 #include "tulbl64/nativeobject.h"
 
@@ -15,6 +16,13 @@ const CLSID kTalvaneCtrlClass = {0x1BF74BAF, 0xDAB3, 0x4A68, {0xA6, 0xEC, 0x40, 
 const IID kTalvaneEvents = {0xE3F7BFD4, 0x9E56, 0x4255, {0x90, 0x2C, 0xD8, 0x5B, 0x38, 0x0D, 0x96, 0x91}};
 
 namespace {
+HRESULT PutValue(IDispatch* d, DISPID id, const VARIANT& value) {
+  VARIANT arg = value;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&arg, &named, 1, 1};
+  return d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
+}
+
 // The method's result; VT_EMPTY when the call failed.
 VARIANT Method(IDispatch* d, DISPID id, std::vector<VARIANT> args) {
   VARIANT result;
@@ -32,19 +40,20 @@ HRESULT PutText(IDispatch* d, DISPID id, const std::string& text) {
   VariantInit(&v);
   v.vt = VT_BSTR;
   v.bstrVal = SysAllocStringUtf8(text.c_str());
-  const HRESULT hr = PropPut(d, id, v);
+  const HRESULT hr = PutValue(d, id, v);
   VariantClear(&v);
   return hr;
 }
 
-HRESULT PutBool(IDispatch* d, DISPID id, bool value) { return PropPut(d, id, BoolVariant(value)); }
+HRESULT PutBool(IDispatch* d, DISPID id, bool value) { return PutValue(d, id, BoolVariant(value)); }
 
-HRESULT PutLong(IDispatch* d, DISPID id, LONG value) { return PropPut(d, id, IntVariant(value)); }
+HRESULT PutLong(IDispatch* d, DISPID id, LONG value) { return PutValue(d, id, IntVariant(value)); }
 
 VARIANT Get(IDispatch* d, DISPID id) {
   VARIANT v;
   VariantInit(&v);
-  if (FAILED(PropGet(d, id, &v))) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  if (FAILED(d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr))) {
     VariantClear(&v);
     VariantInit(&v);
   }
