@@ -65,6 +65,9 @@ class Point2D : public Elemt {
   // Storage for n saved states (the initial size when n is negative).
   virtual void AttachStack(int n);
   virtual void SetInitialStackSize(std::int16_t size);
+  // The saved state i places below the top of the stack; null when there is
+  // none.
+  const Point2D* GetState(int i) const { return m_stack.GetFromTop(i); }
 
   // ---- equality within 1e-10 on each coordinate. operator== also compares
   // the cartesian and infinite flags, operator!= only the cartesian flag:
