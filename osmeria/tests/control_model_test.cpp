@@ -289,6 +289,52 @@ TEST_P(BadModelFile, KeepsTheModelAnswersTrueAndLogsThePath) {
 INSTANTIATE_TEST_SUITE_P(Files, BadModelFile, ::testing::ValuesIn(kBadFiles),
                          [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.name); });
 
+TEST_F(ControlModel, FirstEntityBecomesCurrentOnlyWhenTheGatewayAsks) {
+  WriteStep("part.step");
+  const Report r = RunInChild([&](Report& out) {
+    ControlFactory factory(library);
+    for (const bool ask : {false, true}) {
+      Embedding host;
+      if (!factory.Embed(host, false)) return;
+      Ovo::TulCtrlDual* ctl = NativeControl(host.dispatch);
+      if (ctl == nullptr) return;
+      ctl->GrGateway()->Enable(Ovo::GraphicsGateway::kFlagMakeCurrent, ask);
+      PutText(host.dispatch, TalvaneCtrl::eDispidModelPath, "part.step");
+      const Ovo::Entity* current = ctl->GetTulViewEx()->GetCurrentEntityManager(true)->GetCurrentEntity();
+      out[ask ? "asked" : "not asked"] = current == nullptr                              ? "none"
+                                         : current == ctl->GetModelRend()->GetEntity(0) ? "first"
+                                                                                         : "other";
+    }
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("not asked"), "none");
+  EXPECT_EQ(r.at("asked"), "first");
+}
+
+TEST_F(ControlModel, InDesignModeTheModelLoadsAndTheControlStaysUninitialised) {
+  WriteStep("part.step");
+  const Report r = RunInChild([&](Report& out) {
+    ControlFactory factory(library);
+    Embedding host;
+    host.site->userMode = false;
+    Prepare(host, "part.step");
+    if (!factory.Embed(host, false)) return;
+    Ovo::TulCtrlDual* ctl = NativeControl(host.dispatch);
+    if (ctl == nullptr) return;
+    out["flags"] = std::to_string(ctl->m_bInitialized) + std::to_string(ctl->m_bInitInProgress);
+    out["loaded"] = ModelMeasures(ctl);
+    out["owner"] = ctl->GetModelRend()->GetOwner() == nullptr ? "none" : "set";
+    out["centre"] = Hex6((Paint(host), PixelAt(host, kWidth / 2, kHeight / 2)));
+    out["flagsAfterPaint"] = std::to_string(ctl->m_bInitialized) + std::to_string(ctl->m_bInitInProgress);
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("flags"), "01");  // in progress for good: later calls return at once
+  EXPECT_EQ(Parse(r.at("loaded")).entities, 1);
+  EXPECT_EQ(r.at("owner"), "none");  // the user-mode steps are left out
+  EXPECT_NE(r.at("centre"), Hex6(Ovo::Background::kDefaultColor));
+  EXPECT_EQ(r.at("flagsAfterPaint"), "01");
+}
+
 // ---------------------------------------------------------------- saving
 TEST_F(ControlModel, FailedSavesAnswerFalseAndSaveAsKeepsTheNewPath) {
   WriteStep("part.step");

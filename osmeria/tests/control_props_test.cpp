@@ -13,6 +13,7 @@
 #include "platform/fileapi.h"
 #include "platform/registry.h"
 #include "tests/support/ControlDriver.h"
+#include "tests/support/ControlHost.h"
 #include "tulcom64/TalvoModule.h"
 
 using namespace ovotest;
@@ -58,20 +59,8 @@ VARIANT Text(const char* s) {
   v.bstrVal = SysAllocStringUtf8(s);
   return v;
 }
-VARIANT Long(LONG n) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = n;
-  return v;
-}
-VARIANT Bool(bool b) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
+VARIANT Long(LONG n) { return IntVariant(n); }
+VARIANT Bool(bool b) { return BoolVariant(b); }
 VARIANT Bytes(const std::vector<BYTE>& bytes) {
   VARIANT v;
   VariantInit(&v);
@@ -306,6 +295,77 @@ TEST_F(ControlBag, ABagThatFailsHalfWayLeavesPropertiesAndModelAsTheyWere) {
   EXPECT_EQ(r.at("modelPath"), "first.step");
   EXPECT_EQ(r.at("model"), "1 from the bag");
 }
+
+// ---------------------------------------------------------------- change handlers
+// What the handlers change: the model's draw flags and surface type, the
+// view's axes, the gateway's background, the modified flag.
+std::string StateOf(Ovo::TulCtrlDual* ctl) {
+  if (ctl == nullptr) return "no control";
+  const Ovo::Model* m = ctl->GetModelRend();
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "axes %d%d frames %d surface %d back %06X modified %d", m->GetDrawAxis() ? 1 : 0,
+                ctl->GetTulViewEx()->GetDrawAxis() ? 1 : 0, m->GetLocalFrames() ? 1 : 0, m->GetSurfaceType(),
+                static_cast<unsigned>(ctl->GrGateway()->GetBackground().GetBackColor()), ctl->IsModified() ? 1 : 0);
+  return buf;
+}
+
+struct ChangeCase {
+  const char* name;
+  DISPID id;  // DISPID_BACKCOLOR: the stock colour, set on the object
+  LONG value;
+  bool initialised;  // put after activation (else before)
+  const char* state;
+};
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+// Default state: no axes, solid (1), the default background C6F9FF... as
+// COLORREF FFF9C6.
+const ChangeCase kChanges[] = {
+    {"GlobalAxes", TalvaneCtrl::eDispidShowGlobalAxes, 1, true, "axes 11 frames 0 surface 1 back FFF9C6 modified 1"},
+    {"LocalAxesInitialised", TalvaneCtrl::eDispidShowLocalAxes, 1, true,
+     "axes 00 frames 1 surface 1 back FFF9C6 modified 1"},
+    {"LocalAxesBeforeInitialisationOnlyModify", TalvaneCtrl::eDispidShowLocalAxes, 1, false,
+     "axes 00 frames 0 surface 1 back FFF9C6 modified 1"},
+    {"BackColor", TalvaneCtrl::eDispidVynBackColor, 0x123456, true, "axes 00 frames 0 surface 1 back 123456 modified 1"},
+    {"BackColorRefusedByTheGateway", TalvaneCtrl::eDispidVynBackColor, 0x01123456, true,
+     "axes 00 frames 0 surface 1 back FFF9C6 modified 0"},
+    {"Wireframe", TalvaneCtrl::eDispidRenderSolid, 0, true, "axes 00 frames 0 surface 4 back FFF9C6 modified 1"},
+    {"EmbeddedModel", TalvaneCtrl::eDispidEmbeddedModel, 1, true, "axes 00 frames 0 surface 1 back FFF9C6 modified 1"},
+    {"StockBackColor", DISPID_BACKCOLOR, 0x00654321, true, "axes 00 frames 0 surface 1 back 654321 modified 1"},
+    {"StockBackColorBeforeInitialisation", DISPID_BACKCOLOR, 0x00654321, false,
+     "axes 00 frames 0 surface 1 back FFF9C6 modified 1"},
+};
+
+class PropertyChanges : public ControlBag, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(PropertyChanges, HandlersApplyTheValue) {
+  const ChangeCase& c = GetParam();
+  const Report r = RunInChild([&](Report& out) {
+    ControlFactory factory(library);
+    Embedding host;
+    const auto change = [&](IDispatch* d) {
+      Ovo::TulCtrlDual* ctl = NativeControl(d);
+      if (ctl == nullptr) return;
+      ctl->SetModifiedFlag(FALSE);
+      if (c.id == DISPID_BACKCOLOR)
+        ctl->SetBackColor(static_cast<OLE_COLOR>(c.value));
+      else if (c.id == TalvaneCtrl::eDispidVynBackColor)
+        PutLong(d, c.id, c.value);
+      else
+        PutBool(d, c.id, c.value != 0);
+      out["state"] = StateOf(ctl);
+      out["initialised"] = std::to_string(ctl->m_bInitialized);
+    };
+    if (!c.initialised) host.beforeActivation = change;
+    if (!factory.Embed(host, false)) return;
+    if (c.initialised) change(host.dispatch);
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("initialised"), c.initialised ? "1" : "0");
+  EXPECT_EQ(r.at("state"), c.state);
+}
+INSTANTIATE_TEST_SUITE_P(Properties, PropertyChanges, ::testing::ValuesIn(kChanges),
+                         [](const ::testing::TestParamInfo<ChangeCase>& i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- the model path as the control resolves it
 TEST_F(ControlBag, ModelPathsResolveAgainstTheirFolders) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/fileapi.h"
+#include "tests/support/ControlHost.h"
 #include "tests/support/Sandbox.h"
 #include "tulbl64/nativeobject.h"
 
@@ -15,19 +16,18 @@ const CLSID kTalvaneCtrlClass = {0x1BF74BAF, 0xDAB3, 0x4A68, {0xA6, 0xEC, 0x40, 
 const IID kTalvaneEvents = {0xE3F7BFD4, 0x9E56, 0x4255, {0x90, 0x2C, 0xD8, 0x5B, 0x38, 0x0D, 0x96, 0x91}};
 
 namespace {
-HRESULT Put(IDispatch* d, DISPID id, VARIANT& v) {
+HRESULT PutValue(IDispatch* d, DISPID id, const VARIANT& value) {
+  VARIANT arg = value;
   DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params{&v, &named, 1, 1};
-  const HRESULT hr = d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
-  VariantClear(&v);
-  return hr;
+  DISPPARAMS params{&arg, &named, 1, 1};
+  return d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr, nullptr);
 }
 
-VARIANT Invoke(IDispatch* d, DISPID id, WORD flags, VARIANT* arg) {
+// The method's result; VT_EMPTY when the call failed.
+VARIANT Method(IDispatch* d, DISPID id, std::vector<VARIANT> args) {
   VARIANT result;
   VariantInit(&result);
-  DISPPARAMS params{arg, nullptr, arg != nullptr ? 1u : 0u, 0};
-  if (FAILED(d->Invoke(id, IID_NULL, 0, flags, &params, &result, nullptr, nullptr))) {
+  if (FAILED(Call(d, id, std::move(args), &result))) {
     VariantClear(&result);
     VariantInit(&result);
   }
@@ -40,26 +40,25 @@ HRESULT PutText(IDispatch* d, DISPID id, const std::string& text) {
   VariantInit(&v);
   v.vt = VT_BSTR;
   v.bstrVal = SysAllocStringUtf8(text.c_str());
-  return Put(d, id, v);
+  const HRESULT hr = PutValue(d, id, v);
+  VariantClear(&v);
+  return hr;
 }
 
-HRESULT PutBool(IDispatch* d, DISPID id, bool value) {
+HRESULT PutBool(IDispatch* d, DISPID id, bool value) { return PutValue(d, id, BoolVariant(value)); }
+
+HRESULT PutLong(IDispatch* d, DISPID id, LONG value) { return PutValue(d, id, IntVariant(value)); }
+
+VARIANT Get(IDispatch* d, DISPID id) {
   VARIANT v;
   VariantInit(&v);
-  v.vt = VT_BOOL;
-  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return Put(d, id, v);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  if (FAILED(d->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr))) {
+    VariantClear(&v);
+    VariantInit(&v);
+  }
+  return v;
 }
-
-HRESULT PutLong(IDispatch* d, DISPID id, LONG value) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = value;
-  return Put(d, id, v);
-}
-
-VARIANT Get(IDispatch* d, DISPID id) { return Invoke(d, id, DISPATCH_PROPERTYGET, nullptr); }
 
 std::string GetText(IDispatch* d, DISPID id) {
   VARIANT v = Get(d, id);
@@ -74,7 +73,7 @@ bool GetBool(IDispatch* d, DISPID id) {
 }
 
 bool CallBool(IDispatch* d, DISPID id) {
-  VARIANT r = Invoke(d, id, DISPATCH_METHOD, nullptr);
+  VARIANT r = Method(d, id, {});
   return r.vt == VT_BOOL && r.boolVal == VARIANT_TRUE;
 }
 
@@ -83,7 +82,7 @@ bool CallBool(IDispatch* d, DISPID id, const std::string& text) {
   VariantInit(&arg);
   arg.vt = VT_BSTR;
   arg.bstrVal = SysAllocStringUtf8(text.c_str());
-  VARIANT r = Invoke(d, id, DISPATCH_METHOD, &arg);
+  VARIANT r = Method(d, id, {arg});
   VariantClear(&arg);
   const bool answer = r.vt == VT_BOOL && r.boolVal == VARIANT_TRUE;
   VariantClear(&r);
@@ -93,7 +92,7 @@ bool CallBool(IDispatch* d, DISPID id, const std::string& text) {
 // IID_NativeObject answers the control's own class; the conversion to its
 // base is not checked against a run-time type the tests do not have.
 __attribute__((no_sanitize("vptr"))) Ovo::TulCtrlDual* NativeControl(IDispatch* d) {
-  VARIANT view = Invoke(d, Ovo::TalvaneCtrl::eDispidGetView, DISPATCH_METHOD, nullptr);
+  VARIANT view = Method(d, Ovo::TalvaneCtrl::eDispidGetView, {});
   if (view.vt != VT_UNKNOWN && view.vt != VT_DISPATCH) {
     VariantClear(&view);
     return nullptr;

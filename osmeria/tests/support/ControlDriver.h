@@ -17,7 +17,7 @@ extern const CLSID kTalvaneCtrlClass;  // {1BF74BAF-DAB3-4A68-A6EC-409E7AAA24BB}
 extern const IID kTalvaneEvents;       // {E3F7BFD4-9E56-4255-902C-D85B380D9691}
 
 // Dispatch by id. Put* answer Invoke's HRESULT; Get answers VT_EMPTY when
-// the call fails; Call answers the method's result (VT_EMPTY on failure).
+// the call fails.
 HRESULT PutText(IDispatch* d, DISPID id, const std::string& text);
 HRESULT PutBool(IDispatch* d, DISPID id, bool value);
 HRESULT PutLong(IDispatch* d, DISPID id, LONG value);
