@@ -133,9 +133,8 @@ void NetworkMLine::Copy(NetworkMLine* src, bool copyNodeRecords, bool keepLineMa
       if (cex == nullptr) continue;
       cex->SetDepth(ex->GetDepth());
       for (int i = 0; i < ex->GetCount(); ++i) cex->AddLine(Mapped<MLine>(lines, ex->GetLine(i)));
-      // The copies lie where the originals lie: sorting them gives the
-      // source's order.
-      if (ex->IsSorted()) cex->Init();
+      // Line for line: the source's order, sorted when the source's was.
+      cex->SetSorted(ex->IsSorted());
     }
   }
   if (keepNodeMap) {
