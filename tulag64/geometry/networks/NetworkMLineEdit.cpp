@@ -1,11 +1,11 @@
 // NetworkMLine's editing and clean-up: Break and BreakLine, ExtendLines,
-// the removals (lines, points, proxies, zero-length lines, dead ends),
-// folded corners and the merge of near nodes.
+// the removals (lines, proxies, zero-length lines, dead ends), folded
+// corners and the merge of near nodes. RemovePoint, which also updates the
+// node grid, is defined above both folders (scene/NetworkEditGrid.cpp).
 #include <cstddef>
 #include <unordered_set>
 #include <vector>
 
-#include "geometry/grids/GridElem.h"
 #include "geometry/lines/MLineEx.h"
 #include "geometry/networks/NetworkMLine.h"
 #include "geometry/networks/Point2DEx.h"
@@ -161,20 +161,6 @@ void NetworkMLine::RemoveLine(MLine* line, bool noSearch, bool detach, bool rein
     line->DetachEnd(0);
     line->DetachEnd(1);
   }
-}
-
-void NetworkMLine::RemovePoint(Point2D* p, bool noSearch) {
-  if (p == nullptr) return;
-  if (m_pGrid != nullptr) m_pGrid->Remove(0, p);
-  Point2DEx* ex = Point2DEx::GetEx(p);
-  if (ex != nullptr && ex->GetPosition() != nullptr) {
-    m_lstNodes.RemoveAt(ex->GetPosition());
-    ex->SetPosition(nullptr);
-    return;
-  }
-  if (noSearch) return;
-  const POSITION pos = m_lstNodes.Find(p);
-  if (pos != nullptr) m_lstNodes.RemoveAt(pos);
 }
 
 void NetworkMLine::RemoveProxy(Point2D* p, bool /*unused1*/, bool /*unused2*/) {
