@@ -822,6 +822,23 @@ TEST(NetworkFlags, SetBoolReachesTheNodesOnly) {
   EXPECT_TRUE(NetworkCheck(net));
 }
 
+// Corner marks over the separated strips: the straight-through node of an
+// open path is marked, its ends (one line each) are not; the records stay.
+TEST_P(NetworkFrames, MarkNonClosedCurvePointsMarksStraightThroughNodes) {
+  const Frame& f = GetParam();
+  NetworkMLine net;
+  Drawing d{net, f};
+  d.To(0, 0), d.To(1, 0), d.To(2, 0), d.To(2, 1);
+  net.End();
+  net.InitEx2(true, true);
+  net.MarkNonClosedCurvePoints(3.0, 3.0);
+  ASSERT_TRUE(NetworkCheck(net));
+  EXPECT_FALSE(net.FindPointGeom(f.X(0), f.Y(0))->IsPrimary());
+  EXPECT_TRUE(net.FindPointGeom(f.X(1), f.Y(0))->IsPrimary());
+  EXPECT_FALSE(net.FindPointGeom(f.X(2), f.Y(0))->IsPrimary()) << "a right angle";
+  EXPECT_FALSE(net.FindPointGeom(f.X(2), f.Y(1))->IsPrimary());
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, NetworkFrames, ::testing::ValuesIn(testutil::Frames()),
                          [](const ::testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
