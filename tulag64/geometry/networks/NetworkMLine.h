@@ -163,13 +163,23 @@ class NetworkMLine : public Network<MLine, Point2D> {
   void SetModifiedNow(unsigned char which);
   // which 0: the flag of every node; other values: nothing.
   void SetBool(unsigned char which, Elemt::EBool flag, bool value);
-  // Fills the node grid once (see NetworkMLine.cpp); the argument is not
-  // used. Afterwards the grid follows only what RebuildGrid tells it.
+  // ---- the node grid (defined where networks and grids meet,
+  // scene/NetworkNodeGrid.cpp)
+  // Fills the node grid once: a grid over the nodes' box (made valid with
+  // 1.0, grown by 0.001), sized for the node count, every node in layer 0.
+  // The argument is not used. Afterwards the grid follows only RebuildGrid,
+  // RemoveFromGrid and EmptyGrid.
   void UpdateGrid(unsigned char unused = 0);
   // The node grid refilled from the nodes as they are now (box, cells and
   // lists): editing operations call it before they search the grid again,
   // after nodes moved, merged or were added.
   void RebuildGrid();
+  // The node leaves the grid (when there is one), before it leaves the node
+  // list or is destroyed.
+  void RemoveFromGrid(const Point2D* p);
+  // Every cell emptied, the grid no longer ready: the next UpdateGrid fills
+  // it again.
+  void EmptyGrid();
   // Null before the first UpdateGrid.
   GridElem* GetGrid() const { return m_pGrid; }
   bool IsGridReady() const { return m_bGridReady; }
