@@ -4,7 +4,8 @@
 # scene/: geometry members that need two sibling folders of geometry/.
 list(APPEND TULAG64_SOURCES
   scene/GeometryJoins.cpp
-  scene/NetworkEditGrid.cpp)
+  scene/NetworkNearNodes.cpp
+  scene/NetworkNodeGrid.cpp)
 
 # com/: the point, colour and style wrappers.
 list(APPEND TULAG64_SOURCES

@@ -822,6 +822,81 @@ TEST(NetworkFlags, SetBoolReachesTheNodesOnly) {
   EXPECT_TRUE(NetworkCheck(net));
 }
 
+// Corner marks over the separated strips: the straight-through node of an
+// open path is marked, its ends (one line each) are not; the records stay.
+TEST_P(NetworkFrames, MarkNonClosedCurvePointsMarksStraightThroughNodes) {
+  const Frame& f = GetParam();
+  NetworkMLine net;
+  Drawing d{net, f};
+  d.To(0, 0), d.To(1, 0), d.To(2, 0), d.To(2, 1);
+  net.End();
+  net.InitEx2(true, true);
+  net.MarkNonClosedCurvePoints(3.0, 3.0);
+  ASSERT_TRUE(NetworkCheck(net));
+  EXPECT_FALSE(net.FindPointGeom(f.X(0), f.Y(0))->IsPrimary());
+  EXPECT_TRUE(net.FindPointGeom(f.X(1), f.Y(0))->IsPrimary());
+  EXPECT_FALSE(net.FindPointGeom(f.X(2), f.Y(0))->IsPrimary()) << "a right angle";
+  EXPECT_FALSE(net.FindPointGeom(f.X(2), f.Y(1))->IsPrimary());
+}
+
+// Random 4-connected sets of unit cells drawn with all their sides: the
+// outer boundary walk against a flood fill from the outside (cells the fill
+// does not reach are enclosed). Sets that touch themselves at a corner give
+// boundaries pinched there.
+TEST_P(NetworkFrames, ExternalEdgeOfCellSetsMatchesAFloodFill) {
+  const Frame& f = GetParam();
+  constexpr int W = 9;  // cells 1..W-2 on each axis; a free border around
+  std::mt19937 rng(1153);
+  for (int round = 0; round < 30; ++round) {
+    std::vector<std::vector<bool>> in(W, std::vector<bool>(W, false));
+    std::vector<std::pair<int, int>> cells = {{W / 2, W / 2}};
+    in[W / 2][W / 2] = true;
+    while (cells.size() < 18) {
+      auto [i, j] = cells[rng() % cells.size()];
+      const int dir = static_cast<int>(rng() % 4);
+      i += dir == 0 ? 1 : dir == 1 ? -1 : 0;
+      j += dir == 2 ? 1 : dir == 3 ? -1 : 0;
+      if (i < 1 || j < 1 || i > W - 2 || j > W - 2 || in[i][j]) continue;
+      in[i][j] = true;
+      cells.emplace_back(i, j);
+    }
+    std::vector<std::vector<bool>> out(W, std::vector<bool>(W, false));
+    std::vector<std::pair<int, int>> todo = {{0, 0}};
+    out[0][0] = true;
+    while (!todo.empty()) {
+      auto [i, j] = todo.back();
+      todo.pop_back();
+      for (auto [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const int a = i + di, b = j + dj;
+        if (a < 0 || b < 0 || a >= W || b >= W || out[a][b] || in[a][b]) continue;
+        out[a][b] = true;
+        todo.emplace_back(a, b);
+      }
+    }
+    int enclosed = 0, boundary = 0;
+    for (int i = 0; i < W; ++i)
+      for (int j = 0; j < W; ++j) {
+        if (!out[i][j]) ++enclosed;
+        if (i + 1 < W && out[i][j] != out[i + 1][j]) ++boundary;
+        if (j + 1 < W && out[i][j] != out[i][j + 1]) ++boundary;
+      }
+    NetworkMLine net;
+    Drawing d{net, f};
+    std::set<std::vector<int>> sides;
+    for (auto [i, j] : cells)
+      for (const std::vector<int>& side : {std::vector<int>{i, j, i + 1, j}, {i, j + 1, i + 1, j + 1}, {i, j, i, j + 1}, {i + 1, j, i + 1, j + 1}})
+        if (sides.insert(side).second) d.Line(side[0], side[1], side[2], side[3]);
+    net.InitEx();
+    MLineStrip edge;
+    ASSERT_TRUE(net.GetExternalEdge(edge)) << "round " << round;
+    ASSERT_TRUE(NetworkCheck(net));
+    EXPECT_EQ(edge.GetCount(), boundary) << "round " << round;
+    EXPECT_TRUE(IsChain(edge, true)) << "round " << round;
+    EXPECT_NEAR(ChainArea(edge), enclosed * f.s * f.s, 1e-8 * f.s * f.s) << "round " << round << " " << f.Name();
+    edge.RemoveAll();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, NetworkFrames, ::testing::ValuesIn(testutil::Frames()),
                          [](const ::testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 

@@ -1,12 +1,13 @@
-// NetworkMLine: building, copying, the record life cycle, saving data
-// words, clearing, validity, stamps and flags, and the node grid; the
-// explicit instantiation of the network template.
+// NetworkMLine: building, copying, networks from point lists, the record
+// life cycle, saving data words, clearing, validity, stamps and flags; the
+// explicit instantiation of the network template. The members that touch
+// the node grid are defined where networks and grids meet
+// (scene/NetworkNodeGrid.cpp).
 #include "geometry/networks/NetworkMLine.h"
 
 #include <cstdint>
 
 #include "geometry/arcs/MArc.h"
-#include "geometry/grids/GridElem.h"
 #include "geometry/lines/MLineEx.h"
 #include "geometry/networks/Point2DEx.h"
 
@@ -51,11 +52,6 @@ T* Mapped(CMapPtrToPtr& map, const void* key) {
 }  // namespace
 
 // ---------------------------------------------------------------- building
-
-NetworkMLine::~NetworkMLine() {
-  ClearAllEx();
-  delete m_pGrid;
-}
 
 Point2D* NetworkMLine::AddPoint(double x, double y) {
   if (Point2D* found = FindPointGeom(x, y)) return found;
@@ -325,7 +321,7 @@ void NetworkMLine::UpdateStateEx() {
   for (POSITION pos = old.GetHeadPosition(); pos != nullptr;) {
     Point2D* p = old.GetNext(pos);
     if (p->IsUpToDate()) continue;
-    if (m_pGrid != nullptr) m_pGrid->Remove(0, p);
+    RemoveFromGrid(p);
     p->ClearExLayer();
     delete p;
   }
@@ -363,8 +359,7 @@ void NetworkMLine::PopConnectorData(NetworkDataWords* words) {
 // ---------------------------------------------------------------- clearing
 
 void NetworkMLine::ClearAll() {
-  if (m_pGrid != nullptr) m_pGrid->Reset();
-  m_bGridReady = false;
+  EmptyGrid();
   Network::ClearAll();
   while (!m_lstBreakPoints.IsEmpty()) delete static_cast<Point2D*>(m_lstBreakPoints.RemoveHead());
   m_pChainPoint = nullptr;
@@ -422,34 +417,6 @@ void NetworkMLine::SetModifiedNow(unsigned char which) {
 void NetworkMLine::SetBool(unsigned char which, Elemt::EBool flag, bool value) {
   if (which != 0) return;
   for (POSITION pos = m_lstNodes.GetHeadPosition(); pos != nullptr;) m_lstNodes.GetNext(pos)->SetBool(flag, value);
-}
-
-// ---------------------------------------------------------------- node grid
-
-// The grid is filled once; RebuildGrid clears the ready flag so that the
-// next fill starts again from the nodes as they are.
-void NetworkMLine::UpdateGrid(unsigned char /*unused*/) {
-  if (m_pGrid != nullptr && m_bGridReady) return;
-  if (m_pGrid != nullptr)
-    m_pGrid->Reset();
-  else
-    m_pGrid = new GridElem;
-  m_bGridReady = true;
-  if (m_lstNodes.IsEmpty()) return;
-  RangeR12D box;
-  GetBounds(box);
-  if (box.IsEmpty()) return;
-  box.MakeValid(1.0);
-  box.Expand(0.001);
-  m_pGrid->m_box = box;
-  m_pGrid->CalcuateDimensions(m_lstNodes.GetCount());
-  m_pGrid->Init();
-  for (POSITION pos = m_lstNodes.GetHeadPosition(); pos != nullptr;) m_pGrid->Add(0, m_lstNodes.GetNext(pos));
-}
-
-void NetworkMLine::RebuildGrid() {
-  m_bGridReady = false;
-  UpdateGrid();
 }
 
 OVO_NAMESPACE_END

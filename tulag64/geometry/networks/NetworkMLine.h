@@ -164,13 +164,23 @@ class NetworkMLine : public Network<MLine, Point2D> {
   void SetModifiedNow(unsigned char which);
   // which 0: the flag of every node; other values: nothing.
   void SetBool(unsigned char which, Elemt::EBool flag, bool value);
-  // Fills the node grid once (see NetworkMLine.cpp); the argument is not
-  // used. Afterwards the grid follows only what RebuildGrid tells it.
+  // ---- the node grid (defined where networks and grids meet,
+  // scene/NetworkNodeGrid.cpp)
+  // Fills the node grid once: a grid over the nodes' box (made valid with
+  // 1.0, grown by 0.001), sized for the node count, every node in layer 0.
+  // The argument is not used. Afterwards the grid follows only RebuildGrid,
+  // RemoveFromGrid and EmptyGrid.
   void UpdateGrid(unsigned char unused = 0);
   // The node grid refilled from the nodes as they are now (box, cells and
   // lists): editing operations call it before they search the grid again,
   // after nodes moved, merged or were added.
   void RebuildGrid();
+  // The node leaves the grid (when there is one), before it leaves the node
+  // list or is destroyed.
+  void RemoveFromGrid(const Point2D* p);
+  // Every cell emptied, the grid no longer ready: the next UpdateGrid fills
+  // it again.
+  void EmptyGrid();
   // Null before the first UpdateGrid.
   GridElem* GetGrid() const { return m_pGrid; }
   bool IsGridReady() const { return m_bGridReady; }
@@ -275,8 +285,8 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // every node beyond hi - 1e-6 on the axis moves by -(hi - lo - gap), so the
   // far part closes up to a gap of width gap. Break points do not move.
   // False, with nothing changed, when a node lies in the band (within
-  // 1e-10). Once nodes moved, the node grid is filled again by the next
-  // UpdateGrid.
+  // 1e-10). Afterwards the node grid is empty (EmptyGrid) until the next
+  // UpdateGrid fills it again.
   bool Break(unsigned char axis, const RangeR1& range, double gap);
   // The line at the position against the band: untouched when its extent on
   // the axis misses the band; taken out (and out of its ends' records) when

@@ -1,6 +1,6 @@
 // NetworkMLineCleaner: near-node merging, fold removal and the clean-up of
 // both. The merge pass, which searches the node grid, is defined above
-// both folders (scene/NetworkEditGrid.cpp).
+// both folders (scene/NetworkNearNodes.cpp).
 #include "geometry/networks/NetworkMLineCleaner.h"
 
 OVO_NAMESPACE_BEGIN

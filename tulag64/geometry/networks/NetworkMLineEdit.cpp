@@ -1,7 +1,6 @@
 // NetworkMLine's editing and clean-up: Break and BreakLine, ExtendLines,
-// the removals (lines, proxies, zero-length lines, dead ends), folded
-// corners and the merge of near nodes. RemovePoint, which also updates the
-// node grid, is defined above both folders (scene/NetworkEditGrid.cpp).
+// the removals (lines, points, proxies, zero-length lines, dead ends),
+// folded corners and the merge of near nodes.
 #include <cstddef>
 #include <unordered_set>
 #include <vector>
@@ -54,10 +53,10 @@ bool NetworkMLine::Break(unsigned char axis, const RangeR1& range, double gap) {
     // the end moved: sorted records are sorted again.
     Point2DEx* ex = Point2DEx::GetEx(node);
     if (ex != nullptr && ex->IsSorted()) Resort(*ex);
-    // The grid holds the node in its old cell: the next UpdateGrid fills it
-    // again.
-    m_bGridReady = false;
   }
+  // The grid holds moved nodes in their old cells: emptied, it is filled
+  // again by the next UpdateGrid.
+  EmptyGrid();
   return true;
 }
 
@@ -161,6 +160,20 @@ void NetworkMLine::RemoveLine(MLine* line, bool noSearch, bool detach, bool rein
     line->DetachEnd(0);
     line->DetachEnd(1);
   }
+}
+
+void NetworkMLine::RemovePoint(Point2D* p, bool noSearch) {
+  if (p == nullptr) return;
+  RemoveFromGrid(p);
+  Point2DEx* ex = Point2DEx::GetEx(p);
+  if (ex != nullptr && ex->GetPosition() != nullptr) {
+    m_lstNodes.RemoveAt(ex->GetPosition());
+    ex->SetPosition(nullptr);
+    return;
+  }
+  if (noSearch) return;
+  const POSITION pos = m_lstNodes.Find(p);
+  if (pos != nullptr) m_lstNodes.RemoveAt(pos);
 }
 
 void NetworkMLine::RemoveProxy(Point2D* p, bool /*unused1*/, bool /*unused2*/) {

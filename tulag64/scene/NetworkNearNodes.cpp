@@ -1,7 +1,6 @@
-// Network members that need the node grid (geometry/grids/) beside the
-// network (geometry/networks/): taking a point out of the network and its
-// grid, and the cleaner's merge pass, which finds near nodes in each node's
-// cell and the cells around it.
+// The cleaner's merge pass, where networks and grids meet: near nodes are
+// found in each node's cell of the network's node grid and in the cells
+// around it, as far as the tolerance reaches.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,24 +13,6 @@
 #include "geometry/networks/Point2DEx.h"
 
 OVO_NAMESPACE_BEGIN
-
-// ---------------------------------------------------------------- NetworkMLine
-
-void NetworkMLine::RemovePoint(Point2D* p, bool noSearch) {
-  if (p == nullptr) return;
-  if (m_pGrid != nullptr) m_pGrid->Remove(0, p);
-  Point2DEx* ex = Point2DEx::GetEx(p);
-  if (ex != nullptr && ex->GetPosition() != nullptr) {
-    m_lstNodes.RemoveAt(ex->GetPosition());
-    ex->SetPosition(nullptr);
-    return;
-  }
-  if (noSearch) return;
-  const POSITION pos = m_lstNodes.Find(p);
-  if (pos != nullptr) m_lstNodes.RemoveAt(pos);
-}
-
-// ---------------------------------------------------------------- NetworkMLineCleaner
 
 bool NetworkMLineCleaner::MergePass(double tol, bool placesOnly) {
   NetworkMLine& net = *m_pNetwork;
