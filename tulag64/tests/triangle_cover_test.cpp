@@ -22,12 +22,7 @@ namespace {
 using testutil::Frame;
 using testutil::Frames;
 
-struct Tri {
-  Point2D p[3];
-  Triangle2D t{&p[0], &p[1], &p[2]};
-  Tri(const Frame& f, double x0, double y0, double x1, double y1, double x2, double y2)
-      : p{{f.X(x0), f.Y(y0)}, {f.X(x1), f.Y(y1)}, {f.X(x2), f.Y(y2)}} {}
-};
+using Tri = testutil::OwnTriangle;
 
 void MakeGrid(Grid2D& g, const Frame& f, int rows, int cols, double x1, double y1) {
   g.SetRange(0, f.X(0), f.X(x1));
