@@ -218,6 +218,9 @@ class Triangle2D : public CObject {
   static int Prev(int k) { return (k + 2) % 3; }
   bool HasSide(int k) const { return m_pCorners[k] != nullptr && m_pCorners[Next(k)] != nullptr; }
   void FreeOwned();
+  // The scratch line := side k, coordinates exactly (no stamp, no 1e-10
+  // equality): the side under test.
+  void ScratchSide(int k) const;
 
   Point2D* m_pCorners[3] = {nullptr, nullptr, nullptr};
   bool m_bOwnsCorners = false;
