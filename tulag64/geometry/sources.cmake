@@ -95,6 +95,8 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripRecords.cpp
+  geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
@@ -111,15 +113,22 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_line_lists_test.cpp
   tests/strip_line_walk_test.cpp
   tests/strip_positions_test.cpp
+  tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
-# networks/: oriented objects and capsules, selections, the quadratic solver.
+# networks/: node records and near-point pairs, oriented objects and
+# capsules, selections, the quadratic solver.
 list(APPEND TULAG64_SOURCES
+  geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
+  geometry/networks/NodeRecordLines.cpp
+  geometry/networks/Point2DEx.cpp
   geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
+  tests/near_pairs_test.cpp
+  tests/node_records_test.cpp
   tests/selection_test.cpp
   tests/solver_test.cpp)
 
