@@ -13,6 +13,7 @@
 
 #include "geometry/grids/Grid2D.h"
 #include "geometry/grids/Triangle2D.h"
+#include "geometry/lines/Lineal2D.h"
 #include "tests/support/Geometry.h"
 
 using namespace Ovo;
@@ -312,4 +313,27 @@ TEST(GridRect, PointsAndCornersStopAtSeven) {
   EXPECT_EQ(full.m_nCount, 7);
   EXPECT_TRUE(full.m_points[3].IsLocation(1, 0)) << "corner 1 after the leaving point";
   EXPECT_TRUE(full.m_points[4].IsLocation(1, 1));
+}
+
+TEST(Grid2D, GetInBoxTakesTheCellTheSegmentMovesInto) {
+  Grid2D g;
+  MakeGrid(g, Frame{1, 0, 0}, 3, 3, 3, 3);
+  const struct {
+    double x, y, qx, qy;
+    int i, j;
+    bool lowered;
+  } cases[] = {
+      {1, 1, 2, 2, 1, 1, false},      // on two grid lines, moving up: the cells above
+      {1, 1, 0, 0, 0, 0, true},       // moving down on both: the cells below
+      {1, 1.5, 0, 1.5, 0, 1, true},   // down along x only
+      {1, 1.5, 1, 2.5, 1, 1, false},  // along the grid line x = 1, upwards
+      {3, 1.5, 2, 1.5, 2, 1, false},  // the box's upper end, moving down: still the last cell
+      {3, 3, 2, 2, 2, 2, false},
+  };
+  for (const auto& c : cases) {
+    GridPoint2D at;
+    EXPECT_EQ(g.GetInBox(Segment2D(Point2D(c.x, c.y), Point2D(c.qx, c.qy)), at), c.lowered) << c.x << ", " << c.y;
+    EXPECT_EQ(at.m_location[0].index, c.i) << c.x << ", " << c.y;
+    EXPECT_EQ(at.m_location[1].index, c.j) << c.x << ", " << c.y;
+  }
 }
