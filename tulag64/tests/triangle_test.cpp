@@ -377,6 +377,26 @@ TEST(Triangle2DPlot, MiddleCornerBelowAndVerticalEdge) {
   EXPECT_DOUBLE_EQ(at.m_max, 0);
 }
 
+TEST(Triangle2DPlot, RangesAtTheEndsAreNeverEmpty) {
+  // At the last corner the short edge rounds a hair below the long one; the
+  // strip beyond the last knot must still reach that corner's ordinate.
+  Tri r(1.2953966598631657, 2.4861254290860586, 4.71011089516551, 0.96776815787373516, 2.4091737248952709,
+        3.0046824510101517);
+  Triangle2DPlot plot(&r.t, 0);
+  plot.first = 0;
+  plot.last = 1;
+  plot.Init();
+  RangeR1 end;
+  plot.GetValueRangeAt(plot.xLast, end);
+  EXPECT_FALSE(end.IsEmpty());
+  EXPECT_NEAR(end.m_min, r.p[1].m_y, 1e-14);
+  Grid1D grid(RangeR1(0, 5), 5);
+  grid.GetInternalKnots(RangeR1(plot.xFirst, plot.xLast), plot.knots);
+  plot.CalculateRanges();
+  ASSERT_EQ(plot.ranges.size(), 5u);
+  EXPECT_LE(plot.ranges[3].m_min, r.p[1].m_y + 1e-14) << "the last strip holds the last corner";
+}
+
 // ---------------------------------------------------------------- vertex lists, meshes, strips
 
 TEST(Triangle2D, ListVerticesOncePerPoint) {

@@ -495,10 +495,10 @@ void Triangle2DPlot::GetValueRangeAt(double x, RangeR1& range) const {
   const double yLong = (x - xFirst) * slopeLong + yFirst;
   const double yShort = slopeFirst < 1e306 && x < xMiddle + TUL_TOL ? slopeFirst * (x - xFirst) + yFirst
                                                                     : (x - xMiddle) * slopeLast + yMiddle;
-  if (middleAbove)
-    range.Set(yLong, yShort);
-  else
-    range.Set(yShort, yLong);
+  // The two edges meet at the ends, where rounding may put the short edge a
+  // hair on the wrong side of the long one: the range is ordered, never
+  // left empty.
+  range.SetUnordered(yLong, yShort);
 }
 
 void Triangle2DPlot::CalculateRanges() {

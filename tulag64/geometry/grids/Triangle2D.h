@@ -261,7 +261,8 @@ struct Triangle2DPlot {
   // The middle corner, the corners' coordinates, the abscissa range and
   // (for a triangle wider than 1e-10) the slopes.
   void Init();
-  // The ordinates the triangle covers at abscissa x.
+  // The ordinates the triangle covers at abscissa x, ordered (the ends'
+  // rounding never makes it empty).
   void GetValueRangeAt(double x, RangeR1& range) const;
   // One range per knot and end, then range i united with i+1 so that range
   // i covers strip i; the strip holding the middle corner takes its
