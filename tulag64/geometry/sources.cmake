@@ -37,7 +37,8 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/vectors_test.cpp)
 
 # lines/: infinite lines and light segments, frames, line elements, straight
-# segments, nearest pairs, free-form and sampled lines.
+# segments, nearest pairs, free-form and sampled lines, selections (the pick
+# records that strips and scene items fill).
 list(APPEND TULAG64_SOURCES
   geometry/lines/BiNear2DSet.cpp
   geometry/lines/Frame2D.cpp
@@ -52,14 +53,16 @@ list(APPEND TULAG64_SOURCES
   geometry/lines/MLineGeometry.cpp
   geometry/lines/MLineModify.cpp
   geometry/lines/Point2DInfo.cpp
-  geometry/lines/RangeR12DSides.cpp)
+  geometry/lines/RangeR12DSides.cpp
+  geometry/lines/Selection.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/freeform_test.cpp
   tests/lineal_test.cpp
   tests/lines_bridge_test.cpp
   tests/mline_location_test.cpp
   tests/mline_modify_test.cpp
-  tests/mline_test.cpp)
+  tests/mline_test.cpp
+  tests/selection_test.cpp)
 
 # arcs/: arcs, circles, the two kinds of line element, boxes of arcs and
 # polar sectors, what rectangles and light lines answer as circles.
@@ -113,14 +116,12 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 
-# networks/: oriented objects and capsules, selections, the quadratic solver.
+# networks/: oriented objects and capsules, the quadratic solver.
 list(APPEND TULAG64_SOURCES
   geometry/networks/Capsule2D.cpp
-  geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
-  tests/selection_test.cpp
   tests/solver_test.cpp)
 
 # grids/: buffered meshes and the unit quad.
