@@ -98,6 +98,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripLocation.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
@@ -113,6 +114,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_builder_test.cpp
   tests/strip_line_lists_test.cpp
   tests/strip_line_walk_test.cpp
+  tests/strip_location_test.cpp
   tests/strip_positions_test.cpp
   tests/strip_template_test.cpp)
 
