@@ -99,6 +99,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripLocation.cpp
+  geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
   geometry/strips/PointArrayDump.cpp
@@ -116,6 +117,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_line_walk_test.cpp
   tests/strip_location_test.cpp
   tests/strip_positions_test.cpp
+  tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: oriented objects and capsules, the quadratic solver.

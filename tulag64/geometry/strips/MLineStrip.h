@@ -35,7 +35,9 @@
 
 OVO_NAMESPACE_BEGIN
 
+class BiNear2DSet;
 class Circle2D;
+class Corner2D;
 class Lineal2D;
 class MArc;
 class Ovo2d;
@@ -261,6 +263,13 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // following (forward) or preceding connector, cyclically, as
   // Ovo2d::SetDirectionFrom makes it. False otherwise.
   bool GetSegmentDirectionAt(POSITION connPos, bool forward, Ovo2d& vector) const;
+  // Every point at infinity moves to R from the origin in its direction (R
+  // twice the diagonal of the strip's box made symmetric about the origin,
+  // 6 for a box below 1e-8) and becomes finite; a point strip with two
+  // successive points at infinity gets its elements (CreateLines2), and the
+  // element between each such pair is replaced by an arc of radius R about
+  // the origin. The orientation is recomputed afterwards.
+  void ConstructFinitePresentation();
   // More than four elements and connectors: the circle through the first
   // three connectors holding every further one (tol); false otherwise.
   bool ToCircle(Circle2D& circle, double tol) const;
@@ -357,6 +366,145 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // counter-clockwise strip wider than 0.002 there); false without elements.
   bool GetAnyInternalPoint(Point2D& point);
 
+  // ---- distances and extents (MLineStripSearch.cpp)
+  // Distances answer 1e306 when there is nothing to measure. A point strip
+  // builds its elements (CreateLines) for Dist, Dist2 and DistPt and keeps
+  // them. Candidates replace the best only when nearer by more than 1e-10,
+  // so ties go to the first element in list order.
+  // The least distance from p to the elements as segments, the nearest
+  // point into `nearest` (when given).
+  double Dist(const Point2D& p, Point2D* nearest);
+  // The same to the elements' carriers (MLine::Dist without parameter).
+  double Dist2(const Point2D& p, Point2D* nearest);
+  // A strip of one connector: the distance to it, the position reset to no
+  // element (index -1) with that point. Otherwise Dist, the position taking
+  // the winning element's list position and index and the nearest point.
+  double DistPt(const Point2D& p, StripPosn* position);
+  // The least MLine::GetDist between the line and the elements, the pair
+  // of the winning element into `pair`.
+  double Dist(const MLine& line, BiNear2DSet* pair) const;
+  // The least distance from the point to a connector; *nearest that
+  // connector (null when there are none).
+  double DistPtArray(const Point2D* point, Point2D** nearest) const;
+  // The least connector-to-connector distance between the strips, with
+  // both connectors.
+  double DistPtArray(const MLineStrip& other, Point2D** mine, Point2D** theirs) const;
+  // Some element's GetDist to the line lies below d - 1e-10.
+  bool IsCloserThan(const MLine& line, double d) const;
+  // The sum of the element lengths.
+  double GetLength() const;
+  // From the position to its element's end (toEnd) or from the element's
+  // start to the position. At an element's start (below 1e-10) without
+  // toEnd: the full length of the previous element longer than 1e-10; on a
+  // zero-length element the next longer one is used. 1e307 without element.
+  double GetSegmentLength(const StripPosn& position, bool toEnd) const;
+  // dims = x range, y range and a third range: with elements the elements'
+  // own extremes and (-1, 1); one connector (x, x, y, y, -1, 1); a point
+  // strip the box of its finite connectors and (0, 0); empty (0, 1, 0, 1,
+  // 0, 1). The extremes start from the first value, so strips of any size
+  // get their true box (a point strip of infinite connectors only answers
+  // the empty box).
+  void GetDimensions(double dims[6]);
+  // The x and y ranges of GetDimensions.
+  void GetDims(RangeR12D& box);
+  // The largest (max) or smallest coordinate `axis` (0 x, 1 y) of the
+  // connectors; 1e307 without connectors.
+  double GetExtrPointCoord(int axis, bool max) const;
+  // False without connectors. Three connectors: the circle through them
+  // (false when they are collinear). Otherwise the mean of the connectors
+  // and the largest distance to one of them.
+  bool GetCircumscribedCircle(Circle2D& circle) const;
+  // The elements' deviation samples (x, y pairs) in one run: every element
+  // but the first skips its start, the last of a closed strip its end.
+  // False when an element refuses.
+  bool Sample(double deviation, CArray<double, double>& values);
+
+  // ---- search (MLineStripSearch.cpp)
+  // The head element's position; with skipZero the first element longer
+  // than 1e-10 (null when none).
+  POSITION GetHeadPosn(bool skipZero) const;
+  // The head (tail) element; null without elements. The flag has no effect.
+  MLine* GetHeadEx(bool flag) const;
+  MLine* GetTailEx(bool flag) const;
+  // Codes of FindEnd and FindEndGeom.
+  enum EStripEnd : std::int32_t { eEndFirst = 0, eEndLast = 1, eEndNone = 3 };
+  // 0 when c is the first point, 1 the last, 3 otherwise and without
+  // elements.
+  EStripEnd FindEnd(const Point2D* c) const;
+  // 0 when the head element's P lies within tol of the point (maximum norm,
+  // strict), else 1 for the tail element's Q, else 3; 3 without elements.
+  EStripEnd FindEndGeom(const Point2D& point, double tol) const;
+  // The first connector within 1e-10 of the point; null when none.
+  POSITION FindPointGeom(const Point2D& point) const;
+  // The connector position of the line's P (FindPointGeom) when the next
+  // connector matches its Q (reversed false) or else the previous one does
+  // (reversed true); neighbours wrap only on a closed strip. Null otherwise.
+  POSITION FindLineGeom(const MLine& line, bool* reversed) const;
+  // The same by identity: the connector of the line's P when the next or
+  // the previous connector is the line's Q.
+  POSITION FindLineRetEnd(const MLine& line) const;
+  // FindLineRetEnd of the element at the position; null for null.
+  POSITION FindLineEnd(POSITION elemPos) const;
+  // The first element in list order whose chord holds the foot of p (0 < s
+  // < length), or a later one whose foot is nearer, walking until the best
+  // distance is below *dist (when given, else 1e40): with the default that
+  // is the first such element, not necessarily the nearest. *dist takes
+  // the best distance (1e60 when none). Null when no chord holds a foot.
+  POSITION FindNearestLine(const Point2D& p, double* dist) const;
+  // The first element with P[axis] <= value < Q[axis]; when none, the tail
+  // when value lies above the tail's Q[axis] - 1e-10, else null.
+  POSITION FindProjectedLine(double value, int axis) const;
+  // Element strip: the first zero-length element. Point strip of two
+  // connectors or more: the first connector within 1e-10 of its
+  // predecessor (cyclic when closed, from the second one when open). Null
+  // when there is none.
+  POSITION FindZeroLine() const;
+  // The corner at a vertex. Element strip: the element before the position
+  // (cyclic) and the element at it; the corner shares them. Point strip
+  // (pos a connector position): the corner makes its own two sides and takes
+  // the vertex as its apex, the connector before it as its start and the
+  // one after as its end (cyclic). False for null or a missing neighbour.
+  bool GetCorner(POSITION pos, Corner2D& corner) const;
+  // Where a part that runs back over itself separates. a and b start at the
+  // fold's point; a walks backwards and b forwards while the elements they
+  // pass are reverse-coincident (IsReverse). True when the branches part:
+  // a then lies at the start of the last shared stretch of the way in (the
+  // element entering a is where the way in parts) and b at the end of the
+  // last shared stretch of the way back (on its element, not beyond). False
+  // when a step is 1e-10 or shorter, a position cannot move, or the walk
+  // has gone all round (the chain is folded everywhere).
+  bool FindBifurcation(StripPosn& a, StripPosn& b) const;
+  // The same by whole elements: pos is the element leaving the fold;
+  // elements longer than 1e-10 are compared (Coinside) backwards from the
+  // one entering it and forwards from pos. True when they part: a is the
+  // element of the way in where it parts, b the last shared element of the
+  // way back, so that Corner2D(a, b) is the corner there.
+  bool FindBifurcation(POSITION pos, POSITION& a, POSITION& b) const;
+  // FindBifurcation from the position (location completed) and a copy;
+  // the corner then shares the element entering the first position and the
+  // element at the second. False when there is no separation.
+  bool FindBifurcationCorn(const StripPosn& position, Corner2D& corner) const;
+
+  // ---- intersections (MLineStripSearch.cpp)
+  // The count of the first element that meets the line as a segment
+  // (IntersectSegSeg); 0 when none. Points are not written.
+  int GetIntersections(const MLine& line, Point2D* points) const;
+  // For each element of this strip the other's GetIntersections; the first
+  // positive count.
+  int GetIntersections(const MLineStrip& other, Point2D* points) const;
+  // Over the elements from range->m_first to range->m_second (cyclic), or
+  // the whole strip without a range: the count of the first element whose
+  // intersection lies strictly inside the line; 0 when none. Points are not
+  // written.
+  int FindSegmentIntersection(const MLine& line, Point2D* points, const RangePos* range) const;
+  // The line-strip intersection context on this strip: the ranges of the
+  // infinite line, of the segment, and the rest of the segment, inside
+  // (outside) the strip's area. The last absorbs a class-library exception
+  // and answers false.
+  bool GetLineIntersInternal(MLine& line, SetR1& set, bool handleCollinear);
+  bool GetSegmentIntersInternal(MLine& line, SetR1& set, bool handleCollinear);
+  bool GetSegmentIntersExternal(MLine& line, SetR1& set, bool handleCollinear);
+
   // ---- connector ranges
   // The range of connector c: the end range of the element starting at c,
   // else of the element ending there, else the point's own range. Nothing
@@ -385,7 +533,8 @@ class MLineStrip : public Strip<MLine, Point2D> {
   bool PersistXML(PCExBase& pc);
 
   // ---- debug dump
-  // CreateDumpCore.
+  // A strip with a point at infinity is dumped through a finite copy
+  // (ConstructFinitePresentation); any other through CreateDumpCore.
   ISection* CreateDump();
   // A point strip is dumped through a copy whose consecutive points are
   // joined by lines. Otherwise a line-strip section of the connectors: a

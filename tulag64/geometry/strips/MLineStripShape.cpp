@@ -1,10 +1,14 @@
 // The line strip's shape queries: orientation and turning angles, validity,
 // straightness and sameness, points at infinity and the conversions to a
 // circle and a rectangle.
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "geometry/arcs/Circle2D.h"
 #include "geometry/arcs/Corner2D.h"
+#include "geometry/arcs/MArc.h"
 #include "geometry/base/GeometryException.h"
 #include "geometry/base/Ovo2d.h"
 #include "geometry/base/RangeR12D.h"
@@ -24,6 +28,9 @@ constexpr double kNoValue = 1e306;
 constexpr double kOrientationTol = 0.001;
 // A vertex turning back within this of pi is a spike.
 constexpr double kSpikeTol = 1e-5;
+// The finite presentation's radius, when the strip's box is too small.
+constexpr double kFiniteMinRadius = 1e-8;
+constexpr double kFiniteDefaultRadius = 6.0;
 
 // The cyclic neighbours of a list position.
 template <class L>
@@ -42,37 +49,6 @@ POSITION Before(const L& list, POSITION pos) {
 double UnsignedAngle(const Point2D& a, const Point2D& b) {
   if (a.IsZero(0.0) || b.IsZero(0.0)) return TUL_UNSET;
   return std::atan2(std::fabs(a.CrossProd(b)), a.Prod(b));
-}
-
-// The turn of a fold at the start of the element at leavePos, where the
-// chain runs back over the elements before it. Whole elements are compared
-// (Coinside) going back and going on; where the branches part, the corner
-// from the element entering the way out to the last element of the way
-// back decides: -pi when it turns right, else pi. The fold marker when the
-// branches never part (the chain is folded all round) or part inside an
-// element.
-double FoldTurn(MLineStrip& s, POSITION leavePos) {
-  POSITION out = leavePos;
-  s.GetPrevEx(out, true, true);
-  POSITION back = leavePos;
-  for (INT_PTR left = s.GetCount(); out != nullptr && left > 0; --left) {
-    MLine* backElem = s.GetAt(back);
-    if (!s.GetAt(out)->Coinside(*backElem)) return TUL_BAD_ANGLE;
-    POSITION nextOut = out;
-    s.GetPrevEx(nextOut, true, true);
-    POSITION nextBack = back;
-    s.GetNextEx(nextBack, true, true);
-    if (nextOut == nullptr || nextBack == nullptr) return TUL_BAD_ANGLE;
-    // The two branches have met.
-    if (nextOut == back || nextBack == out || nextOut == nextBack) return TUL_BAD_ANGLE;
-    if (!s.GetAt(nextOut)->Coinside(*s.GetAt(nextBack))) {
-      Corner2D corner(s.GetAt(nextOut), backElem);
-      return corner.GetAngleOriented() <= -TUL_TOL ? -TUL_PI : TUL_PI;
-    }
-    out = nextOut;
-    back = nextBack;
-  }
-  return TUL_BAD_ANGLE;
 }
 
 }  // namespace
@@ -120,16 +96,19 @@ bool MLineStrip::CheckOrientation() {
 
 double MLineStrip::GetAngleChange() {
   for (POSITION p = GetHeadPosition(); p != nullptr;) GetNext(p)->InitSafe(true);
-  POSITION pos = GetHeadPosition();
-  if (pos != nullptr && GetAt(pos)->GetLength() <= kZeroLength) GetNextEx(pos, true, false);
   double total = 0.0;
-  while (pos != nullptr) {
+  for (POSITION pos = GetHeadPosn(true); pos != nullptr;) {
     double a = GetAngleAt(pos, true);
-    // A chain running back on itself: the turn where the branches part, or
-    // no defined turn at all.
+    // A chain running back on itself: the half turn where the branches
+    // part, or no defined turn at all.
     if (a == TUL_BAD_ANGLE) {
-      a = FoldTurn(*this, pos);
-      if (a == TUL_BAD_ANGLE) return TUL_BAD_ANGLE;
+      StripPosn at(this, false);
+      at.m_element = pos;
+      at.m_index = at.m_nElement = static_cast<std::int32_t>(PositionToIndex(pos));
+      at.m_param = 0.0;
+      Corner2D corner;
+      if (!FindBifurcationCorn(at, corner)) return TUL_BAD_ANGLE;
+      a = corner.GetAngleOriented() <= -TUL_TOL ? -TUL_PI : TUL_PI;
     }
     if (a < kNoValue) total += a;
     total += GetAt(pos)->GetCentralAngle();
@@ -186,21 +165,7 @@ double MLineStrip::GetAngle(POSITION connPos, bool oriented) {
 bool MLineStrip::IsValidGeometry() {
   const bool pointStrip = GetCount() == 0;
   // Zero-length elements, or coincident consecutive points.
-  if (pointStrip) {
-    const INT_PTR n = m_lstConnectors.GetCount();
-    if (n >= 2) {
-      POSITION p = m_lstConnectors.GetHeadPosition();
-      const Point2D* before = IsClosed() ? m_lstConnectors.GetTail() : m_lstConnectors.GetNext(p);
-      while (p != nullptr) {
-        const Point2D* c = m_lstConnectors.GetNext(p);
-        if (c->IsSame(before, kZeroLength)) return false;
-        before = c;
-      }
-    }
-  } else {
-    for (POSITION p = GetHeadPosition(); p != nullptr;)
-      if (GetNext(p)->GetLength() < kZeroLength) return false;
-  }
+  if (FindZeroLine() != nullptr) return false;
   if (!IsClosed()) return true;
   auto badTurn = [](double a) { return a > kNoValue || a == TUL_BAD_ANGLE || std::fabs(a - TUL_PI) < kSpikeTol; };
   if (pointStrip) {
@@ -316,6 +281,46 @@ bool MLineStrip::ToRectangle(RangeR12D& rect) const {
   rect.Set(std::fmin(c[0]->m_x, c[2]->m_x), std::fmax(c[0]->m_x, c[2]->m_x), std::fmin(c[0]->m_y, c[2]->m_y),
            std::fmax(c[0]->m_y, c[2]->m_y));
   return true;
+}
+
+void MLineStrip::ConstructFinitePresentation() {
+  // R: twice the diagonal of the box made symmetric about the origin.
+  RangeR12D box;
+  GetDims(box);
+  const double hx = std::max(std::fabs(box[0].m_min), std::fabs(box[0].m_max));
+  const double hy = std::max(std::fabs(box[1].m_min), std::fabs(box[1].m_max));
+  double r = 2.0 * std::hypot(2.0 * hx, 2.0 * hy);
+  if (r < kFiniteMinRadius) r = kFiniteDefaultRadius;
+  // The unbounded sides, noted while the flags still say where they are.
+  std::vector<std::pair<Point2D*, Point2D*>> segments;
+  for (POSITION p = FindInfiniteSegment(nullptr); p != nullptr;) {
+    segments.emplace_back(m_lstConnectors.GetAt(p), m_lstConnectors.GetAt(After(m_lstConnectors, p)));
+    m_lstConnectors.GetNext(p);
+    if (p != nullptr) p = FindInfiniteSegment(p);
+  }
+  // A point at infinity holds the unit direction pointing away from the
+  // strip; the far point lies at R from the origin that way.
+  for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) {
+    Point2D* c = m_lstConnectors.GetNext(p);
+    if (!c->IsInfinite()) continue;
+    c->SetPolar(r, std::atan2(c->m_y, c->m_x));
+    c->SetInfinite(false);
+  }
+  if (segments.empty()) return;
+  if (GetCount() == 0) CreateLines2();
+  const Point2D origin(0.0, 0.0);
+  for (const auto& [from, to] : segments) {
+    MLine* old = nullptr;
+    for (POSITION p = GetHeadPosition(); p != nullptr && old == nullptr;) {
+      MLine* e = GetNext(p);
+      if (e->GetP() == from && e->GetQ() == to) old = e;
+    }
+    if (old == nullptr) continue;
+    auto* arc = new MArc(from, to);
+    arc->Define(origin, r);
+    Replace(old, arc);
+  }
+  m_nOrientation = eTriUndef;
 }
 
 // ---- cache

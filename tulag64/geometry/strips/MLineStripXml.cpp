@@ -123,7 +123,13 @@ bool MLineStrip::LoadXml(PCExBase& pc) {
 
 // ---- debug dump
 
-ISection* MLineStrip::CreateDump() { return CreateDumpCore(); }
+ISection* MLineStrip::CreateDump() {
+  if (!IsInfinite()) return CreateDumpCore();
+  ScratchStrip copy;
+  copy.strip.Replicate(*this);
+  copy.strip.ConstructFinitePresentation();
+  return copy.strip.CreateDumpCore();
+}
 
 ISection* MLineStrip::CreateDumpCore() {
   if (GetCount() == 0 && m_lstConnectors.GetCount() >= 2) {
