@@ -57,38 +57,6 @@ class TemporaryLines {
   bool m_built = false;
 };
 
-// The corner at the element that starts at connector c: the element before
-// it (cyclic) and the element itself. False when no element starts at c or
-// the two do not meet there (the head of an open chain).
-bool CornerAt(const MLineStrip& s, POSITION elemPos, const Point2D* c, Corner2D& corner) {
-  if (elemPos == nullptr) return false;
-  MLine* e = s.GetAt(elemPos);
-  if (e->GetP() != c) return false;
-  POSITION before = elemPos;
-  s.GetPrevCyclic(before);
-  corner = Corner2D(s.GetAt(before), e);
-  return corner.IsValid();
-}
-
-// The element of s nearest to p (the first one of those within 1e-10 of the
-// least distance) and the nearest point on it; null without elements.
-POSITION NearestElement(const MLineStrip& s, const Point2D& p, Point2D& nearest, double& dist) {
-  POSITION best = nullptr;
-  dist = kNoValue;
-  for (POSITION pos = s.GetHeadPosition(); pos != nullptr;) {
-    const POSITION at = pos;
-    const MLine* e = s.GetNext(pos);
-    Point2D near;
-    const double d = e->DistSegm(p, &near);
-    if (d < dist - TUL_TOL) {
-      dist = d;
-      best = at;
-      nearest = near;
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 // ---- codes
@@ -180,8 +148,11 @@ MLineStrip::ELocn MLineStrip::LocateOnConnectors(const Point2D& p, double tol, P
           }
         }
       }
+      // The corner of the element that starts at c (none at the head of an
+      // open chain).
       Corner2D corner;
-      if (CornerAt(*this, elemPos, c, corner) && corner.GetMinSideChord() > d) {
+      if (elemPos != nullptr && GetAt(elemPos)->GetP() == c && GetCorner(elemPos, corner) && corner.IsValid() &&
+          corner.GetMinSideChord() > d) {
         switch (corner.GetPointLocation(p, false)) {
           case Corner2D::eLocnLeft:
             return eLocnInside;
@@ -239,7 +210,7 @@ MLineStrip::ELocnStrip MLineStrip::GetLineLocation(MLine& line, Point2D** onPoin
   // all lie on the line's carrier.
   POSITION conn[2] = {at[0], at[1]};
   if (GetCount() > 0)
-    for (POSITION& c : conn) c = c != nullptr ? FindConnector(GetAt(c)->GetP()) : nullptr;
+    for (POSITION& c : conn) c = FindLineEnd(c);
   if (conn[0] == nullptr || conn[1] == nullptr || conn[0] == conn[1]) return eLocnStripTouching;
   auto onCarrier = [&](POSITION pos) {
     Point2DInfo info = line.GetPointLocationMin(*m_lstConnectors.GetAt(pos), TUL_TOL);
@@ -372,43 +343,30 @@ bool MLineStrip::IsIntersection(MLineStrip& other) {
 // ---- selection items and an internal point
 
 bool MLineStrip::ListElementsAt(const Point2D& p, double tol, SelectionBase& items) {
+  StripPosn pos(this, false);
+  if (DistPt(p, &pos) > tol) return false;
   if (IsConnector()) {
-    Point2D* c = m_lstConnectors.GetHead();
-    if (c->Dist(&p) > tol) return false;
-    items.AddHead(new SelectionItem(c, SelectionItem::eItemType2DPoint));
+    items.AddHead(new SelectionItem(m_lstConnectors.GetHead(), SelectionItem::eItemType2DPoint));
     return true;
   }
-  if (GetCount() == 0) CreateLines();
-  StripPosn pos(this, false);
-  Point2D nearest;
-  double dist = kNoValue;
-  pos.m_element = NearestElement(*this, p, nearest, dist);
-  if (pos.m_element == nullptr || dist > tol) return false;
-  pos.m_index = GetIndex(GetAt(pos.m_element));
-  pos.SetPoint(nearest);
   pos.UpdateFromPoint(this);
   pos.SnapToPoint(tol);
   MLine* e = pos.GetLine();
-  auto addLine = [&items](MLine* line) {
-    if (line != nullptr) items.AddItem(line, SelectionItem::eItemTypeMLine);
-  };
+  if (e == nullptr) return false;
   POSITION neighbour = pos.m_element;
   switch (pos.m_location) {
     case MLine::eLocnInside:
-      addLine(e);
+      items.AddItem(e, SelectionItem::eItemTypeMLine);
       break;
     case MLine::eLocnAtP:
-      addLine(e);
-      GetPrevLinked(neighbour);
-      if (neighbour != nullptr) addLine(GetAt(neighbour));
-      items.AddHead(new SelectionItem(e->GetP(), SelectionItem::eItemType2DPoint));
+    case MLine::eLocnAtQ: {
+      const bool atP = pos.m_location == MLine::eLocnAtP;
+      items.AddItem(e, SelectionItem::eItemTypeMLine);
+      GetNextLinked(neighbour, !atP);
+      if (neighbour != nullptr) items.AddItem(GetAt(neighbour), SelectionItem::eItemTypeMLine);
+      items.AddHead(new SelectionItem(atP ? e->GetP() : e->GetQ(), SelectionItem::eItemType2DPoint));
       break;
-    case MLine::eLocnAtQ:
-      addLine(e);
-      GetNextLinked(neighbour);
-      if (neighbour != nullptr) addLine(GetAt(neighbour));
-      items.AddHead(new SelectionItem(e->GetQ(), SelectionItem::eItemType2DPoint));
-      break;
+    }
     default:
       break;
   }
