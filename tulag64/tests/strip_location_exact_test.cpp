@@ -20,28 +20,15 @@
 
 #include "geometry/strips/MLineStrip.h"
 #include "tests/support/Geometry.h"
+#include "tests/support/StarPolygons.h"
 #include "tulbl64/numeric.h"
 
 using namespace Ovo;
 
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using K = testutil::ExactKernel;
 using Pt = K::Point_2;
-
-// n vertices at increasing angles about the frame's origin with radii in
-// [0.2, 1] (unit drawing), mapped through the frame.
-std::vector<Pt> Star(std::mt19937& rng, int n, const testutil::Frame& f) {
-  std::uniform_real_distribution<double> jitter(0.1, 0.9);
-  std::uniform_real_distribution<double> radius(0.2, 1.0);
-  std::vector<Pt> out;
-  for (int i = 0; i < n; ++i) {
-    const double a = (i + jitter(rng)) * TUL_2PI / n;
-    const double r = radius(rng);
-    out.emplace_back(f.X(r * std::cos(a)), f.Y(r * std::sin(a)));
-  }
-  return out;
-}
 
 // Distance from q to the polygon's boundary (doubles).
 double BoundaryDistance(const std::vector<Pt>& v, double x, double y) {
@@ -125,7 +112,7 @@ TEST(StripLocationExact, SimplePolygonsAgreeWithCgal) {
   for (const testutil::Frame& f : testutil::Frames()) {
     for (int round = 0; round < 12; ++round) {
       const int n = 3 + (round * 7) % 38;
-      std::vector<Pt> v = Star(rng, n, f);
+      std::vector<Pt> v = testutil::StarPolygon(rng, n, f);
       if (!CGAL::is_simple_2(v.begin(), v.end(), K())) continue;
       const std::vector<Pt> queries = Queries(rng, v, f);
       for (const Sense sense : {Sense::kCcw, Sense::kCcwOriented, Sense::kCwOriented}) {
@@ -133,16 +120,7 @@ TEST(StripLocationExact, SimplePolygonsAgreeWithCgal) {
         if (sense == Sense::kCwOriented) std::reverse(ring.begin(), ring.end());
         for (const bool pointStrip : {false, true}) {
           testutil::HeldStrip h;
-          for (const Pt& p : ring) {
-            if (pointStrip)
-              h.s.AddPointNoLine(p.x(), p.y());
-            else
-              h.s.AddPoint(p.x(), p.y());
-          }
-          if (pointStrip)
-            h.s.SetClosed(eTriYes);
-          else
-            h.s.CloseLoopEx(MLine::eTypeLine);
+          testutil::ClosedStrip(h.s, ring, pointStrip);
           const bool oriented = sense != Sense::kCcw;
           int wrong = 0;
           for (const Pt& q : queries) {
