@@ -128,11 +128,22 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
   tests/solver_test.cpp)
 
-# grids/: buffered meshes and the unit quad.
+# grids/: cell grids and element grids, buffered meshes and the unit quad.
 list(APPEND TULAG64_SOURCES
+  geometry/grids/Grid2DDword.cpp
+  geometry/grids/GridElem.cpp
   geometry/grids/Mesh2Df.cpp
   geometry/grids/MeshBufferedBase.cpp
+  geometry/grids/RectTriangleUsers.cpp
+  geometry/grids/Rectangle.cpp
+  geometry/grids/Tri2DPoint.cpp
+  geometry/grids/Triangle2D.cpp
   geometry/grids/UniQuad.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/grid_cells_test.cpp
+  tests/grid_elem_test.cpp
   tests/mesh_test.cpp
+  tests/rectangle_test.cpp
+  tests/tri_location_test.cpp
+  tests/triangle_test.cpp
   tests/uniquad_test.cpp)

@@ -1,6 +1,10 @@
 # Sources of the 2D scene: one list per folder, sorted, with the tests of that
 # folder beside it. Paths are relative to tulag64/.
 
+# scene/: geometry members that need two sibling folders of geometry/.
+list(APPEND TULAG64_SOURCES
+  scene/GeometryJoins.cpp)
+
 # com/: the point, colour and style wrappers.
 list(APPEND TULAG64_SOURCES
   scene/com/ColorOI.cpp

@@ -838,7 +838,9 @@ bool Grid1D::GetCoverSet(const RangeR1& r, RangeInt& out) const {
   bool onKnot = false;
   int c0 = m_range.GetSegment(r.m_min, m_n, onKnot);
   int c1 = m_range.GetSegment(r.m_max, m_n, onKnot);
-  if (onKnot && c1 > 0 && r.m_max <= m_range.m_max - TUL_TOL) --c1;
+  // The difference, not m_max - 1e-10: beyond about 1e6 that rounds back to
+  // m_max, and a range ending at the grid's end would lose its last cell.
+  if (onKnot && c1 > 0 && m_range.m_max - r.m_max > TUL_TOL) --c1;
   if (c1 < c0) c1 = c0;
   out.Set(c0, c1);
   return true;

@@ -455,6 +455,12 @@ TEST(Grid1D, KnotsAndCover) {
   ASSERT_TRUE(g.GetCoverSet(RangeR1(9.5, 10.0), cover));
   EXPECT_EQ(cover, RangeInt(9, 9));
   EXPECT_FALSE(g.GetCoverSet(RangeR1(11, 12), cover));
+  // Far from the origin the grid's end keeps its last cell.
+  const Grid1D far(RangeR1(1e10, 1e10 + 1e7), 4);
+  ASSERT_TRUE(far.GetCoverSet(RangeR1(1e10 + 2.5e6, 1e10 + 1e7), cover));
+  EXPECT_EQ(cover, RangeInt(1, 3));
+  ASSERT_TRUE(far.GetCoverSet(RangeR1(1e10, 1e10 + 5e6), cover));
+  EXPECT_EQ(cover, RangeInt(0, 1));
   Grid1DLocation loc = g.Locate(4.0);
   EXPECT_EQ(loc.index, 4);
   EXPECT_TRUE(loc.onKnot);

@@ -25,6 +25,7 @@ OVO_NAMESPACE_BEGIN
 
 class MArc;
 class Rect;
+class Rectangle;
 
 class Circle2DBase {
  public:
@@ -138,6 +139,11 @@ class Circle2D : public Circle2DBase {
   // shorter counter-clockwise arc from start to end (for opposite points
   // the half circle on the side of the rectangle's centre).
   int IntersectRectangle(const Rect& rect, MArc& arc) const;
+  // The points where the circle cuts the sides of the rectangle, side by
+  // side from side 0, a corner counted once (as the start of the next
+  // side): up to 8 into pts (the caller's array; only counted for null).
+  // Defined with the rectangles (grids/RectTriangleUsers.cpp).
+  BYTE GetIntersection(const Rectangle& rect, Point2D* pts) const;
   // Refines p towards a common point of both circles: at most ten steps to
   // the crossing of the tangents at the nearest points of both circles (a
   // Newton step), converged at 1e-9 from both; without convergence the

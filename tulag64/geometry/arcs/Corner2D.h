@@ -21,6 +21,8 @@
 OVO_NAMESPACE_BEGIN
 
 class MLineStrip;
+class Rect;
+class Rectangle;
 
 class Corner2D {
  public:
@@ -124,6 +126,11 @@ class Corner2D {
   // on side 2, dist their distance from the apex. False for a radius or half
   // opening not above 1e-10, or a side 1 not longer than 1e-10.
   bool GetFilletBlendPoints(double radius, Point2D out[2], double* dist);
+  // Places a rectangle of the size in the corner against both sides: with a
+  // whole axis quadrant inside the corner, its corner at the apex; else
+  // touching both sides. False for a corner opening below 1e-10 or without
+  // tangents. Defined with the rectangles (grids/RectTriangleUsers.cpp).
+  bool FitRectangle(const Rect& size, Rectangle& out);
 
  protected:
   // What the corner made itself and frees.

@@ -28,6 +28,7 @@ class Point2D;
 class Ovo2d;
 class Segment2D;
 class RangeR12D;
+struct RectangleEdgePosition;
 
 // A plain pair of coordinates.
 struct OVO2D {
@@ -253,6 +254,17 @@ class RangeR12D : public CObject {
   // Without reversed: 1 for sides 0 and 1, else 0; with reversed: 1 for
   // sides 2 and above, else 0.
   static BYTE GetLimitFirst(BYTE side, bool reversed);
+
+  // ---- placement against other boxes and outline points (defined with the
+  // rectangles, grids/RectTriangleUsers.cpp)
+  // When the boxes overlap with a positive area, this box moves along the
+  // line from the other's centre to its own ((-1, 0) for equal centres)
+  // until it touches the other: true. Otherwise false, unchanged.
+  bool MoveAwayFrom(const RangeR12D& other);
+  // The point at distance e.ratio along side e.side from its first corner.
+  void GetEdgePoint(const RectangleEdgePosition& e, Point2D& p) const;
+  // Translates the box so that its edge point e falls on p.
+  void SetPositionByEdgePoint(const RectangleEdgePosition& e, const Point2D& p);
 
   // ---- persistence and dumps
   // "Rg2" with the x range in "C0" and the y range in "C1"; null when an

@@ -12,6 +12,7 @@ OVO_NAMESPACE_BEGIN
 
 class Point2D;
 class RangeR12D;
+class Triangle2D;
 
 class Mesh2Df : public MeshBufferedBase {
  public:
@@ -35,6 +36,11 @@ class Mesh2Df : public MeshBufferedBase {
   // p := vertex i widened to double (Point2D::Set); p unchanged when row i
   // does not exist.
   void GetVertex(int i, Point2D& p) const;
+
+  // The triangle's corners 0, 1, 2 := the vertices of simplex i, up to the
+  // first index whose vertex row does not exist (the remaining corners
+  // unchanged); nothing for a simplex that does not exist.
+  void GetSimplex(int i, Triangle2D& t) const;
 
   // With vertices: the range is emptied and takes every vertex; without,
   // the range is left as it was.

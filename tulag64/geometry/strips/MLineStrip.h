@@ -43,6 +43,7 @@ class MArc;
 class Ovo2d;
 class RangeR12D;
 class SelectionBase;
+class Triangle2D;
 
 class MLineStrip : public Strip<MLine, Point2D> {
  public:
@@ -146,6 +147,15 @@ class MLineStrip : public Strip<MLine, Point2D> {
   MArc* CloseLoopArc(double curvature);
   // A closed point strip of three new points.
   void DefineTriangle(const Point2D& a, const Point2D& b, const Point2D& c);
+
+  // ---- shapes from triangles (defined where grids and strips meet,
+  // scene/GeometryJoins.cpp)
+  // ClearAll, then new points copied from corners k+1, k+2, k+3 (k the
+  // triangle's longest side) as connectors, an arc from the first to the
+  // third through all three and a line back to the first: the secant
+  // biangle over the longest side. A triangle without corners leaves the
+  // strip empty.
+  void DefineSecantBiangle(const Triangle2D& t);
 
   // ---- elements of point strips
   // For a point strip with a fixed closed state and two connectors or more:
