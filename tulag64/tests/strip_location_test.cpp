@@ -358,19 +358,20 @@ struct PairCase {
   Pts mine;
   Pts other;
   LS expected;
+  bool touches;           // the boundaries meet
   bool crossingElements;  // IsIntersection
 };
 
 const std::vector<PairCase> kPairCases = {
-    {"nested", Square(0, 0, 4), Square(1, 1, 1), MLineStrip::eLocnStripInside, false},
-    {"nested_seen_from_inside", Square(1, 1, 1), Square(0, 0, 4), MLineStrip::eLocnStripEncloses, false},
-    {"disjoint", Square(0, 0, 4), Square(5, 0, 1), MLineStrip::eLocnStripOutside, false},
-    {"identical", Square(0, 0, 4), Square(0, 0, 4), MLineStrip::eLocnStripTouching, false},
-    {"reversed", Square(0, 0, 4), Square(0, 0, 4, false), MLineStrip::eLocnStripOpposite, false},
-    {"touching_inside", Square(0, 0, 4), Square(0, 1, 1), MLineStrip::eLocnStripInside, false},
-    {"touching_outside", Square(0, 0, 4), Square(4, 1, 1), MLineStrip::eLocnStripOutside, false},
-    {"touching_at_a_vertex", Square(0, 0, 4), Square(4, 4, 1), MLineStrip::eLocnStripOutside, false},
-    {"crossing", Square(0, 0, 4), Square(3, 1, 2), MLineStrip::eLocnStripCrossing, true},
+    {"nested", Square(0, 0, 4), Square(1, 1, 1), MLineStrip::eLocnStripInside, false, false},
+    {"nested_seen_from_inside", Square(1, 1, 1), Square(0, 0, 4), MLineStrip::eLocnStripEncloses, false, false},
+    {"disjoint", Square(0, 0, 4), Square(5, 0, 1), MLineStrip::eLocnStripOutside, false, false},
+    {"identical", Square(0, 0, 4), Square(0, 0, 4), MLineStrip::eLocnStripTouching, true, false},
+    {"reversed", Square(0, 0, 4), Square(0, 0, 4, false), MLineStrip::eLocnStripOpposite, true, false},
+    {"touching_inside", Square(0, 0, 4), Square(0, 1, 1), MLineStrip::eLocnStripInside, true, false},
+    {"touching_outside", Square(0, 0, 4), Square(4, 1, 1), MLineStrip::eLocnStripOutside, true, false},
+    {"touching_at_a_vertex", Square(0, 0, 4), Square(4, 4, 1), MLineStrip::eLocnStripOutside, true, false},
+    {"crossing", Square(0, 0, 4), Square(3, 1, 2), MLineStrip::eLocnStripCrossing, true, true},
 };
 
 }  // namespace
@@ -389,13 +390,17 @@ TEST(StripStripLocation, PairsAtEveryFrame) {
           testutil::Polygon(other.s, f, c.other);
         Point2D hit(TUL_UNSET, TUL_UNSET);
         EXPECT_EQ(mine.s.GetStripLocation(other.s, false, &hit), c.expected);
-        if (c.expected == MLineStrip::eLocnStripCrossing) {
-          // The decisive point lies on both boundaries.
+        if (c.touches) {
+          // The point of the intersection that decided lies on both
+          // boundaries.
           const L a = mine.s.GetPointLocation(hit, false, nullptr, f.Tol());
           const L b = other.s.GetPointLocation(hit, false, nullptr, f.Tol());
           EXPECT_TRUE(a == kOn || a == kVertex) << a;
           EXPECT_TRUE(b == kOn || b == kVertex) << b;
-        } else if (points) {
+        } else {
+          EXPECT_EQ(hit.m_x, TUL_UNSET);
+        }
+        if (c.expected != MLineStrip::eLocnStripCrossing && points) {
           // Only a crossing leaves the point strip with elements.
           EXPECT_EQ(other.s.GetCount(), 0);
         }
