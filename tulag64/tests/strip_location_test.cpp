@@ -500,6 +500,25 @@ TEST(StripListElementsAt, SideVertexConnectorAndMiss) {
   }
 }
 
+// At the end of an arc: the vertex and both elements, although the arc's
+// chord is shorter than the arc.
+TEST(StripListElementsAt, VertexAtTheEndOfAnArc) {
+  for (const Frame& f : testutil::Frames()) {
+    SCOPED_TRACE(f.Name());
+    Held h;
+    h.s.AddPoint(f.X(-1), f.Y(0));
+    h.s.AddArc(f.X(1), f.Y(0), -1.0 / (f.s * (1.0 + 1e-6)));
+    h.s.CloseLoopEx(MLine::eTypeLine);
+    ASSERT_TRUE(testutil::IsArc(h.s.GetElement(0)));
+    SelectionBase items;
+    EXPECT_TRUE(h.s.ListElementsAt(Point2D(f.X(1), f.Y(0)), 1e-6 * f.s, items));
+    ASSERT_EQ(items.GetCount(), 3);
+    EXPECT_EQ(items.GetHead()->m_pObject, h.s.GetConnector(1));
+    EXPECT_EQ(items.GetHead()->m_nType, SelectionItem::eItemType2DPoint);
+    items.Clear();
+  }
+}
+
 TEST(StripListElementsAt, ConnectorStripAndPointStrip) {
   Held one;
   one.s.AddPointNoLine(2, 3);

@@ -349,10 +349,17 @@ bool MLineStrip::ListElementsAt(const Point2D& p, double tol, SelectionBase& ite
     items.AddHead(new SelectionItem(m_lstConnectors.GetHead(), SelectionItem::eItemType2DPoint));
     return true;
   }
-  pos.UpdateFromPoint(this);
-  pos.SnapToPoint(tol);
   MLine* e = pos.GetLine();
   if (e == nullptr) return false;
+  // Along the element, not along its chord: at an arc's end the chord is
+  // shorter than the arc, and the end would read as its interior.
+  const Point2D nearest(pos.m_x, pos.m_y);
+  pos.m_ratio = e->GetPointPosition(nearest);
+  pos.m_length = e->GetLength();
+  pos.m_param = pos.m_ratio * pos.m_length;
+  pos.UpdateFromPoint(this);
+  pos.SnapToPoint(tol);
+  e = pos.GetLine();
   POSITION neighbour = pos.m_element;
   switch (pos.m_location) {
     case MLine::eLocnInside:
