@@ -226,6 +226,9 @@ const std::vector<CurvedCase> kCurvedCases = {
     {"right_between", true, 0.9, 0.1, Corner2D::eLocnRight},
     {"right_below", true, 0.9, -0.1, Corner2D::eLocnLeft},
     {"right_on_chord", true, 0.5, 0, Corner2D::eLocnOnSide2},
+    // On the chord beside the apex, where the arc's own tolerance (1e-7)
+    // still claims the point at scale 1e-3.
+    {"right_on_chord_by_the_apex", true, 1 - 2e-5, 0, Corner2D::eLocnOnSide2},
 };
 
 }  // namespace
@@ -405,6 +408,48 @@ TEST(StripStripLocation, PairsAtEveryFrame) {
           EXPECT_EQ(other.s.GetCount(), 0);
         }
         EXPECT_EQ(mine.s.IsIntersection(other.s), c.crossingElements);
+      }
+    }
+  }
+}
+
+// Half discs (a line and an arc) against squares and each other, also
+// after the half disc's XML round trip.
+TEST(StripStripLocation, HalfDiscs) {
+  struct Row {
+    const char* name;
+    std::function<void(MLineStrip&, const Frame&)> other;
+    LS expected;
+    bool farOff;  // also at coordinates of 1e10 (a segment crossing an arc
+                  // is not found there)
+  };
+  const Row rows[] = {
+      {"square_in_the_bulge", [](MLineStrip& s, const Frame& f) { testutil::Polygon(s, f, Square(0.3, 0.3, 0.2)); },
+       MLineStrip::eLocnStripInside, true},
+      {"enclosing_square", [](MLineStrip& s, const Frame& f) { testutil::Polygon(s, f, Square(-3, -3, 6)); },
+       MLineStrip::eLocnStripEncloses, true},
+      {"square_across_the_arc", [](MLineStrip& s, const Frame& f) { testutil::Polygon(s, f, Square(0.5, 0.5, 2)); },
+       MLineStrip::eLocnStripCrossing, false},
+      {"same_half_disc", [](MLineStrip& s, const Frame& f) { testutil::HalfDisc(s, f, true); },
+       MLineStrip::eLocnStripTouching, true},
+      {"reversed_half_disc", [](MLineStrip& s, const Frame& f) { testutil::HalfDisc(s, f, false); },
+       MLineStrip::eLocnStripOpposite, true},
+  };
+  for (const Frame& f : testutil::Frames()) {
+    for (const Row& r : rows) {
+      if (!r.farOff && f.Magnitude() > 1e9) continue;
+      for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(std::string(r.name) + (loaded ? " loaded " : " ") + f.Name());
+        Held built;
+        testutil::HalfDisc(built.s, f, true);
+        Held disc;
+        if (loaded)
+          ASSERT_TRUE(testutil::LoadXml(disc.s, testutil::StoreXml(built.s)));
+        else
+          testutil::HalfDisc(disc.s, f, true);
+        Held other;
+        r.other(other.s, f);
+        EXPECT_EQ(disc.s.GetStripLocation(other.s), r.expected);
       }
     }
   }

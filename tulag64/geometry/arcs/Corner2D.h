@@ -142,8 +142,9 @@ class Corner2D {
   // turn) closed by a temporary straight line, p located against that strip
   // within 1e-10: inside is the corner's left for a left turn, its right
   // for a right turn; on the strip's boundary gives side 1 when p lies on
-  // side 1, else side 2. The sides are left as they were. Defined with the
-  // strips (strips/Corner2DStrip.cpp).
+  // side 1 (and, where side 2 holds it too, nearer to side 1), else side 2.
+  // The sides are left as they were. Defined with the strips
+  // (strips/Corner2DStrip.cpp).
   ELocn GetPointLocationCurved(const Point2D& p, double turn);
 
   bool m_bStandalone = false;
