@@ -99,6 +99,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripLocation.cpp
+  geometry/strips/MLineStripRecords.cpp
   geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
@@ -120,12 +121,18 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
-# networks/: oriented objects and capsules, the quadratic solver.
+# networks/: node records and near-point pairs, oriented objects and
+# capsules, the quadratic solver.
 list(APPEND TULAG64_SOURCES
+  geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
+  geometry/networks/NodeRecordLines.cpp
+  geometry/networks/Point2DEx.cpp
   geometry/networks/Solver.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
+  tests/near_pairs_test.cpp
+  tests/node_records_test.cpp
   tests/solver_test.cpp)
 
 # grids/: cell grids and element grids, buffered meshes and the unit quad.

@@ -641,6 +641,10 @@ TEST(StripIntersections, WrappersOverTheSquare) {
     testutil::OwnLine half(f.X(-1), f.Y(0.5), f.X(0.5), f.Y(0.5));
     EXPECT_EQ(h.s.GetIntersections(half.line, nullptr), 1);
     EXPECT_EQ(h.s.FindSegmentIntersection(half.line, nullptr, nullptr), 1);
+    // Ending on the left side: the element meets it, but not inside it.
+    testutil::OwnLine ending(f.X(-1), f.Y(0.5), f.X(0), f.Y(0.5));
+    EXPECT_EQ(h.s.GetIntersections(ending.line, nullptr), 1);
+    EXPECT_EQ(h.s.FindSegmentIntersection(ending.line, nullptr, nullptr), 0);
     testutil::OwnLine outside(f.X(2), f.Y(0), f.X(3), f.Y(1));
     EXPECT_EQ(h.s.GetIntersections(outside.line, nullptr), 0);
     EXPECT_EQ(h.s.FindSegmentIntersection(outside.line, nullptr, nullptr), 0);

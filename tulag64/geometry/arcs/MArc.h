@@ -296,7 +296,11 @@ class MArc : public MLine {
   MArc* BreakAtPoint(double t);
   // out becomes the sub-arc over the polar angles of range (in the arc's
   // sense); with newEnds an end of out not already at its place gets a new
-  // point (an owned one replaced is freed).
+  // point (an owned one replaced is freed with its node record; when out is
+  // this arc, the arc first leaves the old end's node record). When P
+  // carries a node record, out's ends get records (created when missing)
+  // with the depths interpolated at the range's ends (MLine::GetDepth).
+  // Defined with the networks' node records.
   void GetSegmentPolar(const RangeS1& range, MArc* out, bool newEnds);
   // The same over natural parameters.
   void GetSegment(const RangeR1& range, MArc* out, bool newEnds);

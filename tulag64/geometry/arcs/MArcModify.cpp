@@ -373,37 +373,6 @@ MArc* MArc::BreakAtPoint(double t) {
   return second;
 }
 
-void MArc::GetSegmentPolar(const RangeS1& range, MArc* out, bool newEnds) {
-  if (out == nullptr) return;
-  InitSafe(true);
-  Point2D a;
-  Point2D b;
-  GetPointPolar(range.GetStart(), a);
-  GetPointPolar(range.GetEnd(), b);
-  const double k = m_dCurvature;
-  const bool isLong = S1::diff(range.GetEnd(), range.GetStart(), k > 0.0) > TUL_PI + TUL_TOL;
-  if (newEnds) {
-    // As MLine::GetSegment: an end not at its place gets a new point; an
-    // owned point it replaces is freed and the new one owned instead.
-    for (int i = 0; i < 2; ++i) {
-      Point2D* slot = out->GetEnd2(i);
-      const Point2D& at = i == 0 ? a : b;
-      if (slot != nullptr && slot->IsSame(&at, TUL_TOL)) continue;
-      Point2D* other = out->GetEnd2(1 - i);
-      if (out->OwnsEnd(i) && slot != nullptr && slot != other && slot != GetP() && slot != GetQ()) delete slot;
-      if (i == 0)
-        out->SetPRef(new Point2D);
-      else
-        out->SetQRef(new Point2D);
-    }
-  }
-  out->MLine::SetP(a);
-  out->MLine::SetQ(b);
-  out->m_dCurvature = k;
-  out->m_bLong = isLong;
-  out->SetUpToDate(false);
-}
-
 void MArc::GetSegment(const RangeR1& range, MArc* out, bool newEnds) {
   GetSegmentPolar(RangeS1(NaturalParamToPolarAngle(range.GetMin()), NaturalParamToPolarAngle(range.GetMax())), out,
                   newEnds);

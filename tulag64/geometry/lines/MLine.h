@@ -244,8 +244,12 @@ class MLine : public LineElem {
   // dst becomes the part of this line between natural parameters r.lo and
   // r.hi (dst may be this line). With fresh an end of dst that does not lie
   // at its new place already is replaced by a new point; a point dst owned
-  // is then freed, a shared one is left to its owner. Without fresh dst's
-  // end objects are overwritten in place. Nothing without dst.
+  // is then freed (with its node record), a shared one is left to its owner;
+  // when dst is this line, the line leaves the node record of the end it
+  // leaves. Without fresh dst's end objects are overwritten in place. When P
+  // carries a node record, both ends of dst get one (created when missing)
+  // with the depth interpolated at r.lo and r.hi (GetDepth). Nothing without
+  // dst. Defined with the networks' node records.
   void GetSegment(const RangeR1& r, MLine* dst, bool fresh);
   // Cuts the line along the ranges of set: every range after the first
   // gives a new line (new ends, not owned) appended to out, for the caller
@@ -365,6 +369,18 @@ class MLine : public LineElem {
   bool FindEquation(double* k) const;
   double GetVal(double v, unsigned char axis) const;
   void GetProjection(unsigned char axis, RangeR1& r) const;
+  // ---- depths and node records (defined with the networks' node records,
+  // networks/NodeRecordLines.cpp)
+  // r emptied, then the depth of each end that carries a node record.
+  void GetZRange(RangeR1& r) const;
+  // The depths of the ends' node records interpolated at natural parameter
+  // s: (1 - s/L)·depth(P) + (s/L)·depth(Q). An end without a record takes
+  // the other end's depth (0 when neither has one); a line shorter than
+  // 1e-10 answers P's.
+  float GetDepth(double s) const;
+  // Takes this line out of the node record of end 0 (P) or 1 (Q): its
+  // former index there, -1 when the end has no record or does not list it.
+  int DetachEnd(unsigned char end);
   static ELocn ConvertLocn(int rangeLocn);
   static bool IsIntersection(ELocn a, ELocn b);
   // pt on the carrier line (unnormalised cross product below 1e-10).

@@ -20,6 +20,7 @@ OVO_NAMESPACE_BEGIN
 
 class MLine;
 class Point2D;
+class Point2DEx;
 class TulPolygon;
 
 class MLineEx {
@@ -61,6 +62,20 @@ class MLineEx {
   // range, singleton receives whether that range is a single value, true.
   // False for an empty set or a record without line.
   bool Divide(const SetR1& set, CPtrList& out, bool* singleton);
+
+  // ---- the node records of the line's ends (defined with the networks'
+  // node records, networks/NodeRecordLines.cpp)
+  // The node record of end 0 (P) or 1 (Q); null for other numbers, without
+  // a line or without a record.
+  Point2DEx* GetEndEx(int end) const;
+  // Takes the line out of that end's node record (Point2DEx::RemoveLine);
+  // with reinit the record is then sorted (Point2DEx::Init, which keeps a
+  // record that is still sorted). Nothing without a record.
+  void DetachEnd(int end, bool reinit);
+  void DetachFromEnds(bool reinit) {
+    DetachEnd(0, reinit);
+    DetachEnd(1, reinit);
+  }
 
   MLine* GetLine() const { return m_pLine; }
   TulPolygon* GetSide(unsigned char side) const { return side < 2 ? m_pSides[side] : nullptr; }

@@ -188,28 +188,6 @@ Point2D* MLine::Extend(MLine& next) {
 
 // ---- cutting into pieces
 
-void MLine::GetSegment(const RangeR1& r, MLine* dst, bool fresh) {
-  if (dst == nullptr) return;
-  Point2D a;
-  Point2D b;
-  GetPointNatural(r.GetMin(), a);
-  GetPointNatural(r.GetMax(), b);
-  if (fresh) {
-    // An end that does not lie at its new place gets a new point; an owned
-    // point it replaces is freed and the new one owned in its stead.
-    auto renew = [dst](Point2D*& slot, const Point2D& at, std::uint8_t bit, Point2D* other) {
-      if (slot != nullptr && slot->IsSame(&at, TUL_TOL)) return;
-      Point2D* old = slot;
-      slot = new Point2D;
-      if ((dst->m_nOwned & bit) != 0 && old != nullptr && old != other) delete old;
-    };
-    renew(dst->m_pP, a, 1, dst->m_pQ);
-    renew(dst->m_pQ, b, 2, dst->m_pP);
-  }
-  dst->SetP(a);
-  dst->SetQ(b);
-}
-
 bool MLine::Divide(const SetR1& set, CPtrList& out, bool* singleton) {
   if (set.IsEmpty()) return false;
   const double length = GetLength();

@@ -48,8 +48,8 @@ Corner2D::ELocn Corner2D::GetPointLocationCurved(const Point2D& p, double turn) 
       // An arc's own tolerance reaches past the apex at small sizes: where
       // both sides claim p, the nearer one has it.
       auto claims = [&p](const MLine* side) {
-        const MLine::ELocn l = side->GetPointLocation(p, TUL_TOL);
-        return l >= MLine::eLocnInside && l <= MLine::eLocnBeforeP;
+        const MLine::ELocn at = side->GetPointLocation(p, TUL_TOL);
+        return at >= MLine::eLocnInside && at <= MLine::eLocnBeforeP;
       };
       if (!claims(m_pSide1)) return eLocnOnSide2;
       if (claims(m_pSide2) && m_pSide2->DistSegm(p, nullptr) < m_pSide1->DistSegm(p, nullptr)) return eLocnOnSide2;

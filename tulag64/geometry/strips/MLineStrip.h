@@ -220,73 +220,6 @@ class MLineStrip : public Strip<MLine, Point2D> {
   MLine* GetNextEx(POSITION& pos, bool skipZero, bool linked) const;
   MLine* GetPrevEx(POSITION& pos, bool skipZero, bool linked) const;
 
-  // ---- orientation and angles
-  // The cached value when set; -1 (not cached) for fewer than two
-  // connectors or a chain that folds back on itself; else 1 for a total
-  // turning of about +2 pi, 0 for about -2 pi (cached). A point strip builds
-  // its elements for the computation and an open strip is closed by a
-  // temporary line; both are removed again. Any other total throws a
-  // GeometryException of type 1, "self intersecting loop".
-  ETri GetOrientation();
-  // A clockwise strip is reversed (with its elements): true; else false.
-  bool CheckOrientation();
-  // The total turning of the chain from the first element longer than
-  // 1e-10, without wrapping round: the turns at the vertices plus the arcs'
-  // central angles. The fold marker 3 pi when the chain runs back on itself.
-  double GetAngleChange();
-  // The turn at the vertex where the element at elemPos starts (for a point
-  // strip elemPos is a connector position), skipping elements not longer
-  // than 1e-10. Oriented: left positive, 3 pi at a fold. Not oriented: the
-  // unsigned angle between the tangents. A missing neighbour gives 1e307
-  // with undefinedIsHuge, else 0.
-  double GetAngleAt(POSITION elemPos, bool oriented, bool undefinedIsHuge);
-  double GetAngleAt(POSITION elemPos, bool oriented) { return GetAngleAt(elemPos, oriented, false); }
-  // GetAngleAt (undefinedIsHuge) of the element with the connector's index;
-  // 1e307 when there is none.
-  double GetAngle(POSITION connPos, bool oriented);
-  // No zero-length element or side, no spike or undefined turn, and a
-  // closed element strip turning counter-clockwise (or folding).
-  bool IsValidGeometry();
-  // Every element straight; true without elements.
-  bool IsStraightAll() const;
-  // The connectors coincide pairwise (1e-10) as far as the shorter list
-  // goes; true when this strip has no connectors.
-  bool IsSameGeom(const MLineStrip& other) const;
-
-  // ---- points at infinity and conversions
-  bool IsInfinitePoint(POSITION connPos) const;
-  bool IsInfinite() const;
-  // The first connector from `from` (null: the head) whose infinite flag is
-  // `flag`; null when none.
-  POSITION FindInfinitePoint(POSITION from, bool flag) const;
-  // The first infinite connector from `from` whose cyclic successor is
-  // infinite too; the search stops at the tail connector.
-  POSITION FindInfiniteSegment(POSITION from) const;
-  // The connector at connPos when finite (side -1), else its successor when
-  // finite (side 1), else its predecessor (side 0); cyclic neighbours.
-  Point2D* GetFinitePointNear(POSITION connPos, int* side) const;
-  // The line from the connector at connPos (its flag cleared in the copy)
-  // towards GetFinitePointNear. False without connector.
-  bool GetFiniteDirectionAt(POSITION connPos, Lineal2D& line) const;
-  // With two connectors or more: the unit direction from the connector at
-  // connPos (at infinity: coming in from its direction) towards the
-  // following (forward) or preceding connector, cyclically, as
-  // Ovo2d::SetDirectionFrom makes it. False otherwise.
-  bool GetSegmentDirectionAt(POSITION connPos, bool forward, Ovo2d& vector) const;
-  // Every point at infinity moves to R from the origin in its direction (R
-  // twice the diagonal of the strip's box made symmetric about the origin,
-  // 6 for a box below 1e-8) and becomes finite; a point strip with two
-  // successive points at infinity gets its elements (CreateLines2), and the
-  // element between each such pair is replaced by an arc of radius R about
-  // the origin. The orientation is recomputed afterwards.
-  void ConstructFinitePresentation();
-  // More than four elements and connectors: the circle through the first
-  // three connectors holding every further one (tol); false otherwise.
-  bool ToCircle(Circle2D& circle, double tol) const;
-  // A closed strip of four straight elements with parallel opposite sides:
-  // the box spanned by connectors 0 and 2. False otherwise.
-  bool ToRectangle(RangeR12D& rect) const;
-
   // ---- location (MLineStripLocation.cpp)
   // Where a point lies against a closed strip.
   enum ELocn : std::int32_t {
@@ -515,6 +448,73 @@ class MLineStrip : public Strip<MLine, Point2D> {
   bool GetSegmentIntersInternal(MLine& line, SetR1& set, bool handleCollinear);
   bool GetSegmentIntersExternal(MLine& line, SetR1& set, bool handleCollinear);
 
+  // ---- orientation and angles
+  // The cached value when set; -1 (not cached) for fewer than two
+  // connectors or a chain that folds back on itself; else 1 for a total
+  // turning of about +2 pi, 0 for about -2 pi (cached). A point strip builds
+  // its elements for the computation and an open strip is closed by a
+  // temporary line; both are removed again. Any other total throws a
+  // GeometryException of type 1, "self intersecting loop".
+  ETri GetOrientation();
+  // A clockwise strip is reversed (with its elements): true; else false.
+  bool CheckOrientation();
+  // The total turning of the chain from the first element longer than
+  // 1e-10, without wrapping round: the turns at the vertices plus the arcs'
+  // central angles. The fold marker 3 pi when the chain runs back on itself.
+  double GetAngleChange();
+  // The turn at the vertex where the element at elemPos starts (for a point
+  // strip elemPos is a connector position), skipping elements not longer
+  // than 1e-10. Oriented: left positive, 3 pi at a fold. Not oriented: the
+  // unsigned angle between the tangents. A missing neighbour gives 1e307
+  // with undefinedIsHuge, else 0.
+  double GetAngleAt(POSITION elemPos, bool oriented, bool undefinedIsHuge);
+  double GetAngleAt(POSITION elemPos, bool oriented) { return GetAngleAt(elemPos, oriented, false); }
+  // GetAngleAt (undefinedIsHuge) of the element with the connector's index;
+  // 1e307 when there is none.
+  double GetAngle(POSITION connPos, bool oriented);
+  // No zero-length element or side, no spike or undefined turn, and a
+  // closed element strip turning counter-clockwise (or folding).
+  bool IsValidGeometry();
+  // Every element straight; true without elements.
+  bool IsStraightAll() const;
+  // The connectors coincide pairwise (1e-10) as far as the shorter list
+  // goes; true when this strip has no connectors.
+  bool IsSameGeom(const MLineStrip& other) const;
+
+  // ---- points at infinity and conversions
+  bool IsInfinitePoint(POSITION connPos) const;
+  bool IsInfinite() const;
+  // The first connector from `from` (null: the head) whose infinite flag is
+  // `flag`; null when none.
+  POSITION FindInfinitePoint(POSITION from, bool flag) const;
+  // The first infinite connector from `from` whose cyclic successor is
+  // infinite too; the search stops at the tail connector.
+  POSITION FindInfiniteSegment(POSITION from) const;
+  // The connector at connPos when finite (side -1), else its successor when
+  // finite (side 1), else its predecessor (side 0); cyclic neighbours.
+  Point2D* GetFinitePointNear(POSITION connPos, int* side) const;
+  // The line from the connector at connPos (its flag cleared in the copy)
+  // towards GetFinitePointNear. False without connector.
+  bool GetFiniteDirectionAt(POSITION connPos, Lineal2D& line) const;
+  // With two connectors or more: the unit direction from the connector at
+  // connPos (at infinity: coming in from its direction) towards the
+  // following (forward) or preceding connector, cyclically, as
+  // Ovo2d::SetDirectionFrom makes it. False otherwise.
+  bool GetSegmentDirectionAt(POSITION connPos, bool forward, Ovo2d& vector) const;
+  // Every point at infinity moves to R from the origin in its direction (R
+  // twice the diagonal of the strip's box made symmetric about the origin,
+  // 6 for a box below 1e-8) and becomes finite; a point strip with two
+  // successive points at infinity gets its elements (CreateLines2), and the
+  // element between each such pair is replaced by an arc of radius R about
+  // the origin. The orientation is recomputed afterwards.
+  void ConstructFinitePresentation();
+  // More than four elements and connectors: the circle through the first
+  // three connectors holding every further one (tol); false otherwise.
+  bool ToCircle(Circle2D& circle, double tol) const;
+  // A closed strip of four straight elements with parallel opposite sides:
+  // the box spanned by connectors 0 and 2. False otherwise.
+  bool ToRectangle(RangeR12D& rect) const;
+
   // ---- connector ranges
   // The range of connector c: the end range of the element starting at c,
   // else of the element ending there, else the point's own range. Nothing
@@ -557,6 +557,20 @@ class MLineStrip : public Strip<MLine, Point2D> {
   void Dump(const char* text, const void* id);
   // Dump as "MLineStrip %#8x" with the strip's address.
   void Dp();
+
+  // ---- network node records of the connectors (MLineStripRecords.cpp)
+  // Emptied, then the depth of each connector's node record where it has
+  // one.
+  void GetZRange(RangeR1& range) const;
+  // Marks corner connectors with the primary flag. Connectors whose node
+  // record is valid and lists exactly two lines take part, with the least
+  // angle of the record (Point2D::GetExCornerAngle; a record whose angle
+  // cannot be computed does not take part). First those with an angle in (a2, pi + 1e-10);
+  // then, when two or more are marked, with g the largest distance between
+  // a marked connector and the marked one before it in list order, until
+  // nothing changes: those with an angle in (a1, pi + 1e-10) that lie
+  // within 2g of a marked list neighbour. Nothing below two connectors.
+  void MarkNonClosedCurvePoints(double a1, double a2);
 
  protected:
   XStripIntern m_xStripIntern;

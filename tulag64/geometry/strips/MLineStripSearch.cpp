@@ -24,8 +24,6 @@ constexpr double kNoDistance = 1e306;
 constexpr double kNearestAccept = 1e40;
 constexpr double kNearestNone = 1e60;
 
-double Coord(const Point2D& p, int axis) { return axis == 0 ? p.m_x : p.m_y; }
-
 // The least of dist(e, near) over the elements, the 1e-10 margin deciding
 // ties for the earlier element; *at takes the winner's position.
 template <class F>
@@ -192,8 +190,8 @@ void MLineStrip::GetDimensions(double dims[6]) {
   } else if (IsConnector()) {
     const Point2D* c = m_lstConnectors.GetHead();
     for (int axis = 0; axis < 2; ++axis) {
-      box[2 * axis].Feed(Coord(*c, axis));
-      box[2 * axis + 1].Feed(Coord(*c, axis));
+      box[2 * axis].Feed(c->Get(axis));
+      box[2 * axis + 1].Feed(c->Get(axis));
     }
     dims[4] = -1.0;
     dims[5] = 1.0;
@@ -201,7 +199,7 @@ void MLineStrip::GetDimensions(double dims[6]) {
     for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) {
       const Point2D* c = m_lstConnectors.GetNext(p);
       if (c->IsInfinite()) continue;
-      for (int i = 0; i < 4; ++i) box[i].Feed(Coord(*c, i / 2));
+      for (int i = 0; i < 4; ++i) box[i].Feed(c->Get(i / 2));
     }
     dims[4] = dims[5] = 0.0;
   }
@@ -222,7 +220,7 @@ void MLineStrip::GetDims(RangeR12D& box) {
 
 double MLineStrip::GetExtrPointCoord(int axis, bool max) const {
   Extreme best{max};
-  for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) best.Feed(Coord(*m_lstConnectors.GetNext(p), axis));
+  for (POSITION p = m_lstConnectors.GetHeadPosition(); p != nullptr;) best.Feed(m_lstConnectors.GetNext(p)->Get(axis));
   return best.any ? best.value : TUL_UNSET;
 }
 
@@ -370,9 +368,9 @@ POSITION MLineStrip::FindProjectedLine(double value, int axis) const {
   for (POSITION p = GetHeadPosition(); p != nullptr;) {
     const POSITION at = p;
     const MLine* e = GetNext(p);
-    if (Coord(*e->GetP(), axis) <= value && value < Coord(*e->GetQ(), axis)) return at;
+    if (e->GetP()->Get(axis) <= value && value < e->GetQ()->Get(axis)) return at;
   }
-  if (GetCount() > 0 && value > Coord(*GetTail()->GetQ(), axis) - TUL_TOL) return GetTailPosition();
+  if (GetCount() > 0 && value > GetTail()->GetQ()->Get(axis) - TUL_TOL) return GetTailPosition();
   return nullptr;
 }
 
