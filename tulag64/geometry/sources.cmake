@@ -98,8 +98,8 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLineIntersect.cpp
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
+  geometry/strips/MLineStripEdit.cpp
   geometry/strips/MLineStripLocation.cpp
-  geometry/strips/MLineStripRecords.cpp
   geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
@@ -114,6 +114,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/mlinestrip_shape_test.cpp
   tests/mlinestrip_test.cpp
   tests/strip_builder_test.cpp
+  tests/strip_edit_test.cpp
   tests/strip_line_lists_test.cpp
   tests/strip_line_walk_test.cpp
   tests/strip_location_test.cpp

@@ -332,6 +332,12 @@ class MArc : public MLine {
   double GetAlpha() const { return m_dAlpha; }
   double GetBetta() const { return m_dBetta; }
   const Point2D& GetCentre() const { return m_centre; }
+  // The centre moved by (dx, dy), nothing else: for a translation of the
+  // whole arc whose ends are moved by their owner.
+  void MoveCentre(double dx, double dy) {
+    m_centre.m_x += dx;
+    m_centre.m_y += dy;
+  }
   bool IsLongArc() const { return m_bLong; }
   // Which of the two arcs on the ends the next initialisation builds.
   void SetLongArc(bool isLong) { m_bLong = isLong; }

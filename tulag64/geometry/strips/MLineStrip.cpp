@@ -220,24 +220,6 @@ void MLineStrip::DefineTriangle(const Point2D& a, const Point2D& b, const Point2
   m_nClosed = eTriYes;
 }
 
-// ---- connector ranges
-
-void MLineStrip::GetConnectorRange(const Point2D* c, RangeMulti& range) const {
-  if (c == nullptr) return;
-  MLine* prev = nullptr;
-  MLine* next = nullptr;
-  FindAdjoinedElements(c, &prev, &next);
-  if (next != nullptr && next->GetP() == c) {
-    next->GetEndRange(true, range);
-    return;
-  }
-  if (prev == nullptr || prev->GetQ() != c) FindPrevElement(c, &prev);
-  if (prev != nullptr && prev->GetQ() == c)
-    prev->GetEndRange(false, range);
-  else
-    c->GetRange(range);
-}
-
 // ---- elements of point strips
 
 MLine* MLineStrip::CreateLines() {

@@ -515,11 +515,87 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // the box spanned by connectors 0 and 2. False otherwise.
   bool ToRectangle(RangeR12D& rect) const;
 
-  // ---- connector ranges
-  // The range of connector c: the end range of the element starting at c,
-  // else of the element ending there, else the point's own range. Nothing
-  // for null.
-  void GetConnectorRange(const Point2D* c, RangeMulti& range) const;
+  // ---- editing (MLineStripEdit.cpp). Every edit that moves connectors
+  // forgets the cached orientation (Reverse flips it).
+  using Base::Init;
+  using Base::ModifyConnector;
+  // Moves connector c to p through its adjoining elements: the element
+  // ending at c moves its Q (an arc keeps its central angle), else the one
+  // starting there its P; an arc after c then takes back the central angle
+  // it had. With push the moved objects save their states first, and those
+  // stay for the caller's undo. -1 for null c, for an element that refuses
+  // and for an arc after c that cannot take its angle back (or when an
+  // exception is raised): c, the arcs and the modification times are then
+  // back as they were. 0 when c is at p already.
+  EModsResult ModifyConnector(Point2D* c, const Point2D& p, bool push);
+  // An arc e: its own Modify (p1, p2). A straight e: Modify (p1, p2) of the
+  // element (moved by p1 - p2), then the neighbouring arcs take back their
+  // central angles. -1 when e refuses or a neighbouring arc cannot be
+  // initialised with its angle (or when an exception is raised): e's ends
+  // and the arcs are then back as they were; 0 when e did not move. On
+  // success what e's Modify pushed stays, and each neighbouring arc keeps
+  // the state that taking its angle back pushed.
+  EModsResult ModifyLine(MLine* e, const Point2D& p1, const Point2D& p2);
+  // Strip::Reverse; a known orientation flips; every member modified now.
+  void Reverse(bool reverseElements);
+  // With two elements or more: each element is turned to start where its
+  // predecessor ends (the tail is the head's predecessor when IsClosedEx),
+  // the walk stopping at an element that does not touch its predecessor.
+  // When one was turned the connector list is emptied (unlinked, nothing
+  // deleted) for the caller to rebuild (UpdateState).
+  void Align();
+  // Adds v to every connector (to every point of the chain while the
+  // connector list is empty) and to the centre of every arc; nothing is
+  // pushed or stamped.
+  void Translate(const Point2D& v);
+  // Scales all coordinates about the origin, x by sx and y by sy, directly
+  // (nothing pushed); each arc is bent again through its scaled midpoint (a
+  // long arc stays long). The points are those Translate moves. Nothing
+  // for the identity or an empty strip; otherwise every member is modified
+  // now.
+  void Scale(double sx, double sy);
+  // Nudges elements of a closed strip of three elements or more whose
+  // extent on one coordinate is below tol (axis 0: y, other axes: x; -1
+  // runs axis 1 and then axis 0): the tail's Q, or an element's P, moves by
+  // offset so that the element runs against its predecessor. Coordinates
+  // are written directly, nothing is stamped.
+  void FixupVerticalLines(int axis, double tol, double offset);
+  // Splits the element nearest to the point (distance to the element
+  // itself, the first of equally near ones) at the point's nearest place on
+  // it: the new element follows it, the new connector follows its start.
+  // 1 split; 0 without elements or when that place is an end of the
+  // element.
+  int BreakAtPoint(const Point2D& point);
+  // Closes an open strip of two connectors or more through points at
+  // infinity: the first connector becomes the direction leaving the head,
+  // the last (for two connectors a new point appended) the direction
+  // leaving the tail, joined by a new line; when both directions agree
+  // (within 1e-9) the tail connector is deleted and the chain closes on the
+  // first. A closed state of 0 becomes 1, as for a point strip. Nothing for
+  // a closed strip.
+  void MakeClosedInfinite();
+  // Attaching at an open end: `end` becomes FindEndGeom (p, tol) (3 to
+  // begin with). Null for a closed strip, a null p, no end within tol, or p
+  // being that end's connector c already. Without attach: c. With attach: p
+  // replaces c in the end element and in the connector list and is
+  // answered; c is no longer the strip's (the caller frees or keeps it).
+  Point2D* FindEndGeom2(Point2D* p, double tol, bool attach, EStripEnd& end);
+  // Init on every element in order, false at the first one that fails
+  // (later ones are left); a strip with elements and no connectors rebuilds
+  // them first.
+  bool Init();
+  // The same with each element's InitSafe (true).
+  bool InitSafe();
+  // The angular range of connector c (Strip::GetConnectorRange): the
+  // element ending at c with the one starting there, else the element
+  // starting at c with its first end, else the point itself.
+  using Base::GetConnectorRange;
+  // Fills out, a replica of this strip (the same structure), with saved
+  // states: each arc modified after `time` gives its paired element the
+  // state on top of its stack, each connector modified after `time` gives
+  // its paired connector the coordinates and flags on top of its stack
+  // (when it has one). False, out untouched, when the structures differ.
+  bool GetPrevState(DWORD time, MLineStrip& out) const;
 
   // ---- forwarders
   using Base::Break;
@@ -558,14 +634,15 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // Dump as "MLineStrip %#8x" with the strip's address.
   void Dp();
 
-  // ---- network node records of the connectors (MLineStripRecords.cpp)
+  // ---- network node records of the connectors (defined where strips and
+  // networks meet, scene/GeometryJoins.cpp)
   // Emptied, then the depth of each connector's node record where it has
   // one.
   void GetZRange(RangeR1& range) const;
   // Marks corner connectors with the primary flag. Connectors whose node
   // record is valid and lists exactly two lines take part, with the least
-  // angle of the record (Point2D::GetExCornerAngle; a record whose angle
-  // cannot be computed does not take part). First those with an angle in (a2, pi + 1e-10);
+  // angle of the record (Point2DEx::GetMinAngle; a record whose angle cannot
+  // be computed, a far end lying on the node, does not take part). First those with an angle in (a2, pi + 1e-10);
   // then, when two or more are marked, with g the largest distance between
   // a marked connector and the marked one before it in list order, until
   // nothing changes: those with an angle in (a1, pi + 1e-10) that lie

@@ -673,7 +673,7 @@ class Strip : public StripBase<E, P> {
   virtual void OnConnectorsMoved() {}
   virtual void OnReversed() {}
 
- private:
+  // ---- saved states, for the editing of derived strips
   // The depth of an object's undo stack and its modification time, saved
   // with a push of the object.
   struct Saved {
@@ -724,6 +724,17 @@ class Strip : public StripBase<E, P> {
     Drop(s.element);
   }
 
+  // The element ending at c (prev) and the one starting at c (next).
+  void Adjoining(const P* c, E*& prev, E*& next) const {
+    prev = nullptr;
+    next = nullptr;
+    this->FindAdjoinedElements(c, &prev, &next);
+    if (next != nullptr && next->GetP() != c) next = nullptr;
+    if (prev != nullptr && prev->GetQ() != c) prev = nullptr;
+    if (prev == nullptr) this->FindPrevElement(c, &prev);
+  }
+
+ private:
   // Pushes and re-initialises the neighbours of e; when one refuses both are
   // popped back and the result is false. With discard the saved states are
   // dropped on success.
@@ -747,15 +758,6 @@ class Strip : public StripBase<E, P> {
     return true;
   }
 
-  // The element ending at c (prev) and the one starting at c (next).
-  void Adjoining(const P* c, E*& prev, E*& next) const {
-    prev = nullptr;
-    next = nullptr;
-    this->FindAdjoinedElements(c, &prev, &next);
-    if (next != nullptr && next->GetP() != c) next = nullptr;
-    if (prev != nullptr && prev->GetQ() != c) prev = nullptr;
-    if (prev == nullptr) this->FindPrevElement(c, &prev);
-  }
   template <class F>
   void ForNeighbours(Elemt* x, F f) {
     P* c = dynamic_cast<P*>(x);
