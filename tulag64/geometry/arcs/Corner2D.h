@@ -143,8 +143,9 @@ class Corner2D {
   // within 1e-10: inside is the corner's left for a left turn, its right
   // for a right turn; on the strip's boundary gives side 1 when p lies on
   // side 1 (and, where side 2 holds it too, nearer to side 1), else side 2.
-  // The sides are left as they were. Defined with the strips
-  // (strips/Corner2DStrip.cpp).
+  // Where coordinates round by more than 1e-10 (DoubleTul::Slack), a point
+  // within that slack of a side is on the nearer side. The sides are left
+  // as they were. Defined with the strips (strips/Corner2DStrip.cpp).
   ELocn GetPointLocationCurved(const Point2D& p, double turn);
 
   bool m_bStandalone = false;
