@@ -1,8 +1,6 @@
 // VynGLCtrl: the model path and its macros, the model-path notification,
 // loading and saving through the data-exchange library, Save, SaveAs and
 // the model through a temporary file.
-#include <exception>
-
 #include "ControlPersist.h"
 #include "PathMacros.h"
 #include "TalvaneApp.h"

@@ -349,6 +349,7 @@ TEST_F(ControlModel, FailedSavesAnswerFalseAndSaveAsKeepsTheNewPath) {
     out["save"] = CallBool(d, TalvaneCtrl::eDispidSave) ? "true" : "false";
     out["noWriter"] = CallBool(d, TalvaneCtrl::eDispidSaveAs, "x.qmf") ? "true" : "false";
     out["emfIn3D"] = CallBool(d, TalvaneCtrl::eDispidSaveAs, "x.emf") ? "true" : "false";
+    out["emfPath"] = GetText(d, TalvaneCtrl::eDispidModelPath);
     out["ok"] = CallBool(d, TalvaneCtrl::eDispidSaveAs, "fine.brep") ? "true" : "false";
     out["saveAgain"] = CallBool(d, TalvaneCtrl::eDispidSave) ? "true" : "false";
   });
@@ -358,6 +359,7 @@ TEST_F(ControlModel, FailedSavesAnswerFalseAndSaveAsKeepsTheNewPath) {
   EXPECT_EQ(r.at("save"), "false");
   EXPECT_EQ(r.at("noWriter"), "false");
   EXPECT_EQ(r.at("emfIn3D"), "false");  // a model file named x.emf: no writer for it
+  EXPECT_EQ(r.at("emfPath"), "x.emf");   // the model's route, not the 2D view's metafile
   EXPECT_EQ(r.at("ok"), "true");
   EXPECT_EQ(r.at("saveAgain"), "true");
   EXPECT_TRUE(fs::exists(Models() + "/fine.brep"));
