@@ -756,4 +756,68 @@ TEST(NetworkEditing, ExtendLinesJoinsCollinearElements) {
   }
 }
 
+// ---------------------------------------------------------------- internal lines
+
+// A square with a diagonal, a line from a side inwards and a line of its
+// own inside: tracing the outer boundary and taking out what lies within
+// leaves the square.
+TEST(NetworkInternalLines, WithinTheOuterBoundaryGoes) {
+  for (const Frame& f : testutil::Frames()) {
+    // The bottom side is drawn as two lines meeting at (2, 0).
+    const std::vector<Seg> square = {{0, 0, 2, 0}, {2, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}};
+    std::vector<Seg> segs = square;
+    segs.insert(segs.end(), {{0, 0, 4, 4}, {2, 0, 2, 1}, {1, 3, 2, 3.5}});
+    Drawing d(f, segs);
+    d.net.RemoveInternalLines();
+    EXPECT_TRUE(NetworkCheck(d.net)) << f.Id();
+    EXPECT_TRUE(HasSegments(d.net, f, square, f.Tol(4))) << f.Id();
+  }
+}
+
+struct InternalCase {
+  const char* name;
+  bool insideOnly;
+  std::vector<Seg> after;
+};
+
+// Against a given boundary (the square's four sides): lines inside go,
+// and without insideOnly also lines on the boundary that are not its own;
+// a line outside stays, and so do the boundary's own lines.
+TEST(NetworkInternalLines, AgainstAGivenBoundary) {
+  const std::vector<Seg> square = {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}};
+  const std::vector<Seg> others = {{0, 0, 4, 4}, {4, 0, 6, -1}, {4, 4, 4, 0}};
+  const InternalCase cases[] = {
+      {"inside_only", true, {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}, {4, 0, 6, -1}, {4, 4, 4, 0}}},
+      {"inside_and_on", false, {{0, 0, 4, 0}, {4, 0, 4, 4}, {4, 4, 0, 4}, {0, 4, 0, 0}, {4, 0, 6, -1}}},
+  };
+  for (const InternalCase& c : cases) {
+    for (const Frame& f : testutil::Frames()) {
+      std::vector<Seg> segs = square;
+      segs.insert(segs.end(), others.begin(), others.end());
+      Drawing d(f, segs);
+      MLineStrip boundary;
+      POSITION p = d.net.GetHeadPosition();
+      for (size_t k = 0; k < square.size(); ++k) boundary.AddElem(d.net.GetNext(p), true);
+      ASSERT_TRUE(boundary.IsClosed());
+      d.net.RemoveInternalLines(boundary, c.insideOnly);
+      boundary.RemoveAll();
+      EXPECT_TRUE(NetworkCheck(d.net)) << c.name << " " << f.Id();
+      EXPECT_TRUE(HasSegments(d.net, f, c.after, f.Tol(6))) << c.name << " " << f.Id();
+    }
+  }
+}
+
+// An open boundary locates nothing: every line stays.
+TEST(NetworkInternalLines, OpenBoundaryTakesNothingOut) {
+  Drawing d(Frame{1.0, 0, 0}, {{0, 0, 4, 0}, {4, 0, 4, 4}, {1, 1, 2, 1}});
+  MLineStrip boundary;
+  POSITION p = d.net.GetHeadPosition();
+  boundary.AddElem(d.net.GetNext(p), true);
+  boundary.AddElem(d.net.GetNext(p), true);
+  d.net.RemoveInternalLines(boundary, false);
+  boundary.RemoveAll();
+  EXPECT_TRUE(NetworkCheck(d.net));
+  EXPECT_EQ(d.net.GetCount(), 3);
+}
+
 }  // namespace

@@ -350,6 +350,17 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // Every pair (q, p) of CompileNearPoints (tol), in order, whose nodes
   // both still have a list position: p merged into q (MergeNodes).
   void MergeNearPointsGeom(double tol);
+  // Takes out (RemoveLine, detached from their ends, not sorted again) the
+  // lines that lie within the closed boundary or on it (location codes below
+  // 4 of MLineStrip::GetLineLocation), the boundary's own lines excepted;
+  // with insideOnly, only those inside (code 1). A line without a listed
+  // position in its edge record gets the one it has. Nothing for an open
+  // boundary. The lines' data words are not written (the boundary's lines
+  // are held in a side table).
+  void RemoveInternalLines(MLineStrip& boundary, bool insideOnly);
+  // The outer boundary (GetExternalEdge) into a strip of its own, then
+  // RemoveInternalLines (boundary, false); nothing when the walk fails.
+  void RemoveInternalLines();
   // Merges node gone into node keep (Point2DEx::Merge: gone's lines move to
   // keep), takes gone out (RemovePoint: by position, else by search) and
   // the lines that joined the two out of the line list (not destroyed).

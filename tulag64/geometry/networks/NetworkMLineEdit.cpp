@@ -1,8 +1,9 @@
 // NetworkMLine's editing and clean-up: Break and BreakLine, ExtendLines,
 // the removals (lines, points, proxies, zero-length lines, dead ends),
-// folded corners and the merge of near nodes.
+// folded corners, the merge of near nodes and the removal of internal lines.
 #include <cstddef>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "geometry/lines/MLineEx.h"
@@ -334,6 +335,41 @@ void NetworkMLine::MergeNearPointsGeom(double tol) {
     if (q == nullptr || p == nullptr || q->GetPosition() == nullptr || p->GetPosition() == nullptr) continue;
     MergeNodes(pair->m_pFirst, pair->m_pSecond);
   }
+}
+
+// ---- internal lines
+
+void NetworkMLine::RemoveInternalLines(MLineStrip& boundary, bool insideOnly) {
+  // The location of a line against an open boundary is not defined: nothing
+  // is taken out.
+  if (!boundary.IsClosed()) return;
+  // The boundary's own lines, held aside: no mark goes into a data word,
+  // so every edge and node record stays readable while the lines are
+  // located. The words are saved and come back as they were.
+  std::unordered_set<const MLine*> own;
+  if (!insideOnly)
+    for (POSITION p = boundary.GetHeadPosition(); p != nullptr;) own.insert(boundary.GetNext(p));
+  NetworkDataWords* words = PushLineData(false);
+  std::vector<std::pair<MLine*, POSITION>> internal;
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    const POSITION at = pos;
+    MLine* line = GetNext(pos);
+    if (own.count(line) != 0) continue;
+    const MLineStrip::ELocnStrip loc = boundary.GetLineLocation(*line);
+    if (insideOnly ? loc == MLineStrip::eLocnStripInside : loc < MLineStrip::eLocnStripOutside) internal.emplace_back(line, at);
+  }
+  PopLineData(words);
+  for (const auto& [line, at] : internal) {
+    MLineEx* ex = MLineEx::GetEx(line);
+    if (ex != nullptr && ex->GetPosition() == nullptr) ex->SetPosition(at);
+    RemoveLine(line, false, true, false);
+  }
+}
+
+void NetworkMLine::RemoveInternalLines() {
+  MLineStrip boundary;
+  if (GetExternalEdge(boundary)) RemoveInternalLines(boundary, false);
+  boundary.RemoveAll();
 }
 
 OVO_NAMESPACE_END
