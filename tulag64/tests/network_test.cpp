@@ -897,6 +897,35 @@ TEST_P(NetworkFrames, ExternalEdgeOfCellSetsMatchesAFloodFill) {
   }
 }
 
+// Break points end lines but are never nodes: a rebuilt node list leaves
+// them out (listed twice they would be destroyed twice), and copies map the
+// lines' ends onto the copied break points.
+TEST_P(NetworkFrames, BreakPointsAreCopiedAndNeverBecomeNodes) {
+  const Frame& f = GetParam();
+  NetworkMLine net;
+  Drawing d{net, f};
+  d.Line(0, 0, 2, 0);
+  auto* cut = new Point2D(f.X(3), f.Y(0));
+  net.GetBreakPoints().AddTail(cut);
+  MLine* stub = net.AddLine(net.FindPointGeom(f.X(2), f.Y(0)), cut);
+  net.InitEx2(true, true);
+  ASSERT_TRUE(NetworkCheck(net));
+  net.UpdateStateEx();
+  net.UpdatePositions();
+  ASSERT_TRUE(NetworkCheck(net));
+  EXPECT_EQ(net.GetNodes().GetCount(), 2);
+  EXPECT_EQ(net.GetNodes().Find(cut), nullptr);
+  NetworkMLine copy;
+  copy.Copy(&net, true, false, false);
+  ASSERT_TRUE(NetworkCheck(copy));
+  ASSERT_EQ(copy.GetBreakPoints().GetCount(), 1);
+  Point2D* copiedCut = copy.GetBreakPoints().GetHead();
+  EXPECT_NE(copiedCut, cut);
+  EXPECT_TRUE(copiedCut->IsSame(cut, 0.0));
+  EXPECT_EQ(copy.GetTail()->GetQ(), copiedCut);
+  EXPECT_EQ(net.GetTail(), stub);
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, NetworkFrames, ::testing::ValuesIn(testutil::Frames()),
                          [](const ::testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 

@@ -90,11 +90,13 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // copies of the nodes (with their primary flags), the break points and the
   // lines (arcs with their curvature), the pen style. copyNodeRecords gives
   // each copied node that had a record a record with the same depth and the
-  // copied lines in the same order (it must not be combined with
-  // keepNodeMap). keepLineMap (keepNodeMap) leaves each source line (node
-  // and break point) pointing at its copy through its data word, as a plain
-  // value, for the caller to map elements and restore; otherwise the
-  // source's words come back unchanged. Null src: nothing.
+  // copied lines in the same order, sorted when the source's was (it must
+  // not be combined with keepNodeMap). keepLineMap (keepNodeMap) leaves each
+  // source line (node and break point) pointing at its copy through its
+  // data word, as a plain value, for the caller to map elements: a record
+  // such a word held is the caller's to save first (PushLineData,
+  // PushConnectorData) and restore. Otherwise the source's words are not
+  // touched. Null src or src this network: nothing.
   void Copy(NetworkMLine* src, bool copyNodeRecords, bool keepLineMap, bool keepNodeMap);
   // A new network filled by Copy (this, true, false, false); the caller's.
   NetworkMLine* Replicate();
