@@ -378,6 +378,10 @@ TEST(RecordArrayClient, RecordsAndInterfacesDoNotMix) {
   EXPECT_EQ(array->GetAt(0, &got), kOiNoObject);
   EXPECT_EQ(got, nullptr);
   EXPECT_EQ(array->RemoveAt(0), kOiNoObject);
+  // Emptying frees the records the set made.
+  EXPECT_EQ(array->RemoveAll(), S_OK);
+  EXPECT_EQ(set->GetRecordCount(), 0u);
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
   array->Release();
 
   // A plain array holding interfaces makes no records, and takes records

@@ -57,6 +57,19 @@ Bytes Stored(CObject& o) {
   return Store([&](CArchive& ar) { o.Serialize(ar); });
 }
 
+// Every proper prefix of a stored form, loaded in place into target, raises
+// end-of-file and leaves target's stored form as it was.
+void ExpectEveryTruncationLeaves(CObject& target, const Bytes& bytes) {
+  const Bytes before = Stored(target);
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    SCOPED_TRACE(n);
+    const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    EXPECT_EQ(ArchiveCause([&] { Load(cut, [&](CArchive& ar) { target.Serialize(ar); }); }),
+              CArchiveException::endOfFile);
+    EXPECT_EQ(Stored(target), before);
+  }
+}
+
 }  // namespace
 
 TEST(RecordTable, ExampleLayoutHasLength58AndRunningOffsets) {
@@ -378,14 +391,7 @@ TEST(RecordSetArchive, EveryTruncationFailsAndLeavesTheSetAsItWas) {
   ASSERT_EQ(target.InsertField(0, eDataTypeLong), S_OK);
   ASSERT_EQ(target.InsertRecordAt(0), S_OK);
   ASSERT_EQ(target.SetLongAt(0, 0, 5), S_OK);
-  const Bytes before = Stored(target);
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    SCOPED_TRACE(n);
-    const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_EQ(ArchiveCause([&] { Load(cut, [&](CArchive& ar) { target.Serialize(ar); }); }),
-              CArchiveException::endOfFile);
-    EXPECT_EQ(Stored(target), before);
-  }
+  ExpectEveryTruncationLeaves(target, bytes);
   EXPECT_TRUE(NoLeaksSoFar());
 }
 
@@ -414,14 +420,7 @@ TEST(RecordTableArchive, EveryTruncationFailsAndLeavesTheTableAsItWas) {
   const Bytes bytes = Stored(source);
   DataSet target;
   ASSERT_EQ(target.InsertField(0, eDataTypeShort), S_OK);
-  const Bytes before = Stored(target);
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    SCOPED_TRACE(n);
-    const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-    EXPECT_EQ(ArchiveCause([&] { Load(cut, [&](CArchive& ar) { target.Serialize(ar); }); }),
-              CArchiveException::endOfFile);
-    EXPECT_EQ(Stored(target), before);
-  }
+  ExpectEveryTruncationLeaves(target, bytes);
 }
 
 namespace {

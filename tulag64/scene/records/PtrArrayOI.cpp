@@ -13,13 +13,13 @@ OVO_NAMESPACE_BEGIN
 
 IMPLEMENT_DYNAMIC(PtrArrayOI, DataSet)
 
-namespace {
-HRESULT Give(RefObj* owner, void* part, void** ppv) {
+HRESULT PtrArrayOI::Give(RefObj* owner, void* part, void** ppv) {
   *ppv = part;
   owner->AddRef();
   return S_OK;
 }
 
+namespace {
 using RecordBytes = std::unique_ptr<unsigned char[]>;
 }  // namespace
 

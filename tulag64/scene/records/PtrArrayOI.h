@@ -182,6 +182,8 @@ class PtrArrayOI : public DataSet {
   } m_xArray_Ovo{this};
 
  protected:
+  // Hands out a part after adding a reference to its owner; S_OK.
+  static HRESULT Give(RefObj* owner, void* part, void** ppv);
   // Rebuilds every record for the new layout.
   void ReshapeRecords(unsigned offset, unsigned oldSize, unsigned newSize, FieldInfo::EType type) override;
   // A new record of the record length with default values; null for 0.

@@ -6,14 +6,6 @@ OVO_NAMESPACE_BEGIN
 
 IMPLEMENT_SERIAL_NOINIT(RecordSet, CObject, VERSIONABLE_SCHEMA | 19)
 
-namespace {
-HRESULT Give(RefObj* owner, void* part, void** ppv) {
-  *ppv = part;
-  owner->AddRef();
-  return S_OK;
-}
-}  // namespace
-
 RecordSet::RecordSet() {
   m_nRef = 1;
   m_bRecordsOnly = true;
