@@ -1,5 +1,5 @@
 // The library's includes point downward: interfaces <- geometry/base <- lines
-// <- arcs <- strips, networks, grids <- scene <- LibInit.cpp. The checker is
+// <- arcs <- strips <- networks, grids <- scene <- LibInit.cpp. The checker is
 // tried on small made-up trees first, then run over the library's sources.
 #include <gtest/gtest.h>
 
@@ -17,9 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file's layer: a lower layer never includes a higher one; the three
-// folders of the fourth layer (strips, networks, grids) are siblings and do
-// not include each other. Scene folders may include one another.
+// A file's layer: a lower layer never includes a higher one. Networks and
+// grids are built from strips (networks are separated into strips, rectangles
+// and triangles meet strips), so they sit one layer above them as siblings
+// that do not include each other. Scene folders may include one another.
 struct Layer {
   int rank = 0;
   std::string folder;
@@ -35,15 +36,15 @@ std::optional<Layer> LayerOf(const std::string& path) {
   };
   static const Entry kLayers[] = {
       {"interfaces/", 0},      {"geometry/base/", 1},     {"geometry/lines/", 2}, {"geometry/arcs/", 3},
-      {"geometry/strips/", 4}, {"geometry/networks/", 4}, {"geometry/grids/", 4}, {"scene/", 5},
+      {"geometry/strips/", 4}, {"geometry/networks/", 5}, {"geometry/grids/", 5}, {"scene/", 6},
   };
   for (const Entry& e : kLayers) {
     if (path.starts_with(e.prefix)) {
-      const std::string folder = e.rank == 5 ? std::string("scene/") : std::string(e.prefix);
+      const std::string folder = e.rank == 6 ? std::string("scene/") : std::string(e.prefix);
       return Layer{e.rank, folder};
     }
   }
-  if (path == "LibInit.cpp") return Layer{6, ""};
+  if (path == "LibInit.cpp") return Layer{7, ""};
   return std::nullopt;
 }
 
@@ -166,7 +167,11 @@ const OrderCase kOrderCases[] = {
     {"beside_include_upward", "geometry/base/A.cpp", "../lines/L.h", "geometry/lines/L.h", false},
     // Between siblings.
     {"strips_include_networks", "geometry/strips/A.cpp", "geometry/networks/N.h", "geometry/networks/N.h", false},
-    {"grids_include_strips", "geometry/grids/A.cpp", "geometry/strips/S.h", "geometry/strips/S.h", false},
+    {"networks_include_grids", "geometry/networks/A.cpp", "geometry/grids/G.h", "geometry/grids/G.h", false},
+    {"grids_include_networks", "geometry/grids/A.h", "geometry/networks/N.h", "geometry/networks/N.h", false},
+    // Networks and grids stand on strips.
+    {"networks_include_strips", "geometry/networks/A.cpp", "geometry/strips/S.h", "geometry/strips/S.h", true},
+    {"grids_include_strips", "geometry/grids/A.cpp", "geometry/strips/S.h", "geometry/strips/S.h", true},
 };
 
 class IncludeOrderRule : public ::testing::TestWithParam<OrderCase> {};

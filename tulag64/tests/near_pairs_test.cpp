@@ -161,8 +161,8 @@ TEST_P(NearPairFrames, NearestPairOfTwoSegmentsMatchesBruteForce) {
   while (checked < 200) {
     Point2D p1(f.X(u(rng)), f.Y(u(rng))), q1(f.X(u(rng)), f.Y(u(rng)));
     Point2D p2(f.X(u(rng)), f.Y(u(rng))), q2(f.X(u(rng)), f.Y(u(rng)));
-    const double e = std::min({DistToSegment(p1, p2, q2), DistToSegment(q1, p2, q2), DistToSegment(p2, p1, q1),
-                               DistToSegment(q2, p1, q1)});
+    const double e = std::min(
+        {DistToSegment(p1, p2, q2), DistToSegment(q1, p2, q2), DistToSegment(p2, p1, q1), DistToSegment(q2, p1, q1)});
     // Crossing pairs and near-degenerate ones are skipped.
     auto side = [](const Point2D& a, const Point2D& b, const Point2D& c) {
       return (b.m_x - a.m_x) * (c.m_y - a.m_y) - (b.m_y - a.m_y) * (c.m_x - a.m_x);

@@ -206,7 +206,13 @@ std::vector<StarCase> StarCases() {
       {"three_mixed", {{0.2}, {2.0, true, false, true}, {-2.5, true, true, false}}},
       {"four_with_narrow_gap", {{1.0}, {1.3, true}, {-1.0, false, true}, {2.9, true, true, true}}},
       {"five_mixed", {{-3.0}, {-1.7, true}, {-0.4, true, true, false}, {0.9}, {2.2, false, true}}},
-      {"six_arcs", {{0.0, true}, {1.0, true, true}, {2.1, true, false, false}, {3.1, true}, {-2.0, true, true, false}, {-1.05, true}}},
+      {"six_arcs",
+       {{0.0, true},
+        {1.0, true, true},
+        {2.1, true, false, false},
+        {3.1, true},
+        {-2.0, true, true, false},
+        {-1.05, true}}},
   };
 }
 
@@ -317,7 +323,8 @@ TEST_P(StarNeighbours, NeighboursAndSmallestAnglesMatchTheGeometry) {
   int expectIndex = n - 2;
   for (int k = 0; k < n; ++k) {
     const int from = k == 0 ? n - 1 : k - 1;
-    const double d = Wrap(star.ThetaOf(sorted[static_cast<size_t>(k)]) - star.ThetaOf(sorted[static_cast<size_t>(from)]));
+    const double d =
+        Wrap(star.ThetaOf(sorted[static_cast<size_t>(k)]) - star.ThetaOf(sorted[static_cast<size_t>(from)]));
     if (d > 1e-10 && d < expectOriented) {
       expectOriented = d;
       expectIndex = from;
@@ -333,8 +340,7 @@ TEST_P(StarNeighbours, NeighboursAndSmallestAnglesMatchTheGeometry) {
   EXPECT_TRUE(ex->IsValid());
 }
 
-INSTANTIATE_TEST_SUITE_P(Stars, StarNeighbours, ::testing::ValuesIn(AtFrames(StarCases())),
-                         AtFrameName<StarCase>);
+INSTANTIATE_TEST_SUITE_P(Stars, StarNeighbours, ::testing::ValuesIn(AtFrames(StarCases())), AtFrameName<StarCase>);
 
 // Three lines leaving in one direction (along x, so that the angles are
 // exactly equal), to far ends at different distances: sorting lists them in
@@ -489,6 +495,11 @@ TEST(NodeRecordAttachment, RecordsLiveOnlyInWordsThatHoldThem) {
   MLine qp(&q, &p);
   ex->AddLine(&qp);
   EXPECT_FALSE(ex->IsSorted());
+  // A record declared sorted keeps its order through Init.
+  ex->SetSorted(true);
+  const std::vector<MLine*> before = Listed(ex);
+  ex->Init();
+  EXPECT_EQ(Listed(ex), before);
   // A listed line that does not meet the point makes the record invalid.
   Point2D r(5, 5);
   MLine elsewhere(&q, &r);
@@ -733,7 +744,7 @@ TEST(NodeRecordLines, OwnedEndsGivenUpAreFreedWithTheirRecords) {
 // with a record of its two lines; the ends have one line.
 struct MarkCase {
   const char* name;
-  std::vector<double> angles;  // interior connectors, in list order
+  std::vector<double> angles;   // interior connectors, in list order
   std::vector<double> lengths;  // one per element
   double a1, a2;
   std::vector<bool> marked;  // every connector
@@ -745,13 +756,25 @@ std::vector<MarkCase> MarkCases() {
   return {
       // Near-straight connectors are marked first; the 2.8 one between them
       // follows; the sharp corner (1.5) never; the ends have one line.
-      {"grows_next_to_marked", {3.1, 2.8, 3.1, 1.5, 3.1}, {1, 1, 1, 1, 1, 1}, 2.7, 3.0,
+      {"grows_next_to_marked",
+       {3.1, 2.8, 3.1, 1.5, 3.1},
+       {1, 1, 1, 1, 1, 1},
+       2.7,
+       3.0,
        {false, true, true, true, false, true, false}},
       // Growth runs on through several passes along a chain.
-      {"grows_along_a_chain", {3.1, 2.8, 2.8, 2.8, 3.12}, {1, 1, 1, 1, 1, 1}, 2.7, 3.0,
+      {"grows_along_a_chain",
+       {3.1, 2.8, 2.8, 2.8, 3.12},
+       {1, 1, 1, 1, 1, 1},
+       2.7,
+       3.0,
        {false, true, true, true, true, true, false}},
       // A 2.8 connector without a marked neighbour stays unmarked.
-      {"no_marked_neighbour", {3.1, 3.1, 1.5, 2.8, 1.5}, {1, 1, 1, 1, 1, 1}, 2.7, 3.0,
+      {"no_marked_neighbour",
+       {3.1, 3.1, 1.5, 2.8, 1.5},
+       {1, 1, 1, 1, 1, 1},
+       2.7,
+       3.0,
        {false, true, true, false, false, false, false}},
       // One marked connector gives no gap: nothing grows.
       {"single_mark_no_gap", {3.1, 2.8, 2.8}, {1, 1, 1, 1}, 2.7, 3.0, {false, true, false, false, false}},
@@ -810,10 +833,17 @@ TEST(MarkCornersRecords, OnlyValidTwoLineRecordsTakePart) {
   for (MLine* l : {elems[1], elems[2], elems[0]}) Point2DEx::GetEx(conns[2], true)->AddLine(l);
   Point2DEx::GetEx(conns[3], true)->AddLine(elems[2]);
   Point2DEx::GetEx(conns[3])->AddLine(elems[0]);
+  // Connector 4: a second line of zero length, so that no angle can be
+  // measured there.
+  Point2D twin(*conns[4]);
+  MLine zero(conns[4], &twin);
+  Point2DEx::GetEx(conns[4], true)->AddLine(elems[3]);
+  Point2DEx::GetEx(conns[4])->AddLine(&zero);
   strip.MarkNonClosedCurvePoints(1.0, 2.0);
   EXPECT_TRUE(conns[1]->IsPrimary());
   EXPECT_FALSE(conns[2]->IsPrimary());
   EXPECT_FALSE(conns[3]->IsPrimary());
+  EXPECT_FALSE(conns[4]->IsPrimary());
   for (Point2D* p : conns) p->ClearExLayer();
 }
 

@@ -127,19 +127,10 @@ class Point2D : public Elemt {
   void SetInfinite(bool infinite) { m_bInfinite = infinite; }
   std::uint8_t GetMark() const { return m_cMark; }
   void SetMark(std::uint8_t mark) { m_cMark = mark; }
-  // ---- the network node record in the data word (defined with the node
-  // records, networks/NodeRecordLines.cpp, for the layers that may not
-  // include them)
-  // Frees the record the data word holds and clears the word; nothing for a
-  // word without one.
+  // Frees the network node record the data word holds and clears the word;
+  // nothing for a word without one (defined with the node records,
+  // networks/NodeRecordLines.cpp).
   void ClearExLayer();
-  // The record's depth into depth; false, depth untouched, without one.
-  bool GetExDepth(float& depth) const;
-  // The least angle between the far ends of neighbouring lines of the
-  // record (Point2DEx::GetMinAngle) when the record is valid and lists
-  // exactly two lines; 1e307 otherwise, also when a far end lies on the
-  // point.
-  double GetExCornerAngle() const;
 
   // ---- measures, on the coordinates taken as cartesian
   double Norm() const;

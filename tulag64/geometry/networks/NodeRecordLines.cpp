@@ -1,13 +1,11 @@
-// Members of points, lines, arcs and edge records that read or write
-// network node records: freeing a point's record and reading its depth and
-// corner angle, depth ranges and interpolated depths of lines, detaching a
-// line from its ends, and sub-segments that carry the depths over to their
-// ends.
+// Members of points, lines, arcs and edge records that read or write the
+// node records of line ends: freeing a point's record, depth ranges and
+// interpolated depths, detaching a line from its ends, and sub-segments
+// that carry the depths over to their ends.
 #include <cmath>
 #include <cstdint>
 
 #include "geometry/arcs/MArc.h"
-#include "geometry/base/GeometryException.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/lines/MLineEx.h"
@@ -43,25 +41,6 @@ void Point2D::ClearExLayer() {
   if (ex == nullptr) return;
   delete ex;
   ClearDataRecord();
-}
-
-bool Point2D::GetExDepth(float& depth) const {
-  const Point2DEx* ex = Point2DEx::GetEx(const_cast<Point2D*>(this));
-  if (ex == nullptr) return false;
-  depth = ex->GetDepth();
-  return true;
-}
-
-double Point2D::GetExCornerAngle() const {
-  const Point2DEx* ex = Point2DEx::GetEx(const_cast<Point2D*>(this));
-  if (ex == nullptr || ex->GetCount() != 2 || !ex->IsValid()) return TUL_UNSET;
-  try {
-    return ex->GetMinAngle();
-  } catch (GeometryException* e) {
-    // A far end on the point: no angle.
-    e->Delete();
-    return TUL_UNSET;
-  }
 }
 
 // ---- MLine

@@ -207,9 +207,7 @@ int Point2DEx::FindEquidistantPair(int from, double tol, double minAngle) const 
 
 // ---- angles and neighbours
 
-double Point2DEx::GetAngle(int i) const {
-  return m_pPoint->Angle(GetProximityPoint(i), GetProximityPoint(After(i)));
-}
+double Point2DEx::GetAngle(int i) const { return m_pPoint->Angle(GetProximityPoint(i), GetProximityPoint(After(i))); }
 
 double Point2DEx::GetMinAngle(int* index) const {
   if (GetCount() < 2) return TUL_2PI;

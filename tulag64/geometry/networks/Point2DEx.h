@@ -110,6 +110,9 @@ class Point2DEx {
   MLine* GetLine(int i) const { return m_lines.GetAt(i); }
   const ArrayCyclic<MLine>& GetLines() const { return m_lines; }
   bool IsSorted() const { return m_bSorted; }
+  // Declares the array sorted as it stands (a record copied line for line
+  // from a sorted one); Init then leaves it.
+  void SetSorted(bool sorted) { m_bSorted = sorted; }
 
   // ---- searches (-1 when nothing is found)
   // The line's index; -1 for a null or unlisted line.

@@ -543,14 +543,15 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // Dump as "MLineStrip %#8x" with the strip's address.
   void Dp();
 
-  // ---- network node records of the connectors (MLineStripRecords.cpp)
+  // ---- network node records of the connectors (defined where strips and
+  // networks meet, scene/GeometryJoins.cpp)
   // Emptied, then the depth of each connector's node record where it has
   // one.
   void GetZRange(RangeR1& range) const;
   // Marks corner connectors with the primary flag. Connectors whose node
   // record is valid and lists exactly two lines take part, with the least
-  // angle of the record (Point2D::GetExCornerAngle; a record whose angle
-  // cannot be computed does not take part). First those with an angle in (a2, pi + 1e-10);
+  // angle of the record (Point2DEx::GetMinAngle; a record whose angle cannot
+  // be computed, a far end lying on the node, does not take part). First those with an angle in (a2, pi + 1e-10);
   // then, when two or more are marked, with g the largest distance between
   // a marked connector and the marked one before it in list order, until
   // nothing changes: those with an angle in (a1, pi + 1e-10) that lie

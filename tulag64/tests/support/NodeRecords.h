@@ -69,7 +69,8 @@ struct NodeRecordCheck {
         for (int i = 0; i + 1 < n; ++i) {
           const double a = OutgoingAngle(ex->GetLine(i), p);
           const double b = OutgoingAngle(ex->GetLine(i + 1), p);
-          if (a > b + angleTol) fault << "node " << k << ": lines " << i << ", " << i + 1 << " out of order (" << a << " > " << b << "); ";
+          if (a > b + angleTol)
+            fault << "node " << k << ": lines " << i << ", " << i + 1 << " out of order (" << a << " > " << b << "); ";
         }
       }
     }
