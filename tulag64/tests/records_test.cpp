@@ -3,6 +3,7 @@
 // fail leaving the table or set as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -256,14 +257,14 @@ TEST_F(RecordAccess, HandSetOffsetsOutsideTheRecordAreNotReached) {
 
 // ---------------------------------------------------------------- reference fields
 
-// A set whose records point, at offset 0, to a block holding a pointer to a
-// string: field 1 is a reference string field read through that block.
+// A set whose records point, at offset 0 (the reference field's own place in
+// the record), to a block holding a pointer to a string: field 0 is a
+// reference string field read through that block.
 class ReferenceField : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(set.InsertField(0, eDataTypeDouble), S_OK);  // the block pointer's place
-    ASSERT_EQ(set.InsertField(1, eDataTypeString), S_OK);
-    set.SetFieldInfoRef(1, FieldInfo::eTypeString, 0, 0, "name");
+    ASSERT_EQ(set.InsertField(0, eDataTypeString), S_OK);
+    set.SetFieldInfoRef(0, FieldInfo::eTypeString, 0, 0, "name");
     ASSERT_EQ(set.InsertRecordAt(0), S_OK);
     const char* text = name;
     std::memcpy(block, &text, sizeof text);
@@ -271,25 +272,34 @@ class ReferenceField : public ::testing::Test {
     std::memcpy(set.GetRecordRef(0), &blockAddress, sizeof blockAddress);
   }
   void Register() {
-    set.RegisterReference(block, sizeof block);
+    set.RegisterReference(block, 8);
     set.RegisterReference(name, sizeof name);
   }
   LocalSet set;
   char name[8] = "label";
-  unsigned char block[8] = {};
+  // The block's address has a non-zero low byte, so that a byte written over
+  // the pointer changes it.
+  unsigned char storage[9] = {};
+  unsigned char* block = storage + ((reinterpret_cast<std::uintptr_t>(storage) & 0xFF) == 0 ? 1 : 0);
 };
 
 TEST_F(ReferenceField, RegisteredReferencesAreFollowed) {
   Register();
-  EXPECT_EQ(StringAt(set, 0, 1), "label");
-  EXPECT_EQ(set.SetStringAt(0, 1, "other"), kOiNoObject);
-  EXPECT_EQ(StringAt(set, 0, 1), "label");
+  EXPECT_EQ(StringAt(set, 0, 0), "label");
+  EXPECT_EQ(set.SetStringAt(0, 0, "other"), kOiNoObject);
+  EXPECT_EQ(StringAt(set, 0, 0), "label");
+}
+
+TEST_F(ReferenceField, DefaultsLeaveTheBlockPointerAlone) {
+  Register();
+  set.SetDefaults(0);
+  EXPECT_EQ(StringAt(set, 0, 0), "label");
 }
 
 TEST_F(ReferenceField, UnregisteredPointersReadAsEmpty) {
-  EXPECT_EQ(StringAt(set, 0, 1), "");
-  set.RegisterReference(block, sizeof block);
-  EXPECT_EQ(StringAt(set, 0, 1), "");  // the string itself is not registered
+  EXPECT_EQ(StringAt(set, 0, 0), "");
+  set.RegisterReference(block, 8);
+  EXPECT_EQ(StringAt(set, 0, 0), "");  // the string itself is not registered
 }
 
 TEST_F(ReferenceField, LoadedRecordsHoldNoStoredAddress) {
@@ -298,11 +308,11 @@ TEST_F(ReferenceField, LoadedRecordsHoldNoStoredAddress) {
   LocalSet loaded;
   // The same blocks are readable in the new set: only a stored address
   // would lead there.
-  loaded.RegisterReference(block, sizeof block);
+  loaded.RegisterReference(block, 8);
   loaded.RegisterReference(name, sizeof name);
   Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
   ASSERT_EQ(loaded.GetRecordCount(), 1u);
-  EXPECT_EQ(StringAt(loaded, 0, 1), "");
+  EXPECT_EQ(StringAt(loaded, 0, 0), "");
   void* pointer = reinterpret_cast<void*>(1);
   std::memcpy(&pointer, loaded.GetRecordRef(0), sizeof pointer);
   EXPECT_EQ(pointer, nullptr);

@@ -108,7 +108,7 @@ HRESULT DataSet::SetFieldSize(int field, int size) {
   if (GetRecordLength() - static_cast<int>(oldSize) + (size & 0xFFFF) > kMaxRecordLength) return kOiBadArgument;
   f.m_nSize = static_cast<unsigned short>(size);
   RecomputeOffsets(field + 1);
-  if (!f.m_bReference) ReshapeRecords(f.m_nOffset, oldSize, f.m_nSize, FieldInfo::eTypeString);
+  ReshapeRecords(f.m_nOffset, oldSize, f.m_nSize, FieldInfo::eTypeString);
   return S_OK;
 }
 
@@ -222,8 +222,10 @@ void DataSet::WriteDefault(const FieldInfo& field, unsigned char* data) const {
 }
 
 void DataSet::SetDefaults(unsigned long record) {
+  // A reference field's data lies in its block, not at its offset in the
+  // record, where writing would overwrite other fields or the block pointer.
   for (int i = 0; i < static_cast<int>(m_fields.size()); ++i)
-    if (unsigned char* data = GetField(record, i)) WriteDefault(m_fields[i], data);
+    if (unsigned char* data = GetField(record, i); data && !m_fields[i].m_bReference) WriteDefault(m_fields[i], data);
 }
 
 void DataSet::ClearReferences(unsigned char* record) const {

@@ -154,7 +154,8 @@ class DataSet : public RefObj {
   // The record's address plus the field's offset (references not followed);
   // null for a bad field or one that does not fit.
   unsigned char* GetField(unsigned long record, int field);
-  // Every field's default value (strings empty, numbers 0).
+  // Every plain field's default value (strings empty, numbers 0); reference
+  // fields are left alone (their data is in the block).
   void SetDefaults(unsigned long record);
   bool InRange(unsigned long long record) { return record < GetRecordCount(); }
   EError GetError(unsigned long long record, int field, FieldInfo::EType type);

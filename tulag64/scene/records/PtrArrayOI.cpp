@@ -106,7 +106,7 @@ unsigned char* PtrArrayOI::NewRecord() {
   auto* record = new unsigned char[static_cast<size_t>(length)]();
   for (int i = 0; i < GetRecordSize(); ++i) {
     const FieldInfo& f = m_fields[i];
-    if (f.m_nOffset + static_cast<unsigned>(f.GetSize()) <= static_cast<unsigned>(length))
+    if (!f.m_bReference && f.m_nOffset + static_cast<unsigned>(f.GetSize()) <= static_cast<unsigned>(length))
       WriteDefault(f, record + f.m_nOffset);
   }
   return record;
