@@ -485,6 +485,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadStream{"RecordsWithoutLength", [](Bytes& b) { b[2] = 0; }, CArchiveException::badIndex}),
     [](const ::testing::TestParamInfo<BadStream>& info) { return std::string(info.param.name); });
 
+TEST(RecordSetArchive, ATableOfAnotherLengthIsNotLoadedOverRecords) {
+  DataSet longer;
+  AddExampleFields(longer);
+  const Bytes bytes = Stored(longer);
+  LocalSet target;
+  ASSERT_EQ(target.InsertField(0, eDataTypeLong), S_OK);
+  ASSERT_EQ(target.InsertRecordAt(0), S_OK);
+  const Bytes before = Stored(target);
+  EXPECT_EQ(ArchiveCause([&] { Load(bytes, [&](CArchive& ar) { target.DataSet::Serialize(ar); }); }),
+            CArchiveException::badIndex);
+  EXPECT_EQ(Stored(target), before);
+  // Without records the table takes any layout.
+  ASSERT_EQ(target.RemoveRecordAt(0), S_OK);
+  Load(bytes, [&](CArchive& ar) { target.DataSet::Serialize(ar); });
+  EXPECT_EQ(target.GetRecordLength(), 58);
+}
+
 TEST(RecordSetArchive, LoadingOverRecordsFreesThem) {
   const Bytes bytes = OneLongRecord();
   LocalSet target;

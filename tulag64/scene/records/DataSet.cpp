@@ -419,6 +419,12 @@ void DataSet::Serialize(CArchive& ar) {
   }
   std::vector<FieldInfo> loaded;
   LoadFields(ar, loaded);
+  // Records that exist keep their length: a layout of another length would
+  // reach outside them.
+  unsigned long long length = 0;
+  for (const FieldInfo& f : loaded) length += f.GetSize();
+  if (GetRecordCount() != 0 && length != static_cast<unsigned long long>(GetRecordLength()))
+    AfxThrowArchiveException(CArchiveException::badIndex);
   m_fields.swap(loaded);
 }
 

@@ -80,9 +80,10 @@ class DataSet : public RefObj {
   // n default fields (double, size 8, all offsets 0).
   explicit DataSet(short n) { SetRecordSize(n); }
   // Copies the descriptors and the registered references (the reference
-  // count starts afresh).
+  // count starts afresh). No assignment: over a record array it would change
+  // the layout under records that keep theirs.
   DataSet(const DataSet&) = default;
-  DataSet& operator=(const DataSet&) = default;
+  DataSet& operator=(const DataSet&) = delete;
   ~DataSet() override = default;
 
   // Storing: the field count (16 bits), then per field its type (8 bits),
@@ -92,8 +93,8 @@ class DataSet : public RefObj {
   // 0, any non-zero flag is set. Throws CArchiveException endOfFile when the
   // stream is shorter than the count says, badIndex for more than 32767
   // fields, a field that does not fit in the record or a record longer than
-  // kMaxRecordLength; the table is then
-  // unchanged.
+  // kMaxRecordLength, and for a record length other than that of the records
+  // the table already reaches; the table is then unchanged.
   void Serialize(CArchive& ar) override;
   // The record's address: null here (a table without records).
   virtual void* GetRecordRef(unsigned long long record);
