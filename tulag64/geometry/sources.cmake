@@ -135,6 +135,7 @@ list(APPEND TULAG64_TEST_SOURCES
 
 # grids/: cell grids and element grids, buffered meshes and the unit quad.
 list(APPEND TULAG64_SOURCES
+  geometry/grids/Grid2D.cpp
   geometry/grids/Grid2DDword.cpp
   geometry/grids/GridElem.cpp
   geometry/grids/Mesh2Df.cpp
@@ -150,5 +151,6 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/mesh_test.cpp
   tests/rectangle_test.cpp
   tests/tri_location_test.cpp
+  tests/triangle_cover_test.cpp
   tests/triangle_test.cpp
   tests/uniquad_test.cpp)
