@@ -96,6 +96,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripEdit.cpp
+  geometry/strips/MLineStripLocation.cpp
   geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
@@ -113,22 +114,28 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_edit_test.cpp
   tests/strip_line_lists_test.cpp
   tests/strip_line_walk_test.cpp
+  tests/strip_location_test.cpp
   tests/strip_positions_test.cpp
   tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: node records and near-point pairs, oriented objects and
-# capsules, selections, the quadratic solver.
+# capsules, selections (with the pick records a strip lists at a point), the
+# quadratic solver.
 list(APPEND TULAG64_SOURCES
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
+  geometry/networks/NetworkMLine.cpp
+  geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
   geometry/networks/Selection.cpp
-  geometry/networks/Solver.cpp)
+  geometry/networks/Solver.cpp
+  geometry/networks/StripSelection.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
   tests/near_pairs_test.cpp
+  tests/network_test.cpp
   tests/node_records_test.cpp
   tests/selection_test.cpp
   tests/solver_test.cpp)
