@@ -163,6 +163,7 @@ struct Impl {
 struct Type {
   TYPEKIND kind = TKIND_ENUM;
   GUID guid = {};
+  bool hasGuid = false;
   std::u16string name;
   std::u16string doc;
   DWORD helpContext = 0;
@@ -203,6 +204,7 @@ struct Data {
   std::vector<TYPEDESC> typeDescs;  // the type description segment's entries
   std::vector<TYPEDESC> pointees;   // base-type elements of those entries
   std::vector<Import> imports;
+  std::int32_t dispatchRef = -1;  // the reference of IDispatch (in an imported library)
 
   // A type reference as a TYPEDESC (elements point into this library).
   TYPEDESC Desc(std::int32_t type) const {
@@ -354,7 +356,7 @@ void ReadMembers(const Reader& in, const Data& d, std::int32_t memberOffset, Typ
     f.oVft = static_cast<SHORT>(in.Half(at + 12) & ~1);
     const std::int32_t kinds = in.Word(at + 16);
     f.funckind = static_cast<FUNCKIND>(kinds & 0x7);
-    f.invkind = static_cast<INVOKEKIND>(1 << ((kinds >> 3) & 0xF));
+    f.invkind = static_cast<INVOKEKIND>((kinds >> 3) & 0xF);
     f.callconv = static_cast<CALLCONV>((kinds >> 8) & 0xF);
     const std::int16_t nrargs = in.Half(at + 20);
     f.cParamsOpt = in.Half(at + 22);
@@ -422,7 +424,10 @@ Type ReadType(const Reader& in, const Data& d, std::size_t at) {
   if (kind >= TKIND_MAX) throw Bad{};
   t.kind = static_cast<TYPEKIND>(kind);
   t.alignment = static_cast<WORD>((w[0] >> 11) & 0x1F);
-  if (w[11] >= 0) t.guid = in.Guid(w[11]);
+  if (w[11] >= 0) {
+    t.guid = in.Guid(w[11]);
+    t.hasGuid = true;
+  }
   t.flags = static_cast<WORD>(w[12] & 0xFFFF);
   t.name = in.Name(w[13]);
   t.major = static_cast<WORD>(w[14] & 0xFFFF);
@@ -446,7 +451,9 @@ Type ReadType(const Reader& in, const Data& d, std::size_t at) {
     }
   } else if (cImpl > 0) {
     if (cImpl != 1) throw Bad{};
-    t.impls.push_back(Impl{static_cast<HREFTYPE>(w[21]), 0});
+    // A dispatch interface that wraps none derives from the library's IDispatch.
+    const std::int32_t base = t.kind == TKIND_DISPATCH && w[21] == -1 ? d.dispatchRef : w[21];
+    t.impls.push_back(Impl{static_cast<HREFTYPE>(base), 0});
   }
   ReadMembers(in, d, w[1], t, static_cast<std::size_t>(w[6] & 0xFFFF), static_cast<std::size_t>((w[6] >> 16) & 0xFFFF));
   return t;
@@ -480,6 +487,7 @@ std::unique_ptr<Data> ReadLibrary(const unsigned char* data, std::size_t size) {
   d->name = in.Name(h[14]);
   if (h[9] >= 0) d->doc = in.String(h[9]);
   d->helpContext = static_cast<DWORD>(h[11]);
+  d->dispatchRef = h[19];
   if (h[15] >= 0) d->helpFile = in.String(h[15]);
   ReadTypeDescs(in, *d);
   ReadImports(in, *d);
@@ -601,7 +609,7 @@ class TypeLib final : public ComObject<ITypeLib, IID_ITypeLib> {
     if (!ppTinfo) return E_INVALIDARG;
     *ppTinfo = nullptr;
     for (std::size_t i = 0; i < m_data->types.size(); ++i)
-      if (IsEqualGUID(m_data->types[i].guid, guid)) return GetTypeInfo(static_cast<UINT>(i), ppTinfo);
+      if (m_data->types[i].hasGuid && IsEqualGUID(m_data->types[i].guid, guid)) return GetTypeInfo(static_cast<UINT>(i), ppTinfo);
     return TYPE_E_ELEMENTNOTFOUND;
   }
   STDMETHOD(GetLibAttr)(TLIBATTR** ppTLibAttr) override {
