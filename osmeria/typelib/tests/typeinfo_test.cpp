@@ -312,6 +312,128 @@ TEST_F(TypeInfoTest, UnservedMembersSayNotImplemented) {
   EXPECT_FALSE(found);
 }
 
+// ---------------------------------------------------------------- a small library
+class SampleLibrary : public TypeInfoTest {
+ protected:
+  void SetUp() override { ASSERT_EQ(LoadTypeLib(Utf8ToUtf16(SAMPLE_TLB_PATH).c_str(), &lib.p), S_OK); }
+  // The type of that name, with its attributes.
+  ITypeInfo* Find(const std::string& name) {
+    for (UINT i = 0; i < lib->GetTypeInfoCount(); ++i) {
+      ITypeInfo* info = nullptr;
+      if (lib->GetTypeInfo(i, &info) != S_OK) continue;
+      if (Name(info) == name) return held.emplace_back(info);
+      info->Release();
+    }
+    return nullptr;
+  }
+  void TearDown() override {
+    for (ITypeInfo* i : held) i->Release();
+  }
+  std::vector<ITypeInfo*> held;
+};
+
+TEST_F(SampleLibrary, ConstantsPackedAndStoredApart) {
+  ITypeInfo* shade = Find("Shade");
+  ASSERT_NE(shade, nullptr);
+  const std::vector<std::pair<std::string, LONG>> expected = {{"eDark", -3}, {"eMid", 0}, {"eLight", 70000000}};
+  for (UINT i = 0; i < expected.size(); ++i) {
+    VARDESC* v = nullptr;
+    ASSERT_EQ(shade->GetVarDesc(i, &v), S_OK);
+    EXPECT_EQ(v->varkind, VAR_CONST);
+    ASSERT_NE(v->lpvarValue, nullptr);
+    EXPECT_EQ(v->lpvarValue->vt, VT_I4) << expected[i].first;
+    EXPECT_EQ(v->lpvarValue->lVal, expected[i].second) << expected[i].first;
+    EXPECT_EQ(Name(shade, v->memid), expected[i].first);
+    shade->ReleaseVarDesc(v);
+  }
+}
+
+TEST_F(SampleLibrary, RecordFieldsAndAlias) {
+  ITypeInfo* spot = Find("Spot");
+  ASSERT_NE(spot, nullptr);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(spot->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr->typekind, TKIND_RECORD);
+  EXPECT_EQ(attr->cbSizeInstance, 24u);  // long, double, BSTR on 64 bits
+  spot->ReleaseTypeAttr(attr);
+  const std::vector<std::pair<VARTYPE, ULONG>> fields = {{VT_I4, 0}, {VT_R8, 8}, {VT_BSTR, 16}};
+  for (UINT i = 0; i < fields.size(); ++i) {
+    VARDESC* v = nullptr;
+    ASSERT_EQ(spot->GetVarDesc(i, &v), S_OK);
+    EXPECT_EQ(v->varkind, VAR_PERINSTANCE);
+    EXPECT_EQ(v->elemdescVar.tdesc.vt, fields[i].first);
+    EXPECT_EQ(v->oInst, fields[i].second);
+    spot->ReleaseVarDesc(v);
+  }
+  ITypeInfo* count = Find("Count");
+  ASSERT_NE(count, nullptr);
+  ASSERT_EQ(count->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr->typekind, TKIND_ALIAS);
+  EXPECT_EQ(attr->tdescAlias.vt, VT_I4);
+  count->ReleaseTypeAttr(attr);
+}
+
+TEST_F(SampleLibrary, InterfaceMethodsPropertiesAndParameters) {
+  ITypeInfo* thing = Find("IThing");
+  ASSERT_NE(thing, nullptr);
+  TYPEATTR* attr = nullptr;
+  ASSERT_EQ(thing->GetTypeAttr(&attr), S_OK);
+  EXPECT_EQ(attr->typekind, TKIND_INTERFACE);
+  ASSERT_EQ(attr->cFuncs, 4);
+  EXPECT_EQ(attr->cbSizeVft, 7 * 8);  // IUnknown's three and four of its own
+  thing->ReleaseTypeAttr(attr);
+  std::vector<FUNCDESC*> f(4);
+  for (UINT i = 0; i < 4; ++i) ASSERT_EQ(thing->GetFuncDesc(i, &f[i]), S_OK);
+  // Move(long, [optional] VARIANT, [out, retval] VARIANT_BOOL*)
+  EXPECT_EQ(f[0]->oVft, 3 * 8);
+  EXPECT_EQ(f[0]->funckind, FUNC_PUREVIRTUAL);
+  EXPECT_EQ(f[0]->elemdescFunc.tdesc.vt, VT_HRESULT);
+  ASSERT_EQ(f[0]->cParams, 3);
+  EXPECT_EQ(f[0]->cParamsOpt, 1);  // as the compiler counts the optional VARIANT
+  EXPECT_EQ(f[0]->lprgelemdescParam[1].paramdesc.wParamFlags, PARAMFLAG_FIN | PARAMFLAG_FOPT);
+  EXPECT_EQ(f[0]->lprgelemdescParam[2].paramdesc.wParamFlags, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL);
+  EXPECT_EQ(f[0]->lprgelemdescParam[2].tdesc.lptdesc->vt, VT_BOOL);
+  // The property pair shares its id and name.
+  EXPECT_EQ(f[1]->invkind, INVOKE_PROPERTYGET);
+  EXPECT_EQ(f[2]->invkind, INVOKE_PROPERTYPUT);
+  EXPECT_EQ(f[1]->memid, f[2]->memid);
+  EXPECT_EQ(Name(thing, f[2]->memid), "Size");
+  // The put's parameter is the alias, by reference to the type.
+  ASSERT_EQ(f[2]->lprgelemdescParam[0].tdesc.vt, VT_USERDEFINED);
+  EXPECT_EQ(RefName(thing, f[2]->lprgelemdescParam[0].tdesc.hreftype), "Count");
+  // Fill(Spot*, IThing**, SAFEARRAY(long))
+  const ELEMDESC* p = f[3]->lprgelemdescParam;
+  ASSERT_EQ(p[0].tdesc.vt, VT_PTR);
+  ASSERT_EQ(p[0].tdesc.lptdesc->vt, VT_USERDEFINED);
+  EXPECT_EQ(RefName(thing, p[0].tdesc.lptdesc->hreftype), "Spot");
+  ASSERT_EQ(p[1].tdesc.vt, VT_PTR);
+  ASSERT_EQ(p[1].tdesc.lptdesc->vt, VT_PTR);
+  ASSERT_EQ(p[1].tdesc.lptdesc->lptdesc->vt, VT_USERDEFINED);
+  EXPECT_EQ(RefName(thing, p[1].tdesc.lptdesc->lptdesc->hreftype), "IThing");
+  ASSERT_EQ(p[2].tdesc.vt, VT_SAFEARRAY);
+  EXPECT_EQ(p[2].tdesc.lptdesc->vt, VT_I4);
+  for (FUNCDESC* d : f) thing->ReleaseFuncDesc(d);
+}
+
+TEST_F(SampleLibrary, LibraryAttributesAndClass) {
+  TLIBATTR* attr = nullptr;
+  ASSERT_EQ(lib->GetLibAttr(&attr), S_OK);
+  EXPECT_EQ(attr->wMajorVerNum, 2);
+  EXPECT_EQ(attr->wMinorVerNum, 1);
+  lib->ReleaseTLibAttr(attr);
+  BSTR doc = nullptr;
+  ASSERT_EQ(lib->GetDocumentation(-1, nullptr, &doc, nullptr, nullptr), S_OK);
+  EXPECT_EQ(Take(doc), "Small library");
+  ITypeInfo* thing = Find("Thing");
+  ASSERT_NE(thing, nullptr);
+  HREFTYPE ref = 0;
+  INT flags = 0;
+  ASSERT_EQ(thing->GetRefTypeOfImplType(1, &ref), S_OK);
+  ASSERT_EQ(thing->GetImplTypeFlags(1, &flags), S_OK);
+  EXPECT_EQ(RefName(thing, ref), "IThing");
+  EXPECT_EQ(flags, 0);
+}
+
 // ---------------------------------------------------------------- loaders
 class TypeLibLoading : public ::testing::Test {
  protected:
