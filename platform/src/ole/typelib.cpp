@@ -683,7 +683,6 @@ HRESULT TypeInfo::GetFuncDesc(UINT index, FUNCDESC** ppFuncDesc) {
   if (index >= t.funcs.size()) return TYPE_E_ELEMENTNOTFOUND;
   const Func& f = t.funcs[index];
   auto desc = std::make_unique<FUNCDESC>();
-  *desc = FUNCDESC{};
   desc->memid = f.memid;
   desc->funckind = f.funckind;
   desc->invkind = f.invkind;
