@@ -96,6 +96,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripEdit.cpp
+  geometry/strips/MLineStripLocation.cpp
   geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
@@ -113,19 +114,22 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_edit_test.cpp
   tests/strip_line_lists_test.cpp
   tests/strip_line_walk_test.cpp
+  tests/strip_location_test.cpp
   tests/strip_positions_test.cpp
   tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: node records and near-point pairs, oriented objects and
-# capsules, selections, the quadratic solver.
+# capsules, selections (with the pick records a strip lists at a point), the
+# quadratic solver.
 list(APPEND TULAG64_SOURCES
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
   geometry/networks/Selection.cpp
-  geometry/networks/Solver.cpp)
+  geometry/networks/Solver.cpp
+  geometry/networks/StripSelection.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
   tests/near_pairs_test.cpp
@@ -135,6 +139,7 @@ list(APPEND TULAG64_TEST_SOURCES
 
 # grids/: cell grids and element grids, buffered meshes and the unit quad.
 list(APPEND TULAG64_SOURCES
+  geometry/grids/Grid2D.cpp
   geometry/grids/Grid2DDword.cpp
   geometry/grids/GridElem.cpp
   geometry/grids/Mesh2Df.cpp
@@ -150,5 +155,6 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/mesh_test.cpp
   tests/rectangle_test.cpp
   tests/tri_location_test.cpp
+  tests/triangle_cover_test.cpp
   tests/triangle_test.cpp
   tests/uniquad_test.cpp)
