@@ -1,8 +1,9 @@
 // The control's type information through its IDispatch, on a control that
 // the loaded library created and the host embedded: the dispatch
 // interface's description from the registered type library (kept in the
-// module's cache), agreeing with the control's own name look-up, and the
-// refusal when the library is not registered.
+// module's cache), agreeing with the control's own name look-up, the
+// refusal when the library is not registered, and module files read for
+// their type library resource.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -148,6 +149,22 @@ TEST_F(ControlTypeInfo, UnregisteredLibraryIsRefused) {
   EXPECT_EQ(r.at("info"), "0x8002801D null");
   EXPECT_EQ(r.at("register"), "0x00000000");
   EXPECT_EQ(r.at("again"), "0x00000000");
+}
+
+TEST_F(ControlTypeInfo, ModuleFilesServeTheirTypeLibraryResource) {
+  const std::string control = InstallLibrary(box, OSMERIA_OCX, "Suite", false);
+  const std::string other = InstallLibrary(box, HOST_TEST_CTRL, "Other", false);
+  const Report r = RunInChild([&](Report& out) {
+    for (const auto& [key, path] : {std::pair{"control", control}, std::pair{"other", other}}) {
+      ITypeLib* lib = nullptr;
+      const HRESULT hr = LoadTypeLib(Utf8ToUtf16(path).c_str(), &lib);
+      out[key] = Hex(hr) + " " + std::to_string(lib != nullptr ? lib->GetTypeInfoCount() : 0);
+      if (lib != nullptr) lib->Release();
+    }
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("control"), "0x00000000 446");
+  EXPECT_EQ(r.at("other"), "0x80029C4A 0");  // a module without the resource
 }
 
 }  // namespace

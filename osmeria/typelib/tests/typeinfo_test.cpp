@@ -449,9 +449,10 @@ class TypeLibLoading : public ::testing::Test {
     EXPECT_EQ(hr == S_OK, lib.p != nullptr);
     return hr;
   }
-  static void Register(const std::string& version, const std::string& file) {
+  static void Register(const std::string& version, const std::string& file, const std::string& locale = "0") {
     HKEY key = nullptr;
-    const std::string path = "TypeLib\\{11B9E887-5331-431E-9348-BA3F6C1CB487}\\" + version + "\\0\\win64";
+    const std::string path =
+        "TypeLib\\{11B9E887-5331-431E-9348-BA3F6C1CB487}\\" + version + "\\" + locale + "\\win64";
     ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, path.c_str(), &key), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(file.c_str()),
                              static_cast<DWORD>(file.size() + 1)),
@@ -489,6 +490,9 @@ TEST_F(TypeLibLoading, RegisteredVersionIsFound) {
   // The highest minor of the major wins (hexadecimal key names).
   Register("1.a", "C:\\Lib\\other.tlb");
   EXPECT_EQ(LoadReg(1, 3), TYPE_E_CANTLOADLIBRARY);
+  // A locale's language key comes before the neutral "0".
+  Register("1.a", "C:\\Lib\\talvane.tlb", "9");
+  EXPECT_EQ(LoadReg(1, 3), S_OK);
 }
 
 // Where the parts of the library's bytes are.

@@ -245,7 +245,8 @@ using LPTYPELIB = ITypeLib*;
 HRESULT LoadTypeLib(LPCOLESTR szFile, ITypeLib** pptlib);
 // Through HKEY_CLASSES_ROOT\TypeLib\{guid}\<major>.<minor>\<lcid>\win64
 // (the highest registered minor at least wVerMinor of that major; the
-// lcid's key, else "0"): TYPE_E_LIBNOTREGISTERED when no entry names a
+// lcid's key, else its language's neutral key, else "0"):
+// TYPE_E_LIBNOTREGISTERED when no entry names a
 // file, else what LoadTypeLib answers for it.
 HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid, ITypeLib** pptlib);
 // The same reading over bytes in memory (the loaders' own path, for hosts

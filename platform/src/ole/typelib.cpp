@@ -921,11 +921,14 @@ HRESULT LoadRegTypeLib(REFGUID rguid, WORD wVerMajor, WORD wVerMinor, LCID lcid,
   }
   RegCloseKey(h);
   if (best < 0) return TYPE_E_LIBNOTREGISTERED;
-  char locale[16];
-  std::snprintf(locale, sizeof locale, "%x", static_cast<unsigned>(lcid));
+  // The locale's key, its language's neutral one, then "0".
   std::string file;
-  if (!RegistryText(lib + "\\" + version + "\\" + locale + "\\win64", file) &&
-      !RegistryText(lib + "\\" + version + "\\0\\win64", file))
-    return TYPE_E_LIBNOTREGISTERED;
+  bool found = false;
+  for (const unsigned locale : {static_cast<unsigned>(lcid), static_cast<unsigned>(lcid) & 0x3FFu, 0u}) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%x", locale);
+    if ((found = RegistryText(lib + "\\" + version + "\\" + key + "\\win64", file))) break;
+  }
+  if (!found) return TYPE_E_LIBNOTREGISTERED;
   return LoadTypeLib(Utf8ToUtf16(file).c_str(), pptlib);
 }
