@@ -125,6 +125,8 @@ list(APPEND TULAG64_TEST_SOURCES
 list(APPEND TULAG64_SOURCES
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
+  geometry/networks/NetworkMLine.cpp
+  geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
   geometry/networks/Selection.cpp
@@ -133,6 +135,7 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
   tests/near_pairs_test.cpp
+  tests/network_test.cpp
   tests/node_records_test.cpp
   tests/selection_test.cpp
   tests/solver_test.cpp)
