@@ -28,6 +28,10 @@ void Walk(ITypeInfo* info) {
   for (UINT i = 0; i < attr->cVars; ++i) {
     VARDESC* v = nullptr;
     if (info->GetVarDesc(i, &v) != S_OK) continue;
+    volatile ULONG elements = 1;  // an array's bounds are all there
+    if (v->elemdescVar.tdesc.vt == VT_CARRAY)
+      for (USHORT k = 0; k < v->elemdescVar.tdesc.lpadesc->cDims; ++k)
+        elements = elements * v->elemdescVar.tdesc.lpadesc->rgbounds[k].cElements;
     BSTR name = nullptr;
     BSTR doc = nullptr;
     if (info->GetDocumentation(v->memid, &name, &doc, nullptr, nullptr) == S_OK) {

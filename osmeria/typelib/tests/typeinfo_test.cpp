@@ -373,6 +373,35 @@ TEST_F(SampleLibrary, RecordFieldsAndAlias) {
   count->ReleaseTypeAttr(attr);
 }
 
+TEST_F(SampleLibrary, FixedSizeArrayFields) {
+  ITypeInfo* grid = Find("Grid");
+  ASSERT_NE(grid, nullptr);
+  struct Field {
+    VARTYPE element;
+    std::vector<ULONG> counts;
+  };
+  const Field fields[] = {{VT_R8, {3}}, {VT_I4, {2, 4}}, {VT_USERDEFINED, {2}}};
+  for (UINT i = 0; i < 3; ++i) {
+    VARDESC* v = nullptr;
+    ASSERT_EQ(grid->GetVarDesc(i, &v), S_OK);
+    const TYPEDESC& t = v->elemdescVar.tdesc;
+    EXPECT_EQ(t.vt, VT_CARRAY);
+    if (t.vt == VT_CARRAY) {
+      const ARRAYDESC* a = t.lpadesc;
+      EXPECT_EQ(a->tdescElem.vt, fields[i].element) << i;
+      ASSERT_EQ(a->cDims, fields[i].counts.size()) << i;
+      for (USHORT k = 0; k < a->cDims; ++k) {
+        EXPECT_EQ(a->rgbounds[k].cElements, fields[i].counts[k]) << i;
+        EXPECT_EQ(a->rgbounds[k].lLbound, 0) << i;
+      }
+      if (a->tdescElem.vt == VT_USERDEFINED) {
+        EXPECT_EQ(RefName(grid, a->tdescElem.hreftype), "Spot");
+      }
+    }
+    grid->ReleaseVarDesc(v);
+  }
+}
+
 TEST_F(SampleLibrary, InterfaceMethodsPropertiesAndParameters) {
   ITypeInfo* thing = Find("IThing");
   ASSERT_NE(thing, nullptr);
@@ -564,6 +593,17 @@ const Corruption kCorruptions[] = {
        b[d] = 26;  // VT_PTR
        b[d + 1] = 0;
        Put(b, d + 4, 0);
+     }},
+    {"an array description outside its segment",
+     [](std::vector<unsigned char>& b, const Layout& l) {
+       std::size_t d = l.SegmentOffset(9);
+       while (b[d] != 28) d += 8;  // the first VT_CARRAY entry
+       Put(b, d + 4, 0x7FFFFFF0);
+     }},
+    {"an array with no dimensions",
+     [](std::vector<unsigned char>& b, const Layout& l) {
+       b[l.SegmentOffset(10) + 4] = 0;
+       b[l.SegmentOffset(10) + 5] = 0;
      }},
     {"a class's interface chain leaving its segment",
      [](std::vector<unsigned char>& b, const Layout& l) { Put(b, l.FirstWith(5, false) + 84, 0x7FFFFFF0); }},

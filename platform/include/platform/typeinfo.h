@@ -94,12 +94,20 @@ struct ARRAYDESC;
 struct TYPEDESC {
   union {
     TYPEDESC* lptdesc;   // VT_PTR, VT_SAFEARRAY: the element
-    ARRAYDESC* lpadesc;  // VT_CARRAY (not read here: null)
+    ARRAYDESC* lpadesc;  // VT_CARRAY
     HREFTYPE hreftype;   // VT_USERDEFINED
   };
   VARTYPE vt;
 };
 static_assert(sizeof(TYPEDESC) == 16);
+
+// A fixed-size array: cDims bounds follow (one is declared).
+struct ARRAYDESC {
+  TYPEDESC tdescElem;
+  USHORT cDims;
+  SAFEARRAYBOUND rgbounds[1];
+};
+static_assert(sizeof(ARRAYDESC) == 32);
 
 struct PARAMDESCEX {
   ULONG cBytes;

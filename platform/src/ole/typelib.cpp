@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -50,6 +51,7 @@ enum Segment {
   eNames = 7,
   eStrings = 8,
   eTypeDescs = 9,
+  eArrayDescs = 10,
   eCustomData = 11,
   eSegmentCount = 15
 };
@@ -203,6 +205,7 @@ struct Data {
   std::vector<Type> types;
   std::vector<TYPEDESC> typeDescs;  // the type description segment's entries
   std::vector<TYPEDESC> pointees;   // base-type elements of those entries
+  std::vector<std::vector<std::uint64_t>> arrays;  // the ARRAYDESC of each VT_CARRAY entry (aligned storage)
   std::vector<Import> imports;
   std::int32_t dispatchRef = -1;  // the reference of IDispatch (in an imported library)
 
@@ -259,6 +262,7 @@ void ReadTypeDescs(const Reader& in, Data& d) {
   d.typeDescs.assign(count, TYPEDESC{});
   d.pointees.assign(count, TYPEDESC{});
   std::vector<std::size_t> element(count, count);  // the entry an entry points at (count: none)
+  std::vector<std::pair<ARRAYDESC*, std::size_t>> pending;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = in.seg[eTypeDescs].offset + 8 * i;
     TYPEDESC& t = d.typeDescs[i];
@@ -276,9 +280,33 @@ void ReadTypeDescs(const Reader& in, Data& d) {
     } else if (t.vt == VT_USERDEFINED) {
       t.hreftype = static_cast<HREFTYPE>(ref);
     } else if (t.vt == VT_CARRAY) {
-      t.lpadesc = nullptr;
+      // An array: the element's type, the dimension count (low half), then
+      // each dimension's count and lower bound.
+      const std::size_t a = in.In(eArrayDescs, ref, 8);
+      const std::int32_t elementType = in.Word(a);
+      const std::size_t dims = static_cast<std::size_t>(in.Word(a + 4) & 0xFFFF);
+      if (dims == 0) throw Bad{};
+      in.In(eArrayDescs, ref, 8 + 8 * dims);
+      const std::size_t bytes = offsetof(ARRAYDESC, rgbounds) + dims * sizeof(SAFEARRAYBOUND);
+      auto& block = d.arrays.emplace_back((bytes + 7) / 8, 0);
+      auto* desc = new (block.data()) ARRAYDESC{};
+      desc->cDims = static_cast<USHORT>(dims);
+      for (std::size_t k = 0; k < dims; ++k) {
+        desc->rgbounds[k].cElements = static_cast<ULONG>(in.Word(a + 8 + 8 * k));
+        desc->rgbounds[k].lLbound = in.Word(a + 12 + 8 * k);
+      }
+      if (elementType < 0) {
+        desc->tdescElem.vt = static_cast<VARTYPE>(elementType & 0x0FFF);
+      } else {
+        if (elementType % 8 != 0 || static_cast<std::size_t>(elementType) / 8 >= count) throw Bad{};
+        element[i] = static_cast<std::size_t>(elementType) / 8;
+        pending.emplace_back(desc, element[i]);
+      }
+      t.lpadesc = desc;
     }
   }
+  // Array elements that are entries themselves, now that all are read.
+  for (const auto& [desc, index] : pending) desc->tdescElem = d.typeDescs[index];
   // A chain of elements must end: each entry is followed once.
   std::vector<unsigned char> state(count, 0);  // 0 new, 1 on the current walk, 2 known to end
   for (std::size_t i = 0; i < count; ++i) {
