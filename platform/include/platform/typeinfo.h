@@ -20,7 +20,9 @@
 // GetRefTypeInfo, GetContainingTypeLib and the three Release*. The others
 // (ITypeLib GetTypeComp, IsName, FindName; ITypeInfo GetTypeComp, Invoke,
 // GetDllEntry, AddressOfMember, CreateInstance, GetMops) answer E_NOTIMPL.
-// A parameter's default value is not read (PARAMFLAG_FHASDEFAULT is cleared).
+// A parameter's default value is not read (PARAMFLAG_FHASDEFAULT is cleared);
+// a library whose constants are of a type other than the integers, reals,
+// dates, currency and texts is refused.
 #pragma once
 
 #include "platform/oleauto.h"
@@ -206,8 +208,9 @@ struct ITypeInfo : public IUnknown {
   STDMETHOD(GetNames)(MEMBERID memid, BSTR* rgBstrNames, UINT cMaxNames, UINT* pcNames) PURE;
   STDMETHOD(GetRefTypeOfImplType)(UINT index, HREFTYPE* pRefType) PURE;
   STDMETHOD(GetImplTypeFlags)(UINT index, INT* pImplTypeFlags) PURE;
-  // Names compare without regard to case; the first is a member, the rest
-  // its parameters (DISP_E_UNKNOWNNAME, with MEMBERID_NIL, for any unknown).
+  // Names compare without regard to case; the first is a member of this
+  // type (its bases are not searched), the rest its parameters
+  // (DISP_E_UNKNOWNNAME, with MEMBERID_NIL, for any unknown).
   STDMETHOD(GetIDsOfNames)(LPOLESTR* rgszNames, UINT cNames, MEMBERID* pMemId) PURE;
   STDMETHOD(Invoke)(PVOID pvInstance, MEMBERID memid, WORD wFlags, DISPPARAMS* pDispParams, VARIANT* pVarResult,
                     EXCEPINFO* pExcepInfo, UINT* puArgErr) PURE;
