@@ -5,16 +5,20 @@
 list(APPEND TULAG64_SOURCES
   scene/GeometryJoins.cpp)
 
-# com/: the point, colour, style, ellipse, rectangle and point-array wrappers.
+# com/: the point, colour, style, line, frame, ellipse, rectangle and
+# point-array wrappers.
 list(APPEND TULAG64_SOURCES
   scene/com/ColorOI.cpp
   scene/com/EllipseOI.cpp
+  scene/com/Frame2dOI.cpp
   scene/com/LineStyleOI.cpp
+  scene/com/Lineal2dOI.cpp
   scene/com/Point2DOI.cpp
   scene/com/PointArray2dOI.cpp
   scene/com/Range2DOI.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/comwrappers_test.cpp
+  tests/line_wrappers_test.cpp
   tests/shape_wrappers_test.cpp)
 
 # items/: scene item base, located, oriented, text and circle items, the
