@@ -3,7 +3,10 @@
 #include "DynaModuleTalvo.h"
 
 #include "TulApiComProxy.h"
+#include "VynGLCtrl.h"
+#include "tulbl64/nativeobject.h"
 #include "tulbl64/vynstring.h"
+#include "tuldex64/DataExchangeManager.h"
 #include "tulgme64/GeomModule.h"
 #include "tulmod64/ModellerModule.h"
 
@@ -20,8 +23,22 @@ void DynaModuleTalvo::RegisterAsUser() {
 }
 
 bool DynaModuleTalvo::Execute(QC& q) {
-  q.ReturnFound(false);
-  return false;
+  bool served = false;
+  if (q.m_nKey == kKindSerialize && q.m_nSubKind == kSubKindSerialize && q.m_pObject != nullptr) {
+    PC pc;
+    pc.m_bStore = q.m_bFlag;
+    if (q.m_pExtra[0] != nullptr) pc.m_strPath = static_cast<const char*>(q.m_pExtra[0]);
+    if (q.m_pExtra[1] != nullptr) pc.m_strText2 = static_cast<const char*>(q.m_pExtra[1]);
+    pc.m_eFormat = DataExchangeManager::DetectFormat(pc.m_strPath);
+    pc.m_pModel = dynamic_cast<Model*>(static_cast<CObject*>(q.m_pObject));
+    auto* control = dynamic_cast<VynGLCtrl*>(static_cast<CObject*>(q.m_pRequester));
+    if (control != nullptr && pc.m_pModel != nullptr) {
+      served = control->SerializeModel(pc);
+      if (served && pc.m_pResult != nullptr) q.m_pResult = pc.m_pResult;
+    }
+  }
+  q.ReturnFound(served);
+  return served;
 }
 
 CObject* DynaModuleTalvo::Upgrade(CObject* /*object*/, QC& /*q*/) { return nullptr; }
@@ -108,7 +125,14 @@ LONG DynaModuleTalvo::XTechnology_Ovo::execute(LONGLONG /*object*/, char* /*oper
 
 HRESULT DynaModuleTalvo::XTechnology_Ovo::SetTechnologyToAppCallback(LONGLONG func, IUnknown* implementnObj) {
   if (func == 0 || implementnObj == nullptr) return DISP_E_PARAMNOTOPTIONAL;
-  return E_NOTIMPL;
+  void* native = nullptr;
+  if (implementnObj->QueryInterface(IID_NativeObject, &native) != S_OK || native == nullptr) return E_UNEXPECTED;
+  // The objects that answer the native query are the library's own
+  // objects, each a CObject at the start of its object.
+  auto* object = static_cast<CObject*>(native);
+  if (!object->IsKindOf(RUNTIME_CLASS(VynGLCtrl))) return E_UNEXPECTED;
+  static_cast<VynGLCtrl*>(object)->SetAppCallback(reinterpret_cast<TalvaneAppCallback>(func));
+  return S_OK;
 }
 
 HRESULT DynaModuleTalvo::XTechnology_Ovo::GetInterface2(LONGLONG pointer, char* pointerType, IUnknown* /*context*/,

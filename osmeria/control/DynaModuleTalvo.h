@@ -25,10 +25,19 @@ class DynaModuleTalvo : public DynaModule {
   // dynaModuleModeller, once (the base's registered flag).
   void RegisterAsUser();
 
+  // The request this module serves: a model loaded or saved through a
+  // control's SerializeModel.
+  static constexpr ULONGLONG kKindSerialize = 5;  // QC::m_nKey
+  static constexpr LONG kSubKindSerialize = 2;    // QC::m_nSubKind
+
   using DynaModule::Execute;
-  // Every request answers false and is not routed onwards (recorded with
-  // ReturnFound). The one request the module serves, a model serialised
-  // through a control (kind 5, sub-kind 2), needs the control object.
+  // Kind 5, sub-kind 2 with an object: m_pObject the Model, m_pRequester
+  // the control (a VynGLCtrl as CObject*), m_bFlag the store flag,
+  // m_pExtra[0] and [1] the path and a second text (char strings); the
+  // format is detected from the path. The answer is SerializeModel's
+  // (false without a control or a model); a result the context holds goes
+  // into m_pResult. Every other request answers false and is not routed
+  // onwards. The answer is recorded with ReturnFound.
   bool Execute(QC& q) override;
   // Always null.
   CObject* Upgrade(CObject* object, QC& q) override;
@@ -68,8 +77,9 @@ class DynaModuleTalvo : public DynaModule {
     HRESULT STDMETHODCALLTYPE GetInterface(LONGLONG pointer, char* pointerType, char* interfaceName,
                                            void** object) override;
     LONG STDMETHODCALLTYPE execute(LONGLONG object, char* operation, LONGLONG param0, LONGLONG param1) override;
-    // 0x8002000F when either is null. Handing func to the control behind
-    // implementnObj needs the control object: until then 0x80004001.
+    // 0x8002000F when either is null; 0x8000FFFF when the object behind
+    // implementnObj (IID_NativeObject) is not a control. Else func becomes
+    // that control's direct application callback (a TalvaneAppCallback).
     HRESULT STDMETHODCALLTYPE SetTechnologyToAppCallback(LONGLONG func, IUnknown* implementnObj) override;
     // GetInterface without the context.
     HRESULT STDMETHODCALLTYPE GetInterface2(LONGLONG pointer, char* pointerType, IUnknown* context,

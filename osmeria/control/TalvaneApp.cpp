@@ -3,6 +3,7 @@
 #include "TalvaneApp.h"
 
 #include "DynaModuleTalvo.h"
+#include "TalvaneCtrl.h"
 #include "platform/libloader.h"
 #include "tulcom64/TalvoModule.h"
 #include "tuldex64/DataExcModule.h"
@@ -128,7 +129,7 @@ bool CTalvaneApp::GetControlClsid(CLSID& clsid) const {
 }
 
 TalvaneCtrlFactory::TalvaneCtrlFactory()
-    : COleObjectFactory(CLSID_TalvaneCtrl, nullptr, FALSE, "TALVANE.TalvaneCtrl.1") {}
+    : COleObjectFactory(CLSID_TalvaneCtrl, RUNTIME_CLASS(TalvaneCtrl), FALSE, "TALVANE.TalvaneCtrl.1") {}
 
 BOOL TalvaneCtrlFactory::UpdateRegistry(BOOL bRegister) {
   if (!bRegister) return AfxOleUnregisterClass(m_clsid, m_lpszProgID);

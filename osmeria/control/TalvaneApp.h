@@ -26,7 +26,8 @@
 // "344 <key>" the in-process server key cannot be opened, "345" the own path
 // is unknown, "346" the in-process server path cannot be written (each of
 // the last three with the last error's text), "347 <code>" InitGeomDll
-// answered false (the start goes on).
+// answered false (the start goes on), "348 <path>" a control's model file
+// could not be loaded (the control keeps the model it held).
 #pragma once
 
 #include "Registration.h"
@@ -40,6 +41,10 @@ OVO_NAMESPACE_BEGIN
 
 class VynGLCtrl;
 class Model;
+class Color;
+
+// The control's default background colour (0.78, 0.98, 1.0).
+extern const Color kDefaultBackground;
 
 // HRESULTs of registration and unregistration.
 constexpr HRESULT kRegistrationFailed = MAKE_HR(0x80040201u);    // SELFREG_E_CLASS
@@ -59,6 +64,7 @@ enum ELogCode : uint32_t {
   eLogOwnPathUnknown = 345,
   eLogInprocPathNotWritten = 346,
   eLogGeomInitFailed = 347,
+  eLogModelNotLoaded = 348,
 };
 
 class VynControlModule;

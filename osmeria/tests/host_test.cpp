@@ -207,13 +207,14 @@ TEST_F(Host, ClassesOfLaterPartsAreNotAvailable) {
     out["about"] = std::to_string(lib.showAbout());
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
-  // The global API object's class is there; the others come with their parts.
+  // The control's and the global API object's classes are there; the
+  // others come with their parts.
   EXPECT_EQ(r.at(kOthers[0].progId), "0x00000000 set");
   for (const ClassRow& row : kOthers) {
     if (&row == &kOthers[0]) continue;
     EXPECT_EQ(r.at(row.progId), "0x80040111 null") << row.progId;
   }
-  EXPECT_EQ(r.at(kControl.progId), "0x80040111 null");
+  EXPECT_EQ(r.at(kControl.progId), "0x00000000 set");
   EXPECT_EQ(r.at("unknown"), "0x80040111 null");
   EXPECT_EQ(r.at("canUnload"), "0x00000000");
   EXPECT_EQ(r.at("about"), "0");

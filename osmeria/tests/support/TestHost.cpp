@@ -203,9 +203,9 @@ bool Embedding::Embed(IUnknown* control, REFIID eventsIid, bool loadFromBag) {
   points->Release();
   if (FAILED(lastHr) || FAILED(lastHr = m_point->Advise(sink, &m_cookie))) return false;
   if (FAILED(lastHr = object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch)))) return false;
+  if (beforeActivation) beforeActivation(dispatch);
   parent = OvoCreateWindow(nullptr, RECT{0, 0, 640, 480}, 0, &ParentProc, nullptr);
-  const RECT pos{10, 10, 310, 260};
-  lastHr = object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, parent, &pos);
+  lastHr = object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, parent, &position);
   return SUCCEEDED(lastHr);
 }
 

@@ -127,6 +127,11 @@ class Embedding {
   // Unadvises, closes, drops the site and releases the control.
   void Unembed();
 
+  // Where the control is activated in the parent window, and what the host
+  // does after loading its state and before activating it.
+  RECT position{10, 10, 310, 260};
+  std::function<void(IDispatch*)> beforeActivation;
+
   HostSite* site = new HostSite;
   HostSink* sink = new HostSink;
   OvoPropertyBag* bag = new OvoPropertyBag;

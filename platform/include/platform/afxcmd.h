@@ -318,8 +318,8 @@ struct AFX_INTERFACEMAP {
   AFX_MANAGE_STATE(pThis->m_pModuleState);
 #define METHOD_PROLOGUE(theClass, localClass) METHOD_PROLOGUE_EX(theClass, localClass)
 
-// The three IUnknown methods of a part, forwarding to the object.
-#define OVO_IMPLEMENT_PART_UNKNOWN(theClass, localClass)                                      \
+// A part's AddRef and Release, forwarding to the object's count.
+#define OVO_IMPLEMENT_PART_COUNT(theClass, localClass)                                        \
   ULONG theClass::X##localClass::AddRef() {                                                   \
     METHOD_PROLOGUE_(theClass, localClass)                                                    \
     return pThis->ExternalAddRef();                                                           \
@@ -327,7 +327,11 @@ struct AFX_INTERFACEMAP {
   ULONG theClass::X##localClass::Release() {                                                  \
     METHOD_PROLOGUE_(theClass, localClass)                                                    \
     return pThis->ExternalRelease();                                                          \
-  }                                                                                           \
+  }
+
+// The three IUnknown methods of a part, forwarding to the object.
+#define OVO_IMPLEMENT_PART_UNKNOWN(theClass, localClass)                                      \
+  OVO_IMPLEMENT_PART_COUNT(theClass, localClass)                                              \
   HRESULT theClass::X##localClass::QueryInterface(REFIID iid, LPVOID* ppvObj) {               \
     METHOD_PROLOGUE_(theClass, localClass)                                                    \
     return pThis->ExternalQueryInterface(&iid, ppvObj);                                       \
@@ -642,7 +646,7 @@ struct OvoDispMember<T, pm, pfnNotify> {
         return hr;
       }
       self->*pm = std::move(value);
-      if constexpr (pfnNotify != nullptr) (self->*pfnNotify)();
+      if constexpr (!std::is_same_v<decltype(pfnNotify), std::nullptr_t>) (self->*pfnNotify)();
       return S_OK;
     }
     if (dp->cArgs != 0) return DISP_E_BADPARAMCOUNT;

@@ -351,6 +351,9 @@ class COleControl : public CWnd {
   virtual BOOL OnEdit(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect);
   // Property frames come with the property page classes; here FALSE.
   virtual BOOL OnProperties(LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect);
+  // The class ids of the control's property pages, in order, and their
+  // count; here none (null, 0).
+  virtual LPCLSID GetPropPageIDs(ULONG& cPropPages);
   // Makes the control window (a child of the last parent DoVerb named, at the
   // last position rectangle, or the extent's size) when there is none.
   virtual HRESULT OnActivateInPlace(BOOL bUIActivate, LPMSG pMsg);

@@ -354,6 +354,11 @@ BOOL COleControl::OnEdit(LPMSG lpMsg, HWND /*hWndParent*/, LPCRECT /*lpRect*/) {
 
 BOOL COleControl::OnProperties(LPMSG /*lpMsg*/, HWND /*hWndParent*/, LPCRECT /*lpRect*/) { return FALSE; }
 
+LPCLSID COleControl::GetPropPageIDs(ULONG& cPropPages) {
+  cPropPages = 0;
+  return nullptr;
+}
+
 HRESULT COleControl::OnActivateInPlace(BOOL /*bUIActivate*/, LPMSG /*pMsg*/) {
   if (m_hWnd && ::IsWindow(m_hWnd)) {
     ShowWindow(SW_SHOW);

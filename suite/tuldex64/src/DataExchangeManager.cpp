@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "ModelFiles.h"
+#include "platform/fileapi.h"
 #include "tulbl64/modules.h"
 #include "tulgme64/GeomModule.h"
 #include "tulgme64/OccGuard.h"
@@ -96,7 +97,8 @@ std::string DataExchangeManager::GetDefaultExtension(ECADFormat format, bool wit
   return {};
 }
 
-ECADFormat DataExchangeManager::DetectFormat(const std::string& path) {
+ECADFormat DataExchangeManager::DetectFormat(const std::string& file) {
+  const std::string path = OvoNativePath(file);
   const ECADFormat byName = FormatOfExtension(path);
   return byName != eCADFormatUnknown ? byName : FormatOfContent(path);
 }
@@ -108,7 +110,8 @@ bool DataExchangeManager::Fail(const std::string& path, bool store, const std::s
   return false;
 }
 
-bool DataExchangeManager::SerializeModel(const std::string& path, Model* model, bool store, bool replace) {
+bool DataExchangeManager::SerializeModel(const std::string& file, Model* model, bool store, bool replace) {
+  const std::string path = OvoNativePath(file);
   m_strText.clear();
   m_nResult = eCADFormatUnknown;
   if (!model) return Fail(path, store, "there is no model");

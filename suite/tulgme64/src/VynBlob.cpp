@@ -3,6 +3,8 @@
 
 #include <fstream>
 
+#include "platform/fileapi.h"
+
 OVO_NAMESPACE_BEGIN
 
 void VynBlob::Assign(const void* data, std::size_t size) {
@@ -12,7 +14,7 @@ void VynBlob::Assign(const void* data, std::size_t size) {
 }
 
 bool VynBlob::Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in(OvoNativePath(path), std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;
@@ -25,7 +27,7 @@ bool VynBlob::Read(const std::string& path) {
 }
 
 bool VynBlob::Write(const std::string& path) const {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(OvoNativePath(path), std::ios::binary | std::ios::trunc);
   if (!out) return false;
   out.write(reinterpret_cast<const char*>(m_data.data()), static_cast<std::streamsize>(m_data.size()));
   out.close();

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/fileapi.h"
 #include "tulgme64/GeomModule.h"
 #include "tulgme64/OccGuard.h"
 #include "tulmod64/DataExchManagerWox.h"
@@ -148,7 +149,8 @@ bool WriteShapes(const std::string& path, ECADFormat format, const std::vector<T
 }
 }  // namespace
 
-bool OccModelFiles::Load(const std::string& path, ECADFormat format, Model& model) {
+bool OccModelFiles::Load(const std::string& file, ECADFormat format, Model& model) {
+  const std::string path = OvoNativePath(file);
   std::string reason;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -174,11 +176,12 @@ bool OccModelFiles::Load(const std::string& path, ECADFormat format, Model& mode
       return true;
     }
   }
-  PushFileError(path, false, reason);
+  PushFileError(file, false, reason);
   return false;
 }
 
-bool OccModelFiles::Save(const std::string& path, ECADFormat format, const Model& model) {
+bool OccModelFiles::Save(const std::string& file, ECADFormat format, const Model& model) {
+  const std::string path = OvoNativePath(file);
   std::string reason;
   const bool ok = RunGuarded(
       [&](std::string& why) {
@@ -191,7 +194,7 @@ bool OccModelFiles::Save(const std::string& path, ECADFormat format, const Model
         return WriteShapes(path, format, shapes, why);
       },
       reason);
-  if (!ok) PushFileError(path, true, reason);
+  if (!ok) PushFileError(file, true, reason);
   return ok;
 }
 

@@ -39,6 +39,9 @@ class TulCtrlDual : public GrCtrl {
   // The graphics base reports the event kind from now on (request true) or
   // no longer.
   void RequestEvent(int kind, BOOL request) { SetNeedEventFlag(kind, request != FALSE); }
+  // Forgets the extended attributes derived from the properties (the
+  // stand-in keeps none).
+  void ResetExAttributes() {}
   // The gateway's background transparency follows the property; the
   // control is marked modified and invalidated.
   void OnTransparentBackgroundEnabledChanged();
@@ -48,6 +51,10 @@ class TulCtrlDual : public GrCtrl {
 
   // The TransparBackgrEnabled property (int32 Boolean).
   int32_t m_bTransparBackgrEnabled = 0;
+  // The control above is initialised (its first paint or activation
+  // finished), or its initialisation is under way (int32 Booleans).
+  int32_t m_bInitialized = 0;
+  int32_t m_bInitInProgress = 0;
 };
 
 OVO_NAMESPACE_END

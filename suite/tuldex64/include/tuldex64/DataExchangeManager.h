@@ -76,6 +76,7 @@ class DataExchangeManager {
   // The message of the last failure, empty after a success.
   const std::string& GetText() const { return m_strText; }
 
+  // Paths are in drive form or native (platform/fileapi.h).
   // Loads the file into the model or saves the model to it (above). With
   // replace false a load appends the file's entities instead of replacing
   // the model's content.

@@ -1,7 +1,7 @@
 // VynBlob: a block of bytes in memory, the form in which models travel
 // through memory (embedded models, temporary files). Read and Write move
 // the whole block from and to a file; a failed Read leaves the blob as it
-// was.
+// was. Paths are in drive form or native (platform/fileapi.h).
 #pragma once
 
 #include <cstddef>

@@ -32,6 +32,7 @@ OVO_NAMESPACE_BEGIN
 
 class OccModelFiles {
  public:
+  // Paths are in drive form or native (platform/fileapi.h).
   // format: eCADFormatSTEP, eCADFormatIGES or eCADFormatBREP; another
   // format answers false.
   static bool Load(const std::string& path, ECADFormat format, Model& model);
