@@ -1,19 +1,23 @@
-// The infinite-line and frame wrappers: client life cycles, copies, the
-// line operations (signed parameters of nearest points) at every frame, the
-// axis setters, frame comparison under a filter, and conversions of points,
-// frames, this library's lines and lines of other libraries.
+// The strip-element, infinite-line and frame wrappers: client life cycles,
+// element parameters of lines and arcs, copies, the line operations (signed
+// parameters of nearest points) at every frame, the axis setters, frame
+// comparison under a filter, and conversions of points, frames, this
+// library's lines and lines of other libraries.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ostream>
 #include <string>
 
+#include "geometry/arcs/MArc.h"
 #include "interfaces/ComWrapper.h"
 #include "platform/comimpl.h"
 #include "scene/com/Frame2dOI.h"
 #include "scene/com/Lineal2dOI.h"
+#include "scene/com/MLineOI.h"
 #include "tests/support/Frames.h"
 #include "tulbl64/modules.h"
+#include "tulbl64/vynstring.h"
 #include "tulbl64/wrappers.h"
 
 namespace Ovo {
@@ -423,6 +427,155 @@ TEST(Frame2dOI, ForeignLinesConvertThemselves) {
   EXPECT_EQ(curve->operations, "");
   curve->Release();
   EXPECT_EQ(w.m_xFrame2d_Ovo.ToGlobalLine(nullptr), kBadArg);
+}
+
+// ---------------------------------------------------------------- MLineOI
+
+namespace {
+struct CountedMLineOI : MLineOI {
+  CountedMLineOI(MLine* l, int* deleted) : MLineOI(l), m_pDeleted(deleted) {}
+  ~CountedMLineOI() override { ++*m_pDeleted; }
+  int* m_pDeleted;
+};
+
+class NetModeLine : public ::testing::Test {
+ protected:
+  void TearDown() override { StateBaseLib::SetNet(false); }
+};
+}  // namespace
+
+TEST(MLineOI, ClientLifeCycleLeavesTheLine) {
+  MLine line(eLineCreateOwned);
+  line.SetP(1, 2);
+  line.SetQ(3, 4);
+  int deleted = 0;
+  auto* w = new CountedMLineOI(&line, &deleted);
+  auto* e = Query<IElementStd>(w, IID_IElement);
+  ILine2D* l = nullptr;
+  ASSERT_EQ(e->QueryInterface(IID_ILine2D, reinterpret_cast<void**>(&l)), S_OK);
+  EXPECT_EQ(w->GetRefCount(), 2);
+  EXPECT_EQ(GetNativeObject(l, RUNTIME_CLASS(MLineOI)), static_cast<CObject*>(w));
+  EXPECT_EQ(w->GetRefCount(), 2);
+  double x = 0, y = 0;
+  EXPECT_EQ(l->GetEnd(0, &x, &y), S_OK);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(l->GetEnd(7, &x, nullptr), S_OK);
+  EXPECT_EQ(x, 3);
+  EXPECT_EQ(l->SetEnd(1, 5, 6), S_OK);
+  EXPECT_EQ(line.GetQ()->m_y, 6);
+  EXPECT_EQ(l->Release(), 1u);
+  EXPECT_EQ(e->Release(), 0u);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_EQ(line.GetP()->m_x, 1);
+}
+
+TEST(MLineOI, StraightLinesHaveNoParameters) {
+  MLine line(eLineCreateOwned);
+  line.SetP(0, 0);
+  line.SetQ(1, 0);
+  MLineOI w(&line);
+  auto& e = w.m_xElement;
+  int n = -1;
+  double v = 0;
+  char buf[16] = {};
+  EXPECT_EQ(e.GetParamCount(&n), S_OK);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(e.GetElemClassName(buf), S_OK);
+  EXPECT_STREQ(buf, "2DLine");
+  EXPECT_EQ(e.GetParam(0, &v), static_cast<HRESULT>(0x80020004u));
+  EXPECT_EQ(e.SetParam(0, 1.0), static_cast<HRESULT>(0x80020004u));
+  EXPECT_EQ(e.GetParamName(0, buf), static_cast<HRESULT>(0x80020004u));
+}
+
+TEST(MLineOI, ArcCurvatureAsItsParameter) {
+  MArc arc(eLineCreateOwned);
+  arc.SetP(0, 0);
+  arc.SetQ(2, 0);
+  arc.SetR(2.0);
+  MLineOI w(&arc);
+  auto& e = w.m_xElement;
+  const double k = arc.GetCurvature();
+  int n = -1;
+  double v = 0;
+  char buf[16] = {};
+  EXPECT_EQ(e.GetParamCount(&n), S_OK);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(e.GetElemClassName(buf), S_OK);
+  EXPECT_STREQ(buf, "2DArc");
+  EXPECT_EQ(e.GetParam(0, &v), S_OK);
+  EXPECT_EQ(v, k);
+  EXPECT_EQ(e.GetParam(1, &v), static_cast<HRESULT>(0x8002000Bu));
+  EXPECT_EQ(e.GetParamName(0, buf), S_OK);
+  EXPECT_STREQ(buf, "Curvature");
+
+  struct Case {
+    const char* name;
+    int expected;
+  } const ids[] = {{"Curvature", 0}, {"curvature", -1}, {"Radius", -1}, {"", -1}};
+  for (const Case& c : ids) {
+    SCOPED_TRACE(c.name);
+    int id = 9;
+    const HRESULT hr = e.GetParamId(c.name, &id);
+    EXPECT_EQ(hr, c.expected < 0 ? kBadArg : S_OK);
+    if (c.expected == 0) {
+      EXPECT_EQ(id, 0);
+    }
+  }
+  EXPECT_EQ(e.GetParamId(nullptr, nullptr), kBadArg);
+  EXPECT_EQ(e.GetNamedParam("Radius", &v), static_cast<HRESULT>(0x80020006u));
+  EXPECT_EQ(e.GetNamedParam(nullptr, &v), kBadArg);
+
+  // Within 1e-10 nothing changes.
+  EXPECT_EQ(e.SetParam(0, k + 5e-11), S_OK);
+  EXPECT_EQ(arc.GetCurvature(), k);
+  EXPECT_EQ(e.SetNamedParam("Curvature", 0.75), S_OK);
+  EXPECT_EQ(arc.GetCurvature(), 0.75);
+  // A curvature the chord cannot take is refused and the arc stays.
+  EXPECT_EQ(e.SetParam(0, 5.0), static_cast<HRESULT>(0x0801A001u));
+  EXPECT_EQ(arc.GetCurvature(), 0.75);
+  EXPECT_EQ(e.SetNamedParam("Curvature", 5.0), S_OK);
+  EXPECT_EQ(arc.GetCurvature(), 0.75);
+}
+
+TEST_F(NetModeLine, NetPartReturnsNamesAsBstrs) {
+  MArc arc(eLineCreateOwned);
+  arc.SetP(0, 0);
+  arc.SetQ(2, 0);
+  arc.SetR(2.0);
+  auto* w = new MLineOI(&arc);
+  StateBaseLib::SetNet(true);
+  auto* n = Query<IElementNet>(w, IID_IElement);
+  EXPECT_EQ(static_cast<void*>(n), static_cast<void*>(&w->m_xElementNet));
+  BSTR b = nullptr;
+  EXPECT_EQ(n->GetElemClassName(&b), S_OK);
+  EXPECT_EQ(Utf16ToUtf8(BstrView(b)), "2DArc");
+  SysFreeString(b);
+  EXPECT_EQ(n->GetParamName(0, &b), S_OK);
+  EXPECT_EQ(Utf16ToUtf8(BstrView(b)), "Curvature");
+  SysFreeString(b);
+  EXPECT_EQ(n->GetParamName(1, &b), static_cast<HRESULT>(0x8002000Bu));
+  EXPECT_EQ(b, nullptr);
+  StateBaseLib::SetNet(false);
+  void* pv = nullptr;
+  ASSERT_EQ(w->QueryInterface(IID_IUnknown, &pv), S_OK);
+  EXPECT_EQ(pv, static_cast<void*>(&w->m_xElement));
+  static_cast<IUnknown*>(pv)->Release();
+  n->Release();
+}
+
+TEST(MLineOI, WithoutALine) {
+  MLineOI w;
+  auto& e = w.m_xElement;
+  int n = 0;
+  double v = 0;
+  char buf[16] = {};
+  EXPECT_EQ(e.GetParamCount(nullptr), kBadArg);
+  for (HRESULT hr : {e.GetParamCount(&n), e.GetParam(0, &v), e.SetParam(0, 1), e.GetNamedParam("Curvature", &v),
+                     e.SetNamedParam("Curvature", 1), e.GetParamName(0, buf), e.GetParamId("Curvature", &n),
+                     e.GetElemClassName(buf)})
+    EXPECT_EQ(hr, static_cast<HRESULT>(1359));
+  EXPECT_EQ(w.m_xLine2D.GetEnd(0, &v, &v), kNoObject);
+  EXPECT_EQ(w.m_xLine2D.SetEnd(0, 1, 1), kNoObject);
 }
 
 }  // namespace Ovo
