@@ -1,4 +1,4 @@
-// The strip-element, infinite-line and frame wrappers: client life cycles,
+// The strip-element, arc, infinite-line and frame wrappers: client life cycles,
 // element parameters of lines and arcs, copies, the line operations (signed
 // parameters of nearest points) at every frame, the axis setters, frame
 // comparison under a filter, and conversions of points, frames, this
@@ -12,6 +12,7 @@
 #include "geometry/arcs/MArc.h"
 #include "interfaces/ComWrapper.h"
 #include "platform/comimpl.h"
+#include "scene/com/ArcOI.h"
 #include "scene/com/Frame2dOI.h"
 #include "scene/com/Lineal2dOI.h"
 #include "scene/com/MLineOI.h"
@@ -576,6 +577,156 @@ TEST(MLineOI, WithoutALine) {
     EXPECT_EQ(hr, static_cast<HRESULT>(1359));
   EXPECT_EQ(w.m_xLine2D.GetEnd(0, &v, &v), kNoObject);
   EXPECT_EQ(w.m_xLine2D.SetEnd(0, 1, 1), kNoObject);
+}
+
+// ---------------------------------------------------------------- ArcOI
+
+namespace {
+struct CountedArcOI : ArcOI {
+  explicit CountedArcOI(int* deleted) : ArcOI(true), m_pDeleted(deleted) {}
+  ~CountedArcOI() override { ++*m_pDeleted; }
+  int* m_pDeleted;
+};
+
+// A quarter turn of radius 2 about (0, 0), from (2, 0) to (0, 2), through
+// the wrapper's ends.
+void MakeQuarter(ArcOI& w) {
+  ASSERT_EQ(w.m_xLine2D.SetEnd(0, 2, 0), S_OK);
+  ASSERT_EQ(w.m_xLine2D.SetEnd(1, 0, 2), S_OK);
+  ASSERT_EQ(w.m_xArcEx.SetRadius(2), S_OK);
+}
+}  // namespace
+
+TEST(ArcOI, ClientLifeCycleAndWhatItHandsOut) {
+  int deleted = 0;
+  auto* w = new CountedArcOI(&deleted);
+  auto* arc = Query<IArc>(w, IID_IUnknown);
+  EXPECT_EQ(static_cast<void*>(arc), static_cast<void*>(&w->m_xArc));
+  // The native object is the arc, not the wrapper.
+  EXPECT_EQ(GetNativeObject(arc, RUNTIME_CLASS(MArc)), static_cast<CObject*>(w->GetArc()));
+  EXPECT_EQ(GetNativeObject(arc, RUNTIME_CLASS(ArcOI)), nullptr);
+  EXPECT_EQ(w->GetRefCount(), 1);
+
+  ITypeBasic_Tul* type = nullptr;
+  ASSERT_EQ(arc->QueryInterface(IID_ITypeBasic_Tul, reinterpret_cast<void**>(&type)), S_OK);
+  EXPECT_EQ(w->GetRefCount(), 1);
+  EObjectType t = eObjTypeNULL;
+  EXPECT_EQ(type->GetObjectType(&t), S_OK);
+  EXPECT_EQ(t, 12);
+  type->Release();
+
+  IObject_Ovo* object = nullptr;
+  ASSERT_EQ(arc->QueryInterface(IID_IObject_Ovo, reinterpret_cast<void**>(&object)), S_OK);
+  EXPECT_EQ(w->GetRefCount(), 2);
+  IObject_Tul* tul = nullptr;
+  ASSERT_EQ(arc->QueryInterface(IID_IObject_Tul, reinterpret_cast<void**>(&tul)), S_OK);
+  EXPECT_EQ(tul->QueryInterface(IID_IArcEx, nullptr), kBadArg);
+  IObject_Tul* twin = nullptr;
+  EXPECT_EQ(tul->Replicate(&twin), S_OK);
+  ASSERT_NE(twin, nullptr);
+  EXPECT_NE(GetNativeObject(twin, RUNTIME_CLASS(MArc)), static_cast<CObject*>(w->GetArc()));
+  VARIANT_BOOL eq = VARIANT_TRUE;
+  EXPECT_EQ(tul->IsEqual(twin, &eq), S_OK);
+  EXPECT_EQ(eq, VARIANT_FALSE);
+  EXPECT_EQ(tul->IsEqual(tul, &eq), S_OK);
+  EXPECT_EQ(eq, VARIANT_TRUE);
+  EXPECT_EQ(twin->Release(), 0u);
+  EXPECT_EQ(tul->Convert(0, nullptr), static_cast<HRESULT>(120));
+  EXPECT_EQ(tul->Release(), 2u);
+  // The object wrapper goes, giving back its reference on the arc wrapper.
+  EXPECT_EQ(object->Release(), 0u);
+  EXPECT_EQ(w->GetRefCount(), 1);
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(arc->Release(), 0u);
+  EXPECT_EQ(deleted, 1);
+}
+
+TEST(ArcOI, CopiesOfAnOwnerOwnTheirArc) {
+  ArcOI owner(true);
+  MakeQuarter(owner);
+  {
+    ArcOI copy(owner);
+    ASSERT_NE(copy.GetArc(), owner.GetArc());
+    EXPECT_NE(copy.GetArc()->GetP(), owner.GetArc()->GetP());
+    copy.m_xLine2D.SetEnd(0, 9, 9);
+  }
+  double x = 0, y = 0;
+  EXPECT_EQ(owner.m_xLine2D.GetEnd(0, &x, &y), S_OK);
+  EXPECT_EQ(x, 2);
+  MArc outside(eLineCreateOwned);
+  {
+    ArcOI view(&outside);
+    ArcOI viewCopy(view);
+    EXPECT_EQ(viewCopy.GetArc(), &outside);
+    EXPECT_FALSE(viewCopy.IsOwner());
+  }
+  ArcOI fromSource(*owner.GetArc());
+  EXPECT_TRUE(fromSource.IsOwner());
+  EXPECT_EQ(fromSource.GetArc()->GetCurvature(), owner.GetArc()->GetCurvature());
+  EXPECT_NE(fromSource.GetArc()->GetQ(), owner.GetArc()->GetQ());
+}
+
+TEST(ArcOI, GeometryThroughIArcEx) {
+  ArcOI w(true);
+  MakeQuarter(w);
+  auto& ex = w.m_xArcEx;
+  double a = 0, b = 0, x = 0, y = 0, r = 0;
+  // The angle range initialises the arc first.
+  EXPECT_EQ(ex.GetAngleRange(&a, &b), S_OK);
+  EXPECT_NEAR(a, 0.0, 1e-12);
+  EXPECT_NEAR(b, M_PI / 2, 1e-12);
+  EXPECT_EQ(ex.GetCenter(&x, &y), S_OK);
+  EXPECT_NEAR(x, 0.0, 1e-12);
+  EXPECT_NEAR(y, 0.0, 1e-12);
+  EXPECT_EQ(ex.GetPoint(0.5, &x, &y), S_OK);
+  EXPECT_NEAR(x, std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(y, std::sqrt(2.0), 1e-12);
+  EXPECT_EQ(ex.GetRadius(&r), S_OK);
+  EXPECT_DOUBLE_EQ(r, 2.0);
+  EXPECT_EQ(ex.SetRadius(0), kBadArg);
+  EXPECT_EQ(ex.SetRadius(-2), S_OK);
+  EXPECT_DOUBLE_EQ(w.GetArc()->GetCurvature(), -0.5);
+  EXPECT_EQ(ex.GetCenter(nullptr, &y), kBadArg);
+
+  ArcOI straight(true);
+  straight.m_xLine2D.SetEnd(1, 1, 0);
+  EXPECT_EQ(straight.m_xArcEx.GetRadius(&r), S_OK);
+  EXPECT_EQ(r, 1e307);
+}
+
+TEST(ArcOI, EndsAndCurvatureThroughILine2DAndIArc) {
+  ArcOI w(true);
+  MakeQuarter(w);
+  double x = 0, y = 0, k = 0;
+  EXPECT_EQ(w.m_xLine2D.GetEnd(2, &x, &y), static_cast<HRESULT>(0x8002000Bu));
+  EXPECT_EQ(w.m_xLine2D.GetEnd(0, nullptr, &y), kBadArg);
+  EXPECT_EQ(w.m_xLine2D.SetEnd(-1, 0, 0), static_cast<HRESULT>(0x8002000Bu));
+  EXPECT_EQ(w.m_xArc.SetEndPoint(2, 0, 0), kBadArg);
+  EXPECT_EQ(w.m_xArc.GetCurvature(&k), S_OK);
+  EXPECT_DOUBLE_EQ(k, 0.5);
+  VARIANT_BOOL v = 0;
+  EXPECT_EQ(w.m_xArc.Init(&v), S_OK);
+  EXPECT_EQ(v, VARIANT_TRUE);
+  EXPECT_EQ(w.m_xArc.IsValid(&v), S_OK);
+  EXPECT_EQ(v, VARIANT_TRUE);
+  // Copying from another arc wrapper through IObject_Tul takes its geometry.
+  ArcOI other(true);
+  MakeQuarter(other);
+  other.m_xArcEx.SetRadius(-3);
+  EXPECT_EQ(w.m_xObject_Tul.Copy(&other.m_xObject_Tul), S_OK);
+  EXPECT_DOUBLE_EQ(w.GetArc()->GetCurvature(), -1.0 / 3);
+  EXPECT_EQ(w.m_xObject_Tul.Copy(nullptr), kBadArg);
+  auto* line = Query<IUnknown>(new Lineal2dOI(true), IID_ILine2d_Ovo);
+  EXPECT_EQ(w.m_xObject_Tul.Copy(reinterpret_cast<IObject_Tul*>(line)), kNoObject);
+  line->Release();
+
+  ArcOI none;
+  for (HRESULT hr : {none.m_xArc.GetCurvature(&k), none.m_xArc.SetCurvature(1), none.m_xArcEx.GetRadius(&k),
+                     none.m_xLine2D.GetEnd(0, &x, &y), none.m_xObject_Tul.Copy(&other.m_xObject_Tul)})
+    EXPECT_EQ(hr, kNoObject);
+  void* pv = &k;
+  EXPECT_EQ(none.QueryInterface(IID_NativeObject, &pv), kNoInterface);
+  EXPECT_EQ(pv, nullptr);
 }
 
 }  // namespace Ovo
