@@ -5,9 +5,10 @@
 list(APPEND TULAG64_SOURCES
   scene/GeometryJoins.cpp)
 
-# com/: the point, colour, style, line, frame, ellipse, rectangle and
-# point-array wrappers.
+# com/: the point, colour, style, strip-element, arc, line, frame, ellipse,
+# rectangle and point-array wrappers.
 list(APPEND TULAG64_SOURCES
+  scene/com/ArcOI.cpp
   scene/com/ColorOI.cpp
   scene/com/EllipseOI.cpp
   scene/com/Frame2dOI.cpp
