@@ -10,14 +10,28 @@
 // ("agree", 1 = all), for the near points alone ("agree_near"), outside the
 // library's tolerance bands ("agree_clear", which must be 1), and the share
 // of points the library puts on the boundary ("boundary"), computed once.
+//
+// Cell polygons: Grid2D::CreatePolygons for n triangles over a grid of about
+// n square cells of the unit square (n = 1,000, 10,000, 100,000), each
+// triangle spanning about two cells, beside a reference that clips each
+// triangle against every cell of its bounding box (Sutherland-Hodgman).
+// Counters: "triangles" per second, and "tiling_error", the largest
+// difference, relative to the triangle's area, between the area of a
+// triangle's cell polygons (with the cells it covers whole) and the
+// triangle's own, over 500 of them.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <random>
 #include <vector>
 
+#include "geometry/grids/Grid2D.h"
 #include "geometry/grids/Tri2DPoint.h"
 #include "geometry/grids/Triangle2D.h"
 #include "tests/support/RandomTriangles.h"
@@ -135,7 +149,156 @@ void BM_CgalOrientation(benchmark::State& state) {
                                                 benchmark::Counter::kIsRate);
 }
 
+// ---------------------------------------------------------------- cell polygons
+
+struct CoverData {
+  Grid2D grid;
+  std::vector<double> corners;  // six per triangle
+};
+
+const CoverData& Cover(int n) {
+  static std::map<int, std::unique_ptr<CoverData>> cache;
+  auto& slot = cache[n];
+  if (slot) return *slot;
+  slot = std::make_unique<CoverData>();
+  CoverData& d = *slot;
+  const int side = std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(n)))));
+  d.grid.SetRange(0, 0, 1);
+  d.grid.SetRange(1, 0, 1);
+  d.grid.SetDimensions(side, side);
+  d.grid.Init();
+  std::mt19937_64 rng(static_cast<std::uint64_t>(n) * 7919u);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const double size = 2.0 / side;
+  while (static_cast<int>(d.corners.size()) < 6 * n) {
+    const double cx = size + (1 - 2 * size) * u(rng), cy = size + (1 - 2 * size) * u(rng);
+    double c[6];
+    for (int k = 0; k < 3; ++k) {
+      c[2 * k] = cx + size * (u(rng) - 0.5);
+      c[2 * k + 1] = cy + size * (u(rng) - 0.5);
+    }
+    const double area2 = (c[2] - c[0]) * (c[5] - c[1]) - (c[3] - c[1]) * (c[4] - c[0]);
+    if (std::fabs(area2) < 0.05 * size * size) continue;
+    if (area2 < 0) {
+      std::swap(c[2], c[4]);
+      std::swap(c[3], c[5]);
+    }
+    d.corners.insert(d.corners.end(), c, c + 6);
+  }
+  return d;
+}
+
+double Shoelace(const double* xy, int n) {
+  double a = 0;
+  for (int k = 1; k + 1 < n; ++k)
+    a += (xy[2 * k] - xy[0]) * (xy[2 * k + 3] - xy[1]) - (xy[2 * k + 2] - xy[0]) * (xy[2 * k + 1] - xy[1]);
+  return 0.5 * a;
+}
+
+void BM_CreatePolygons(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  CoverData& d = const_cast<CoverData&>(Cover(n));
+  Point2D p[3];
+  Triangle2D t(&p[0], &p[1], &p[2]);
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.grid.Reset();
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) {
+      const double* c = &d.corners[static_cast<size_t>(6 * i)];
+      for (int k = 0; k < 3; ++k) p[k].Set(c[2 * k], c[2 * k + 1]);
+      d.grid.CreatePolygons(t);
+    }
+  }
+  state.counters["triangles"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // The tiling, triangle by triangle: the cells each one touches are reset
+  // after it.
+  d.grid.Reset();
+  double worst = 0;
+  for (int i = 0; i < std::min(n, 500); ++i) {
+    const double* c = &d.corners[static_cast<size_t>(6 * i)];
+    for (int k = 0; k < 3; ++k) p[k].Set(c[2 * k], c[2 * k + 1]);
+    RectSet<GridRect> set;
+    d.grid.GetCoverSet(t, true, set);
+    double sum = 0;
+    for (INT_PTR k = 0; k < set.GetSize(); ++k) {
+      GridRect& cell = *set[k];
+      if (cell.m_nCount == 0) {
+        RangeR12D r;
+        d.grid.GetCellRange(&cell, r);
+        sum += r.GetDimension(0) * r.GetDimension(1);
+      } else {
+        double xy[2 * GridRect::kMaxPoints];
+        for (int j = 0; j < cell.m_nCount; ++j) {
+          xy[2 * j] = cell.m_points[j].point.m_x;
+          xy[2 * j + 1] = cell.m_points[j].point.m_y;
+        }
+        sum += Shoelace(xy, cell.m_nCount);
+      }
+      cell.Reset();
+    }
+    const double area = -t.GetArea();
+    worst = std::max(worst, std::fabs(sum - area) / area);
+  }
+  state.counters["tiling_error"] = worst;
+}
+
+// The reference: each triangle clipped against every cell of its bounding
+// box; the polygons' vertex counts are summed so that nothing is dropped.
+void BM_ClipEachCell(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const CoverData& d = Cover(n);
+  const int side = d.grid.GetRows();
+  const double cell = 1.0 / side;
+  for (auto _ : state) {
+    long vertices = 0;
+    for (int i = 0; i < n; ++i) {
+      const double* c = &d.corners[static_cast<size_t>(6 * i)];
+      const double x0 = std::min({c[0], c[2], c[4]}), x1 = std::max({c[0], c[2], c[4]});
+      const double y0 = std::min({c[1], c[3], c[5]}), y1 = std::max({c[1], c[3], c[5]});
+      for (int ci = static_cast<int>(x0 / cell); ci <= std::min(side - 1, static_cast<int>(x1 / cell)); ++ci)
+        for (int cj = static_cast<int>(y0 / cell); cj <= std::min(side - 1, static_cast<int>(y1 / cell)); ++cj) {
+          double poly[2 * 9], next[2 * 9];
+          int m = 3;
+          std::copy(c, c + 6, poly);
+          const double lim[4] = {ci * cell, (ci + 1) * cell, cj * cell, (cj + 1) * cell};
+          for (int e = 0; e < 4 && m > 0; ++e) {
+            const int axis = e / 2;
+            const bool upper = e % 2 == 1;
+            int o = 0;
+            for (int k = 0; k < m; ++k) {
+              const double* a = &poly[2 * k];
+              const double* b = &poly[2 * ((k + 1) % m)];
+              const bool ina = upper ? a[axis] <= lim[e] : a[axis] >= lim[e];
+              const bool inb = upper ? b[axis] <= lim[e] : b[axis] >= lim[e];
+              if (ina) {
+                next[2 * o] = a[0];
+                next[2 * o + 1] = a[1];
+                ++o;
+              }
+              if (ina != inb) {
+                const double s = (lim[e] - a[axis]) / (b[axis] - a[axis]);
+                next[2 * o] = a[0] + s * (b[0] - a[0]);
+                next[2 * o + 1] = a[1] + s * (b[1] - a[1]);
+                ++o;
+              }
+            }
+            m = o;
+            std::copy(next, next + 2 * m, poly);
+          }
+          vertices += m;
+        }
+    }
+    benchmark::DoNotOptimize(vertices);
+  }
+  state.counters["triangles"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_CreatePolygons)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClipEachCell)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Library)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CgalOrientation)->Unit(benchmark::kMillisecond)->Iterations(5);

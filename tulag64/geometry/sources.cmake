@@ -96,6 +96,7 @@ list(APPEND TULAG64_SOURCES
   geometry/strips/MLinePair.cpp
   geometry/strips/MLineStrip.cpp
   geometry/strips/MLineStripEdit.cpp
+  geometry/strips/MLineStripLocation.cpp
   geometry/strips/MLineStripSearch.cpp
   geometry/strips/MLineStripShape.cpp
   geometry/strips/MLineStripXml.cpp
@@ -113,24 +114,30 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_edit_test.cpp
   tests/strip_line_lists_test.cpp
   tests/strip_line_walk_test.cpp
+  tests/strip_location_test.cpp
   tests/strip_positions_test.cpp
   tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
 # networks/: node records and near-point pairs, oriented objects and
-# capsules, ellipses, selections, the quadratic solver.
+# capsules, ellipses, selections (with the pick records a strip lists at a
+# point), the quadratic solver.
 list(APPEND TULAG64_SOURCES
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
   geometry/networks/Ellipse.cpp
+  geometry/networks/NetworkMLine.cpp
+  geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
   geometry/networks/Selection.cpp
-  geometry/networks/Solver.cpp)
+  geometry/networks/Solver.cpp
+  geometry/networks/StripSelection.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
   tests/ellipse_test.cpp
   tests/near_pairs_test.cpp
+  tests/network_test.cpp
   tests/node_records_test.cpp
   tests/selection_test.cpp
   tests/solver_test.cpp)
@@ -138,6 +145,7 @@ list(APPEND TULAG64_TEST_SOURCES
 # grids/: cell grids and element grids, buffered meshes, point arrays and the
 # unit quad.
 list(APPEND TULAG64_SOURCES
+  geometry/grids/Grid2D.cpp
   geometry/grids/Grid2DDword.cpp
   geometry/grids/GridElem.cpp
   geometry/grids/Mesh2Df.cpp
@@ -155,5 +163,6 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/pointarray_test.cpp
   tests/rectangle_test.cpp
   tests/tri_location_test.cpp
+  tests/triangle_cover_test.cpp
   tests/triangle_test.cpp
   tests/uniquad_test.cpp)

@@ -3,7 +3,8 @@
 
 # scene/: geometry members that need two sibling folders of geometry/.
 list(APPEND TULAG64_SOURCES
-  scene/GeometryJoins.cpp)
+  scene/GeometryJoins.cpp
+  scene/NetworkNodeGrid.cpp)
 
 # com/: the point, colour, style, strip-element, arc, line, frame, ellipse,
 # rectangle and point-array wrappers.

@@ -442,6 +442,25 @@ TEST(MLineGeometry, ParamToLocationAtTheEnds) {
   for (const Case& c : cases) EXPECT_EQ(s.line.ParamToLocation(c.s), c.expected) << c.s;
 }
 
+// A point of an axis-parallel line keeps the shared coordinate exactly and
+// the ends come out exactly, however far from the origin: corner tests take
+// directions from such points a few ulp from the apex.
+TEST(MLineGeometry, PointsOfAnAxisParallelLineStayOnIt) {
+  for (const testutil::Frame& f : testutil::Frames()) {
+    Seg up(f.X(4), f.Y(0), f.X(4), f.Y(4));
+    for (const double t : {0.0, 1e-5, 0.3, 0.5, 0.7, 1.0 - 1e-5, 1.0}) {
+      Point2D p;
+      up.line.GetPoint(t, p);
+      EXPECT_EQ(p.m_x, f.X(4)) << t << " " << f.Name();
+    }
+    Point2D q;
+    up.line.GetPoint(1.0, q);
+    EXPECT_EQ(q.m_y, f.Y(4)) << f.Name();
+    up.line.GetPoint(0.0, q);
+    EXPECT_EQ(q.m_y, f.Y(0)) << f.Name();
+  }
+}
+
 TEST(MLineGeometry, PointLocationAroundTheSegment) {
   Seg s(0.0, 0.0, 10.0, 0.0);
   struct Case {

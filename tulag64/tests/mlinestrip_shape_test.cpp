@@ -19,6 +19,7 @@
 #include "geometry/strips/MLineStrip.h"
 #include "platform/kernel.h"
 #include "tests/support/Geometry.h"
+#include "tests/support/StripShapes.h"
 #include "tulbl64/numeric.h"
 
 using namespace Ovo;
@@ -47,26 +48,10 @@ Snapshot Take(const MLineStrip& s) {
   return out;
 }
 
-// A closed strip of lines through the points of a unit drawing.
-void Polygon(MLineStrip& s, const Frame& f, const std::vector<std::pair<double, double>>& pts) {
-  for (const auto& [x, y] : pts) s.AddPoint(f.X(x), f.Y(y));
-  s.CloseLoopEx(MLine::eTypeLine);
-}
-
-const std::vector<std::pair<double, double>> kSquareCcw = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-const std::vector<std::pair<double, double>> kSquareCw = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-
-// A line from (-1, 0) to (1, 0) closed by an arc over the top: counter-
-// clockwise (curvature > 0) the arc runs from (1, 0) back to (-1, 0); the
-// clockwise strip is built the other way round. The radius is a millionth
-// over the half chord, so the arc initialises at every scale and offset.
-void HalfDisc(MLineStrip& s, const Frame& f, bool ccw) {
-  const double k = 1.0 / (f.s * (1.0 + 1e-6));
-  const double from = ccw ? -1.0 : 1.0;
-  s.AddPoint(f.X(from), f.Y(0));
-  s.AddPoint(f.X(-from), f.Y(0));
-  s.CloseLoopArc(ccw ? k : -k);
-}
+using testutil::HalfDisc;
+using testutil::kSquareCcw;
+using testutil::kSquareCw;
+using testutil::Polygon;
 
 struct OrientCase {
   const char* name;

@@ -14,6 +14,7 @@
 #include "platform/afxexcept.h"
 #include "tests/support/FakeControl.h"
 #include "tests/support/Geometry.h"
+#include "tests/support/StripShapes.h"
 #include "tulbl64/persist.h"
 
 using namespace Ovo;
@@ -33,21 +34,8 @@ void ExpectChainOnConnectors(const MLineStrip& s) {
   }
 }
 
-std::string Store(MLineStrip& s) {
-  XmlDocument doc;
-  {
-    PCExBase pc(doc, true);
-    EXPECT_TRUE(s.PersistXML(pc));
-  }
-  return doc.GetXml();
-}
-
-bool Load(MLineStrip& s, const std::string& xml) {
-  XmlDocument doc;
-  EXPECT_TRUE(doc.LoadXml(xml));
-  PCExBase pc(doc, false);
-  return s.PersistXML(pc);
-}
+using testutil::LoadXml;
+using testutil::StoreXml;
 
 }  // namespace
 
@@ -428,10 +416,10 @@ TEST(MLineStripXml, RoundTripKeepsChainKindsAndArcSides) {
     h.s.AddArc(0.5, 2.5, -0.4);
     if (closed) h.s.CloseLoopEx(MLine::eTypeLine);
     h.s.GetElement(0)->SetData(42);
-    const std::string xml = Store(h.s);
+    const std::string xml = StoreXml(h.s);
 
     Held back;
-    ASSERT_TRUE(Load(back.s, xml)) << xml;
+    ASSERT_TRUE(LoadXml(back.s, xml)) << xml;
     ASSERT_EQ(back.s.GetCount(), h.s.GetCount());
     ASSERT_EQ(back.s.GetConnectorCount(), h.s.GetConnectorCount());
     EXPECT_EQ(back.s.IsClosed(), closed);
@@ -458,17 +446,17 @@ TEST(MLineStripXml, StoringFixesTheClosedState) {
   h.s.AddPoint(0, 0);
   h.s.AddPoint(1, 0);
   ASSERT_EQ(h.s.GetClosedState(), eTriUndef);
-  Store(h.s);
+  StoreXml(h.s);
   EXPECT_EQ(h.s.GetClosedState(), eTriNo);
 }
 
 TEST(MLineStripXml, PointStripRoundTrip) {
   Held h;
   h.s.DefineTriangle(Point2D(0, 0), Point2D(3, 0), Point2D(0, 4));
-  const std::string xml = Store(h.s);
+  const std::string xml = StoreXml(h.s);
   EXPECT_EQ(xml.find("Lns"), std::string::npos);
   Held back;
-  ASSERT_TRUE(Load(back.s, xml));
+  ASSERT_TRUE(LoadXml(back.s, xml));
   EXPECT_TRUE(back.s.IsPointStrip(false));
   EXPECT_TRUE(back.s.IsClosed());
   ASSERT_EQ(back.s.GetConnectorCount(), 3);
@@ -481,7 +469,7 @@ TEST(MLineStripXml, FourPointsOpenWithTheSecondAnArc) {
       "<P2D Cd=\"0 0\"/><P2D Cd=\"1 0\"/><P2D Cd=\"2 0\"/><P2D Cd=\"3 0\"/>"
       "</LsP><Lns T=\"0 1 0\"><El/><MAr Cvr=\"0.5\"><El/></MAr><El/></Lns></MLS></Ovo>";
   Held h;
-  ASSERT_TRUE(Load(h.s, xml));
+  ASSERT_TRUE(LoadXml(h.s, xml));
   ASSERT_EQ(h.s.GetCount(), 3);
   EXPECT_FALSE(IsArc(h.s.GetElement(0)));
   EXPECT_TRUE(IsArc(h.s.GetElement(1)));
@@ -509,7 +497,7 @@ TEST(MLineStripXml, MalformedInputLeavesTheStripAsItWas) {
     h.s.AddArc(6, 5, 0.5);
     Point2D* first = h.s.GetConnector(0);
     MLine* arc = h.s.GetElement(0);
-    EXPECT_FALSE(Load(h.s, xml));
+    EXPECT_FALSE(LoadXml(h.s, xml));
     ASSERT_EQ(h.s.GetCount(), 1);
     ASSERT_EQ(h.s.GetConnectorCount(), 2);
     EXPECT_EQ(h.s.GetConnector(0), first);

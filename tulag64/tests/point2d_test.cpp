@@ -341,6 +341,19 @@ TEST(Point2D, OrientedAngles) {
   EXPECT_EQ(msg, "zero vector for Angle()");
 }
 
+// The turn past a right angle is told by the cosine, so that short vectors
+// (a drawing at scale 1e-3 seen from close by) keep their obtuse angles.
+TEST(Point2D, ObtuseOrientedAngleOfShortVectors) {
+  for (const double s : {1e-7, 1e-6, 1e-5, 2e-5, 1e-4, 1e-2, 1.0, 1e3, 1e6}) {
+    for (const double deg : {100.0, 135.0, 170.0, -100.0, -150.0}) {
+      const double a = deg * TUL_PI / 180.0;
+      const Point2D from(s, 0.0);
+      const Point2D to(2.0 * s * std::cos(a), 2.0 * s * std::sin(a));
+      EXPECT_NEAR(from.GetAngleOriented2(to), a, 1e-12) << s << " " << deg;
+    }
+  }
+}
+
 TEST(Point2D, UnsignedAngles) {
   EXPECT_EQ(Point2D(1.0, 1.0).Angle(Point2D(1.0, 1.0)), 0.0);
   EXPECT_NEAR(Point2D(1.0, 0.0).Angle(Point2D(-1.0, 1e-9)), TUL_PI - 1e-9, 1e-15);

@@ -47,12 +47,7 @@ Lineal2D Line(const Frame& f, double x, double y, double dx, double dy) {
   return l;
 }
 
-struct Tri {
-  Point2D p[3];
-  Triangle2D t{&p[0], &p[1], &p[2]};
-  Tri(const Frame& f, double x0, double y0, double x1, double y1, double x2, double y2)
-      : p{At(f, x0, y0), At(f, x1, y1), At(f, x2, y2)} {}
-};
+using Tri = testutil::OwnTriangle;
 
 }  // namespace
 

@@ -23,13 +23,7 @@ using testutil::ExpectPoint;
 using testutil::Frame;
 using testutil::Frames;
 
-// A triangle over three points of its own, mapped through a frame.
-struct Tri {
-  Point2D p[3];
-  Triangle2D t{&p[0], &p[1], &p[2]};
-  Tri(const Frame& f, double x0, double y0, double x1, double y1, double x2, double y2)
-      : p{{f.X(x0), f.Y(y0)}, {f.X(x1), f.Y(y1)}, {f.X(x2), f.Y(y2)}} {}
-};
+using Tri = testutil::OwnTriangle;
 
 // Switches of a case.
 enum Switch : unsigned { kNone = 0, kSnap = 1, kQuick = 2, kSidePosn = 4 };

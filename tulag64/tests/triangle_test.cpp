@@ -25,14 +25,7 @@ using testutil::ExpectPoint;
 using testutil::Frame;
 using testutil::Frames;
 
-// A triangle over three points of its own (the triangle references them).
-struct Tri {
-  Point2D p[3];
-  Triangle2D t{&p[0], &p[1], &p[2]};
-  Tri(double x0, double y0, double x1, double y1, double x2, double y2) : p{{x0, y0}, {x1, y1}, {x2, y2}} {}
-  Tri(const Frame& f, double x0, double y0, double x1, double y1, double x2, double y2)
-      : Tri(f.X(x0), f.Y(y0), f.X(x1), f.Y(y1), f.X(x2), f.Y(y2)) {}
-};
+using Tri = testutil::OwnTriangle;
 
 }  // namespace
 
@@ -382,6 +375,26 @@ TEST(Triangle2DPlot, MiddleCornerBelowAndVerticalEdge) {
   plot.GetValueRangeAt(2, at);
   EXPECT_DOUBLE_EQ(at.m_min, -1);
   EXPECT_DOUBLE_EQ(at.m_max, 0);
+}
+
+TEST(Triangle2DPlot, RangesAtTheEndsAreNeverEmpty) {
+  // At the last corner the short edge rounds a hair below the long one; the
+  // strip beyond the last knot must still reach that corner's ordinate.
+  Tri r(1.2953966598631657, 2.4861254290860586, 4.71011089516551, 0.96776815787373516, 2.4091737248952709,
+        3.0046824510101517);
+  Triangle2DPlot plot(&r.t, 0);
+  plot.first = 0;
+  plot.last = 1;
+  plot.Init();
+  RangeR1 end;
+  plot.GetValueRangeAt(plot.xLast, end);
+  EXPECT_FALSE(end.IsEmpty());
+  EXPECT_NEAR(end.m_min, r.p[1].m_y, 1e-14);
+  Grid1D grid(RangeR1(0, 5), 5);
+  grid.GetInternalKnots(RangeR1(plot.xFirst, plot.xLast), plot.knots);
+  plot.CalculateRanges();
+  ASSERT_EQ(plot.ranges.size(), 5u);
+  EXPECT_LE(plot.ranges[3].m_min, r.p[1].m_y + 1e-14) << "the last strip holds the last corner";
 }
 
 // ---------------------------------------------------------------- vertex lists, meshes, strips

@@ -237,7 +237,7 @@ Corner2D::ELocn Corner2D::GetPointLocation(const Point2D& p, bool extend) {
     return l;
   }
   if (std::fabs(turn) < TUL_TOL) return LineToCornLocn(m_pSide1->GetPointLocation(p, TUL_TOL));
-  return eLocnUndef;
+  return GetPointLocationCurved(p, turn);
 }
 
 Corner2D::ELocn Corner2D::GetRayLocation(const Point2D& dir) {

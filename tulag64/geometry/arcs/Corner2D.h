@@ -107,8 +107,9 @@ class Corner2D {
   int GetContainedQudrant();
 
   // The location of p; with extend short straight sides are lengthened for
-  // the test (and restored). A corner with curved sides that turns answers 0
-  // (undetermined): its point location needs the strip's location.
+  // the test (and restored). A corner with curved sides that turns is
+  // located as the closed strip of its two sides and their chord
+  // (GetPointLocationCurved).
   ELocn GetPointLocation(const Point2D& p, bool extend);
   // The location of the direction dir from the apex: 2 within 1e-8 rad of
   // side 1, 4 of side 2, else 1 or 6; 0 without tangents.
@@ -137,6 +138,15 @@ class Corner2D {
   void FreeMade();
   // t1 (side 1 at its end) and t2 (side 2 at its start).
   bool GetTangents(Point2D& t1, Point2D& t2) const;
+  // A curved corner turning by `turn`: the sides (reversed for a right
+  // turn) closed by a temporary straight line, p located against that strip
+  // within 1e-10: inside is the corner's left for a left turn, its right
+  // for a right turn; on the strip's boundary gives side 1 when p lies on
+  // side 1 (and, where side 2 holds it too, nearer to side 1), else side 2.
+  // Where coordinates round by more than 1e-10 (DoubleTul::Slack), a point
+  // within that slack of a side is on the nearer side. The sides are left
+  // as they were. Defined with the strips (strips/Corner2DStrip.cpp).
+  ELocn GetPointLocationCurved(const Point2D& p, double turn);
 
   bool m_bStandalone = false;
   MLine* m_pSide1 = nullptr;

@@ -431,9 +431,9 @@ double Point2D::GetAngleOriented2(const Point2D& other) const {
   if (x > kNearOne) return TUL_PI_2;
   if (x < -kNearOne) return -TUL_PI_2;
   const double a = std::asin(x);
-  double d = Prod(other);
-  if (n < 1e-5 || no < 1e-5) d *= 1000.0;
-  if (d < -TUL_TOL) return (cross >= 0.0 ? TUL_PI : -TUL_PI) - a;
+  // Obtuse by the cosine, not the dot product: the product of two short
+  // vectors is below any fixed tolerance.
+  if (Prod(other) / (no * n) < -TUL_TOL) return (cross >= 0.0 ? TUL_PI : -TUL_PI) - a;
   return a;
 }
 

@@ -46,6 +46,7 @@
 #include "geometry/base/Ovo2d.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
+#include "geometry/grids/Triangle2D.h"
 #include "geometry/lines/Lineal2D.h"
 #include "platform/afxcoll.h"
 #include "tulbl64/numeric.h"
@@ -402,6 +403,23 @@ class LocalGrid2D : public Matr<T> {
       if (cell != nullptr && IsInClosed(v, cell->m_index)) return cell;
     }
     return nullptr;
+  }
+
+  // ---- triangles
+  // Each of six sample points of the triangle (barycentric weights (1, 0,
+  // 0), (0, 1, 0), (0, 0, 1), (0.172, 0.3, 0.7), (0.02, 0.8, 0.3), (0.11,
+  // 0.22, 0.78), scaled to sum 1) lies in the closed box of a cell of the
+  // set; false at the first that none holds.
+  bool IsCovered(const Triangle2D& t, const RectSet<T>& set) const {
+    static constexpr double kWeights[6][3] = {{1, 0, 0},         {0, 1, 0},        {0, 0, 1},
+                                              {0.172, 0.3, 0.7}, {0.02, 0.8, 0.3}, {0.11, 0.22, 0.78}};
+    for (const auto& w : kWeights) {
+      Point2D p;
+      t.GetPointBaricentr(w[0], w[1], w[2], p);
+      const double v[2] = {p.m_x, p.m_y};
+      if (FindCover(v, set) == nullptr) return false;
+    }
+    return true;
   }
 
   RangeR12D m_box;

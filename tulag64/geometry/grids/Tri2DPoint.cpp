@@ -17,13 +17,15 @@ OVO_NAMESPACE_BEGIN
 
 namespace {
 
-// to := from's coordinates and flags, exactly: Point2D::Copy keeps
-// coordinates that are equal within 1e-10, which drops the small moves a
-// point location is about.
+// to := from's coordinates and flags, exactly and without a stamp:
+// Point2D::Copy keeps coordinates that are equal within 1e-10, which drops
+// the small moves a point location is about, and stamps the point.
 void TakePoint(Point2D& to, const Point2D& from) {
-  to.Copy(from, false);
   to.m_x = from.m_x;
   to.m_y = from.m_y;
+  to.m_bInfinite = from.m_bInfinite;
+  to.m_bCartesian = from.m_bCartesian;
+  to.m_cMark = from.m_cMark;
 }
 
 }  // namespace
@@ -101,8 +103,9 @@ void SnapToLine(const MLine& line, Point2D& p) {
 // The code of MLine::GetPointLocationMin: the side test at tolerance tol and
 // angular tolerance 10 tol.
 MLine::ELocn LocateMin(const MLine& line, const Point2D& p, double tol) {
-  Point2DInfo info(p, tol);
+  Point2DInfo info;
   TakePoint(info, p);
+  info.m_tolerance = tol;
   info.m_angleTolerance = 10.0 * tol;
   return line.GetPointLocn(info);
 }
@@ -128,9 +131,10 @@ void Triangle2D::GetPointLocation(Tri2DPoint& r) const {
   MLine::ELocn codes[3];
   int edges = 0;
   for (int s = 0; s < 3; ++s) {
-    GetSide(s, m_lineTmp);
-    Point2DInfo info(p, r.m_tolerance);
+    ScratchSide(s);
+    Point2DInfo info;
     TakePoint(info, p);
+    info.m_tolerance = r.m_tolerance;
     info.m_angleTolerance = r.m_angleTolerance;
     info.m_bMeasureAlways = 10.0 * r.m_angleTolerance > r.m_cornerDists[s];
     info.m_pDist = &r.m_sideDists[s];
@@ -150,7 +154,7 @@ void Triangle2D::GetPointLocation(Tri2DPoint& r) const {
     if (r.m_tolerance <= TUL_TOL) return finish(L::eLocnUndef);
     edges = 0;
     for (int s = 0; s < 3; ++s) {
-      GetSide(s, m_lineTmp);
+      ScratchSide(s);
       codes[s] = LocateMin(m_lineTmp, p, TUL_TOL);
       if (codes[s] == MLine::eLocnUndef) return finish(L::eLocnUndef);
       if (codes[s] >= MLine::eLocnRight) return finish(L::eLocnOutside);
@@ -169,7 +173,7 @@ void Triangle2D::GetPointLocation(Tri2DPoint& r) const {
   if (edges == 1) {
     r.m_locn = L::eLocnEdge;
     if (r.m_bSnap) {
-      GetSide(r.m_index, m_lineTmp);
+      ScratchSide(r.m_index);
       SnapToLine(m_lineTmp, p);
     }
   } else {
@@ -188,7 +192,7 @@ void Triangle2D::GetPointLocation(Tri2DPoint& r) const {
     if (r.m_cornerAngles[c] < 1e2 * TUL_TOL) {
       bool right = false;
       for (int s : {sA, sB}) {
-        GetSide(s, m_lineTmp);
+        ScratchSide(s);
         if (LocateMin(m_lineTmp, p, 1e-20) >= MLine::eLocnRight) right = true;
       }
       if (right) {
@@ -203,13 +207,13 @@ void Triangle2D::GetPointLocation(Tri2DPoint& r) const {
     }
     for (int s : {sA, sB}) {
       if (r.m_sideDists[s] >= 0.0) continue;
-      GetSide(s, m_lineTmp);
+      ScratchSide(s);
       r.m_sideDists[s] = m_lineTmp.Dist(p, nullptr, false);
     }
     r.m_index = r.m_sideDists[sA] < r.m_sideDists[sB] ? sA : sB;
     r.m_locn = L::eLocnEdge;
     if (r.m_bSnap) {
-      GetSide(r.m_index, m_lineTmp);
+      ScratchSide(r.m_index);
       SnapToLine(m_lineTmp, p);
     }
   }
@@ -261,7 +265,7 @@ bool Triangle2D::UpdateSideDistances(Tri2DPoint& r, double maxAngle) const {
   bool any = false;
   for (int s = 0; s < 3; ++s) {
     if (r.m_sideDists[s] >= 0.0 || r.m_sideAngles[s] > maxAngle || !(GetSideLength(s) >= TUL_TOL)) continue;
-    GetSide(s, m_lineTmp);
+    ScratchSide(s);
     r.m_sideDists[s] = m_lineTmp.Dist(r.m_point, nullptr, false);
     any = true;
   }

@@ -119,6 +119,13 @@ void Triangle2D::GetSide(int k, MLine& line) const {
   line.SetQ(*m_pCorners[Next(k)]);
 }
 
+void Triangle2D::ScratchSide(int k) const {
+  const Point2D& a = *m_pCorners[k];
+  const Point2D& b = *m_pCorners[Next(k)];
+  m_lineTmp.SetP(a.m_x, a.m_y);
+  m_lineTmp.SetQ(b.m_x, b.m_y);
+}
+
 void Triangle2D::GetSideRef(int k, MLine& line) const {
   line.SetPRef(m_pCorners[k]);
   line.SetQRef(m_pCorners[Next(k)]);
@@ -182,7 +189,7 @@ double Triangle2D::GetApexToSideProjection(int k, Point2D& p) const {
     p.Set(m_pCorners[k]->m_x, m_pCorners[k]->m_y);
     return apex.Dist(m_pCorners[k]);
   }
-  GetSide(k, m_lineTmp);
+  ScratchSide(k);
   return m_lineTmp.Dist(apex, &p, false);
 }
 
@@ -359,7 +366,7 @@ int Triangle2D::GetValidCollapsePoint(double alpha, Point2D& p) const {
   const double angle1 = GetCornerAngle(1);
   if (0.9 * alpha >= angle1 || 0.9 * alpha >= GetCornerAngle(2)) {
     if (GetSideLength(0) < TUL_TOL) return -1;
-    GetSide(0, m_lineTmp);
+    ScratchSide(0);
     m_lineTmp.FindPtToLineProjection(*m_pCorners[2], &p);
     return 1;
   }
@@ -488,10 +495,10 @@ void Triangle2DPlot::GetValueRangeAt(double x, RangeR1& range) const {
   const double yLong = (x - xFirst) * slopeLong + yFirst;
   const double yShort = slopeFirst < 1e306 && x < xMiddle + TUL_TOL ? slopeFirst * (x - xFirst) + yFirst
                                                                     : (x - xMiddle) * slopeLast + yMiddle;
-  if (middleAbove)
-    range.Set(yLong, yShort);
-  else
-    range.Set(yShort, yLong);
+  // The two edges meet at the ends, where rounding may put the short edge a
+  // hair on the wrong side of the long one: the range is ordered, never
+  // left empty.
+  range.SetUnordered(yLong, yShort);
 }
 
 void Triangle2DPlot::CalculateRanges() {

@@ -218,6 +218,9 @@ class Triangle2D : public CObject {
   static int Prev(int k) { return (k + 2) % 3; }
   bool HasSide(int k) const { return m_pCorners[k] != nullptr && m_pCorners[Next(k)] != nullptr; }
   void FreeOwned();
+  // The scratch line := side k, coordinates exactly (no stamp, no 1e-10
+  // equality): the side under test.
+  void ScratchSide(int k) const;
 
   Point2D* m_pCorners[3] = {nullptr, nullptr, nullptr};
   bool m_bOwnsCorners = false;
@@ -258,7 +261,8 @@ struct Triangle2DPlot {
   // The middle corner, the corners' coordinates, the abscissa range and
   // (for a triangle wider than 1e-10) the slopes.
   void Init();
-  // The ordinates the triangle covers at abscissa x.
+  // The ordinates the triangle covers at abscissa x, ordered (the ends'
+  // rounding never makes it empty).
   void GetValueRangeAt(double x, RangeR1& range) const;
   // One range per knot and end, then range i united with i+1 so that range
   // i covers strip i; the strip holding the middle corner takes its

@@ -20,6 +20,11 @@ void Put(Point2D* p, double x, double y) {
 }
 
 double At(const Point2D& p, int axis) { return axis == 0 ? p.m_x : p.m_y; }
+
+// Stepped from the nearer end, so that an end comes out exactly at t = 0
+// and t = 1 and a coordinate that both ends share is kept exactly.
+double Lerp(double p, double q, double t) { return t <= 0.5 ? p + t * (q - p) : q + (1.0 - t) * (p - q); }
+
 }  // namespace
 
 // ---- parameters and points
@@ -32,13 +37,13 @@ double MLine::GetLength() const {
 double MLine::GetLength(double a, double b) { return GetLength() * (b - a); }
 
 void MLine::GetPoint(double t, Point2D& pt) const {
-  pt.m_x = (1.0 - t) * m_pP->m_x + t * m_pQ->m_x;
-  pt.m_y = (1.0 - t) * m_pP->m_y + t * m_pQ->m_y;
+  pt.m_x = Lerp(m_pP->m_x, m_pQ->m_x, t);
+  pt.m_y = Lerp(m_pP->m_y, m_pQ->m_y, t);
 }
 
 void MLine::GetPoint(double t, double* xy) {
-  xy[0] = (1.0 - t) * m_pP->m_x + t * m_pQ->m_x;
-  xy[1] = (1.0 - t) * m_pP->m_y + t * m_pQ->m_y;
+  xy[0] = Lerp(m_pP->m_x, m_pQ->m_x, t);
+  xy[1] = Lerp(m_pP->m_y, m_pQ->m_y, t);
 }
 
 void MLine::GetPointNatural(double s, Point2D& pt) const {

@@ -29,6 +29,7 @@
 #include "interfaces/ElementInterfaces.h"
 #include "platform/com.h"
 #include "talvane.h"
+#include "tulbl64/numeric.h"
 #include "tulbl64/ovons.h"
 #include "tulbl64/persist.h"
 
@@ -41,6 +42,7 @@ class Lineal2D;
 class MArc;
 class Ovo2d;
 class RangeR12D;
+class SelectionBase;
 class Triangle2D;
 
 class MLineStrip : public Strip<MLine, Point2D> {
@@ -218,6 +220,95 @@ class MLineStrip : public Strip<MLine, Point2D> {
   MLine* GetNextEx(POSITION& pos, bool skipZero, bool linked) const;
   MLine* GetPrevEx(POSITION& pos, bool skipZero, bool linked) const;
 
+  // ---- location (MLineStripLocation.cpp)
+  // Where a point lies against a closed strip.
+  enum ELocn : std::int32_t {
+    eLocnUndef = 0,
+    eLocnOnElement = 1,
+    eLocnAtVertex = 2,
+    eLocnInside = 3,
+    eLocnOutside = 4,
+  };
+  // Where a line, a point list or another strip (the argument) lies against
+  // this closed strip. For two strips "touching" means the boundaries run
+  // together with the same sense, "opposite" with opposite senses.
+  enum ELocnStrip : std::int32_t {
+    eLocnStripUndef = 0,
+    eLocnStripInside = 1,
+    eLocnStripTouching = 2,
+    eLocnStripOpposite = 3,
+    eLocnStripOutside = 4,
+    eLocnStripEncloses = 5,  // the argument encloses this strip
+    eLocnStripCrossing = 6,
+  };
+  // i for 1 to 4 (1 to 6), else 0.
+  static ELocn IntToELocn(int i);
+  static ELocnStrip IntToELocnStrip(int i);
+  // 0 -> 0; on an element or at a vertex -> 2; inside -> 1; outside -> 4.
+  static ELocnStrip PointLocnToStripLocn(ELocn l);
+
+  // A strip with elements sums the angles its elements subtend at p (their
+  // own 1e-10 tolerance; tol is not used); elemPos receives the element that
+  // holds p. Open or empty: 0. A point strip (no elements, closed state 0 or
+  // 1) goes to the connector polygon with tol. Not orientation-aware: 3 for
+  // a total turn above 1e-4, else 4, so a clockwise loop answers 4 for every
+  // point off it. Orientation-aware on a clockwise loop: 4 for any turn, 3
+  // for none (the loop bounds the region outside it); a self-intersecting
+  // loop then throws GetOrientation's exception.
+  ELocn GetPointLocation(const Point2D& p, bool orientAware = false, POSITION* elemPos = nullptr,
+                         double tol = TUL_TOL);
+  // Against the polygon of the connectors (the closing side from the last
+  // connector to the first included), arcs not seen: within tol of a
+  // connector 2; closer than min(10000 tol, 0.001) the corner there
+  // decides (3 on its left, 4 on its right, else on the boundary); else by
+  // the angles the sides subtend: 1 on a side, 3 for a turn of 0.001 or
+  // more, else 4. connPos receives the connector where it was decided. The
+  // corner test of a point strip builds its elements and removes them again.
+  ELocn GetPointLocationPointStrip(const Point2D& p, double tol, POSITION* connPos = nullptr);
+  // The other's first connector lies inside this strip (orientation-aware
+  // location: 3 for a counter-clockwise strip, 4 otherwise); false without
+  // connectors.
+  bool IsInside(MLineStrip& other);
+  // A line against this closed strip; 0 when not closed or both ends are
+  // undefined. A line whose ends are both on the boundary answers 2 when it
+  // runs along the boundary connector by connector, else by its point near
+  // P. onPoint receives Q when Q is on the boundary or inside, else P when P
+  // is, else null.
+  ELocnStrip GetLineLocation(MLine& line, Point2D** onPoint = nullptr);
+  // The location of the line's point at parameter 0.0001.
+  ELocnStrip GetLineLocationFirstEndOnThis(MLine& line);
+  // This strip against another: 1 the other lies inside this one, 5 this
+  // one lies inside the other, 4 apart, 6 crossing, 2 (3) the boundaries
+  // run together with the same (opposite) sense; 0 unless both are closed
+  // with two connectors or more. Point strips get their elements; they are
+  // removed again for 2 and 3, for 1, 4 and 5 unless keepLines, and left for
+  // 6. hit receives the point of the intersection that decided.
+  ELocnStrip GetStripLocation(MLineStrip& other, bool keepLines = false, Point2D* hit = nullptr);
+  // For strips known not to cross: 1 when the other's first connector lies
+  // inside this strip, else 4.
+  ELocnStrip GetStripLocationNoIntersect(MLineStrip& other);
+  // The points against this strip: 6 as soon as points inside and outside
+  // were both met, else 1 when some point lies inside, 4 when some lies
+  // outside, 2 when all are on the boundary; 0 for an empty list or a strip
+  // of fewer than two connectors.
+  ELocnStrip GetLocationPointStrips(const VynPtrList<Point2D>& points);
+  // The location when orientations are taken into account (a, b: the
+  // strips' flags); unchanged with both clear.
+  static ELocnStrip AdjustForOrientation(ELocnStrip loc, bool a, bool b);
+  // Some element of the other strip crosses this strip (its first
+  // intersection with this strip is a crossing). False when either has no
+  // elements.
+  bool IsIntersection(MLineStrip& other);
+  // The selection items within tol of p: an element's interior gives that
+  // element (type 7); a vertex gives the point (type 6, at the head) and the
+  // elements meeting there; a connector strip gives its point. A point
+  // strip gets its elements (the items name them). Whether something was
+  // listed.
+  bool ListElementsAt(const Point2D& p, double tol, SelectionBase& items);
+  // A point 0.001 to the left of the head element's midpoint (inside a
+  // counter-clockwise strip wider than 0.002 there); false without elements.
+  bool GetAnyInternalPoint(Point2D& point);
+
   // ---- distances and extents (MLineStripSearch.cpp)
   // Distances answer 1e306 when there is nothing to measure. A point strip
   // builds its elements (CreateLines) for Dist, Dist2 and DistPt and keeps
@@ -235,6 +326,12 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // The least MLine::GetDist between the line and the elements, the pair
   // of the winning element into `pair`.
   double Dist(const MLine& line, BiNear2DSet* pair) const;
+  // Strips apart (GetStripLocation 4, keeping the elements a point strip
+  // builds): the least Dist(element, pair) over the other's elements, 1e306
+  // when it has none. Otherwise -1. With a pair whose further flag is set,
+  // the location's hit point goes into its first point, and on -1 into its
+  // second as well; the flag stays set.
+  double Dist(MLineStrip& other, BiNear2DSet* pair);
   // The least distance from the point to a connector; *nearest that
   // connector (null when there are none).
   double DistPtArray(const Point2D* point, Point2D** nearest) const;
@@ -572,6 +669,9 @@ class MLineStrip : public Strip<MLine, Point2D> {
  private:
   bool LoadXml(PCExBase& pc);
   void StoreXml(PCExBase& pc);
+  // GetPointLocationPointStrip; with outsideIsInside (a clockwise loop
+  // located orientation-aware) any turn answers 4 and none 3.
+  ELocn LocateOnConnectors(const Point2D& p, double tol, POSITION* connPos, bool outsideIsInside);
 };
 
 OVO_NAMESPACE_END

@@ -10,6 +10,7 @@
 
 #include "geometry/arcs/MArc.h"
 #include "geometry/base/Point2D.h"
+#include "geometry/grids/Triangle2D.h"
 #include "geometry/strips/MLineStrip.h"
 #include "tests/support/Frames.h"
 
@@ -45,6 +46,20 @@ struct OwnLine {
 struct HeldStrip {
   Ovo::MLineStrip s;
   ~HeldStrip() { s.ClearAll(); }
+};
+
+// A triangle over three points of its own (the triangle references them),
+// placed through a frame.
+struct OwnTriangle {
+  Ovo::Point2D p[3];
+  Ovo::Triangle2D t{&p[0], &p[1], &p[2]};
+  OwnTriangle(const Frame& f, double x0, double y0, double x1, double y1, double x2, double y2)
+      : p{{f.X(x0), f.Y(y0)}, {f.X(x1), f.Y(y1)}, {f.X(x2), f.Y(y2)}} {}
+  OwnTriangle(double x0, double y0, double x1, double y1, double x2, double y2)
+      : OwnTriangle(Frame{1, 0, 0}, x0, y0, x1, y1, x2, y2) {}
+  // A copy's triangle would reference the source's points.
+  OwnTriangle(const OwnTriangle&) = delete;
+  OwnTriangle& operator=(const OwnTriangle&) = delete;
 };
 
 // The element is an arc.

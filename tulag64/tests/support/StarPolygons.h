@@ -1,0 +1,48 @@
+// Seeded star-shaped polygons of the exact-reference tests, as CGAL points,
+// and the closed strip through them.
+#pragma once
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/strips/MLineStrip.h"
+#include "tests/support/Frames.h"
+#include "tulbl64/numeric.h"
+
+namespace testutil {
+
+using ExactKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+// n vertices at increasing angles about the frame's origin with radii in
+// [0.2, 1] (unit drawing), mapped through the frame. Not always simple.
+inline std::vector<ExactKernel::Point_2> StarPolygon(std::mt19937& rng, int n, const Frame& f) {
+  std::uniform_real_distribution<double> jitter(0.1, 0.9);
+  std::uniform_real_distribution<double> radius(0.2, 1.0);
+  std::vector<ExactKernel::Point_2> out;
+  for (int i = 0; i < n; ++i) {
+    const double a = (i + jitter(rng)) * Ovo::TUL_2PI / n;
+    const double r = radius(rng);
+    out.emplace_back(f.X(r * std::cos(a)), f.Y(r * std::sin(a)));
+  }
+  return out;
+}
+
+// s becomes the closed strip through the points: a point strip, or lines
+// closed by a line.
+inline void ClosedStrip(Ovo::MLineStrip& s, const std::vector<ExactKernel::Point_2>& pts, bool pointStrip) {
+  for (const ExactKernel::Point_2& p : pts) {
+    if (pointStrip)
+      s.AddPointNoLine(p.x(), p.y());
+    else
+      s.AddPoint(p.x(), p.y());
+  }
+  if (pointStrip)
+    s.SetClosed(Ovo::eTriYes);
+  else
+    s.CloseLoopEx(Ovo::MLine::eTypeLine);
+}
+
+}  // namespace testutil
