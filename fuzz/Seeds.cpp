@@ -9,6 +9,7 @@
 #include "geometry/base/Elemt.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/grids/Mesh2Df.h"
+#include "geometry/networks/Ellipse.h"
 #include "geometry/strips/MLineStrip.h"
 #include "scene/records/RecordSet.h"
 
@@ -188,6 +189,10 @@ std::vector<Seed> XmlSeeds(const std::string& target) {
   } else if (target == "xml_range") {
     RangeR12D r(0.0, 10.0, -5.0, 5.0);
     out.push_back(FromText("box", StoreUnderRoot([&](PCExBase& pc) { r.PersistXML(pc); })));
+  } else if (target == "xml_ellipse") {
+    Ovo::Ellipse e;
+    e.DefineFromFocalDistAndLength2A(3.0, 10.0);
+    out.push_back(FromText("ellipse", StoreUnderRoot([&](PCExBase& pc) { e.PersistXML(pc); })));
   } else if (target == "xml_arc") {
     auto shortArc = Owning<MArc>(0.0, 0.0, 1.0, 0.0);
     shortArc->SetR(2.0);
@@ -232,7 +237,7 @@ std::vector<Seed> XmlSeeds(const std::string& target) {
 const std::vector<std::string>& TargetNames() {
   static const std::vector<std::string> names = {"archive_object", "archive_inplace", "xml_arc",   "xml_color",
                                                  "xml_elemt",      "xml_mesh",        "xml_point", "xml_range",
-                                                 "xml_strip",      "record_set"};
+                                                 "xml_strip",      "record_set",      "xml_ellipse"};
   return names;
 }
 

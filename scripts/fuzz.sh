@@ -29,7 +29,7 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(archive_inplace archive_object embedded_model record_set typelib xml_arc xml_color xml_elemt
-           xml_mesh xml_point xml_range xml_strip)
+           xml_mesh xml_point xml_range xml_strip xml_ellipse)
 fi
 cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 

@@ -120,11 +120,12 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_template_test.cpp)
 
 # networks/: node records and near-point pairs, oriented objects and
-# capsules, selections (with the pick records a strip lists at a point), the
-# quadratic solver.
+# capsules, ellipses, selections (with the pick records a strip lists at a
+# point), the quadratic solver.
 list(APPEND TULAG64_SOURCES
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
+  geometry/networks/Ellipse.cpp
   geometry/networks/NetworkMLine.cpp
   geometry/networks/NetworkMLineCleaner.cpp
   geometry/networks/NetworkMLineEdit.cpp
@@ -136,6 +137,7 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/StripSelection.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
+  tests/ellipse_test.cpp
   tests/near_pairs_test.cpp
   tests/network_edit_test.cpp
   tests/network_test.cpp
@@ -143,13 +145,15 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/selection_test.cpp
   tests/solver_test.cpp)
 
-# grids/: cell grids and element grids, buffered meshes and the unit quad.
+# grids/: cell grids and element grids, buffered meshes, point arrays and the
+# unit quad.
 list(APPEND TULAG64_SOURCES
   geometry/grids/Grid2D.cpp
   geometry/grids/Grid2DDword.cpp
   geometry/grids/GridElem.cpp
   geometry/grids/Mesh2Df.cpp
   geometry/grids/MeshBufferedBase.cpp
+  geometry/grids/PointArray2D.cpp
   geometry/grids/RectTriangleUsers.cpp
   geometry/grids/Rectangle.cpp
   geometry/grids/Tri2DPoint.cpp
@@ -159,6 +163,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/grid_cells_test.cpp
   tests/grid_elem_test.cpp
   tests/mesh_test.cpp
+  tests/pointarray_test.cpp
   tests/rectangle_test.cpp
   tests/tri_location_test.cpp
   tests/triangle_cover_test.cpp

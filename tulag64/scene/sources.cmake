@@ -7,13 +7,23 @@ list(APPEND TULAG64_SOURCES
   scene/NetworkNearNodes.cpp
   scene/NetworkNodeGrid.cpp)
 
-# com/: the point, colour and style wrappers.
+# com/: the point, colour, style, strip-element, arc, line, frame, ellipse,
+# rectangle and point-array wrappers.
 list(APPEND TULAG64_SOURCES
+  scene/com/ArcOI.cpp
   scene/com/ColorOI.cpp
+  scene/com/EllipseOI.cpp
+  scene/com/Frame2dOI.cpp
   scene/com/LineStyleOI.cpp
-  scene/com/Point2DOI.cpp)
+  scene/com/Lineal2dOI.cpp
+  scene/com/MLineOI.cpp
+  scene/com/Point2DOI.cpp
+  scene/com/PointArray2dOI.cpp
+  scene/com/Range2DOI.cpp)
 list(APPEND TULAG64_TEST_SOURCES
-  tests/comwrappers_test.cpp)
+  tests/comwrappers_test.cpp
+  tests/line_wrappers_test.cpp
+  tests/shape_wrappers_test.cpp)
 
 # items/: scene item base, located, oriented, text and circle items, the
 # line render style and the 2D model.
