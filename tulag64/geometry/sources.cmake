@@ -129,9 +129,12 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/Capsule2D.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
-  geometry/networks/Solver.cpp)
+  geometry/networks/PolygonTesselator.cpp
+  geometry/networks/Solver.cpp
+  geometry/networks/TulPolygon.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/capsule_test.cpp
+  tests/convex_decomposition_test.cpp
   tests/near_pairs_test.cpp
   tests/node_records_test.cpp
   tests/solver_test.cpp)
