@@ -137,6 +137,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/convex_decomposition_test.cpp
   tests/near_pairs_test.cpp
   tests/node_records_test.cpp
+  tests/polygon_test.cpp
   tests/solver_test.cpp)
 
 # grids/: cell grids and element grids, buffered meshes and the unit quad.

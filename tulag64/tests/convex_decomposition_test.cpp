@@ -55,9 +55,12 @@ const std::vector<ShapeCase>& Shapes() {
       // corners, so every chord that would leave it out touches it: no
       // convex run of three can be cut
       {"notch_on_diagonal", {{0, 0}, {4, 0}, {4, 4}, {2, 2}, {0, 4}}, 3, 0},
-      // teeth whose tips and valleys line up: the line through the
-      // neighbours of every convex vertex meets another vertex, so no
-      // convex run of three can be cut anywhere
+      // a square hole joined to the outside by a slit along the diagonal:
+      // the slit's ends appear twice, so chords ending there touch a
+      // vertex of the remainder
+      {"keyhole", {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 1}, {1, 3}, {3, 3}, {3, 1}, {1, 1}}, 8, 0},
+      // teeth whose tips and valleys line up with the neighbours of other
+      // vertices
       {"aligned_sawtooth", {{0, 0}, {6, 0}, {6, 2}, {5, 1}, {4, 2}, {3, 1}, {2, 2}, {1, 1}, {0, 2}}, 7, 0},
   };
   return cases;
@@ -119,7 +122,9 @@ TEST_P(ConvexDivision, PiecesAreConvexAndCoverThePolygon) {
   ASSERT_TRUE(poly.DivideConvex(out));
   ASSERT_GT(out.GetCount(), 0);
   EXPECT_LE(out.GetCount(), c.shape.maxPieces);
-  if (c.shape.exactPieces > 0) EXPECT_EQ(out.GetCount(), c.shape.exactPieces);
+  if (c.shape.exactPieces > 0) {
+    EXPECT_EQ(out.GetCount(), c.shape.exactPieces);
+  }
 
   const double total = testutil::SignedArea(c.shape.pts);
   double sum = 0.0;
@@ -153,23 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ConvexDivision, ::testing::ValuesIn(ScaledShape
                            }
                            return n;
                          });
-
-// When no run of three convex vertices can be cut, the remainder is still
-// divided: nothing is lost and no piece is empty.
-TEST(ConvexDivisionFallback, NoConvexRunFinishesTheRemainder) {
-  TulPolygon poly;
-  testutil::FillStrip(poly, {{0, 0}, {6, 0}, {6, 2}, {5, 1}, {4, 2}, {3, 1}, {2, 2}, {1, 1}, {0, 2}});
-  Pieces out;
-  ASSERT_TRUE(poly.DivideConvex(out));
-  double sum = 0.0;
-  for (POSITION pos = out.GetHeadPosition(); pos != nullptr;) {
-    const std::vector<Pt> v = testutil::Vertices(*out.GetNext(pos));
-    ASSERT_GE(v.size(), 3u);
-    EXPECT_TRUE(testutil::IsConvexCcw(v));
-    sum += testutil::SignedArea(v);
-  }
-  EXPECT_NEAR(sum, 9.0, 1e-12);
-}
 
 // A polygon without area yields no piece, and says so.
 TEST(ConvexDivisionFallback, NoPieceWithoutArea) {
