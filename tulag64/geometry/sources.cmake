@@ -125,6 +125,7 @@ list(APPEND TULAG64_TEST_SOURCES
 # networks/: node records and near-point pairs, oriented objects and
 # capsules, the quadratic solver.
 list(APPEND TULAG64_SOURCES
+  geometry/networks/Area.cpp
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
   geometry/networks/NodeRecordLines.cpp
@@ -133,6 +134,7 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/Solver.cpp
   geometry/networks/TulPolygon.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/area_test.cpp
   tests/capsule_test.cpp
   tests/convex_decomposition_test.cpp
   tests/near_pairs_test.cpp
