@@ -37,8 +37,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/vectors_test.cpp)
 
 # lines/: infinite lines and light segments, frames, line elements, straight
-# segments, nearest pairs, free-form and sampled lines, selections (the pick
-# records that strips and scene items fill).
+# segments, nearest pairs, free-form and sampled lines.
 list(APPEND TULAG64_SOURCES
   geometry/lines/BiNear2DSet.cpp
   geometry/lines/Frame2D.cpp
@@ -53,16 +52,14 @@ list(APPEND TULAG64_SOURCES
   geometry/lines/MLineGeometry.cpp
   geometry/lines/MLineModify.cpp
   geometry/lines/Point2DInfo.cpp
-  geometry/lines/RangeR12DSides.cpp
-  geometry/lines/Selection.cpp)
+  geometry/lines/RangeR12DSides.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/freeform_test.cpp
   tests/lineal_test.cpp
   tests/lines_bridge_test.cpp
   tests/mline_location_test.cpp
   tests/mline_modify_test.cpp
-  tests/mline_test.cpp
-  tests/selection_test.cpp)
+  tests/mline_test.cpp)
 
 # arcs/: arcs, circles, the two kinds of line element, boxes of arcs and
 # polar sectors, what rectangles and light lines answer as circles.
@@ -123,23 +120,30 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_template_test.cpp)
 
 # networks/: node records and near-point pairs, oriented objects and
-# capsules, the quadratic solver.
+# capsules, selections (with the pick records a strip lists at a point), the
+# quadratic solver.
 list(APPEND TULAG64_SOURCES
   geometry/networks/Area.cpp
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
+  geometry/networks/NetworkMLine.cpp
+  geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
   geometry/networks/PolygonTesselator.cpp
+  geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp
+  geometry/networks/StripSelection.cpp
   geometry/networks/TulPolygon.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/area_test.cpp
   tests/capsule_test.cpp
   tests/convex_decomposition_test.cpp
   tests/near_pairs_test.cpp
+  tests/network_test.cpp
   tests/node_records_test.cpp
   tests/polygon_test.cpp
+  tests/selection_test.cpp
   tests/solver_test.cpp)
 
 # grids/: cell grids and element grids, buffered meshes and the unit quad.

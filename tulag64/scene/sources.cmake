@@ -3,7 +3,8 @@
 
 # scene/: geometry members that need two sibling folders of geometry/.
 list(APPEND TULAG64_SOURCES
-  scene/GeometryJoins.cpp)
+  scene/GeometryJoins.cpp
+  scene/NetworkNodeGrid.cpp)
 
 # com/: the point, colour and style wrappers.
 list(APPEND TULAG64_SOURCES

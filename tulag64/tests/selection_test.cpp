@@ -8,7 +8,7 @@
 
 #include "geometry/base/Point2D.h"
 #include "geometry/lines/MLine.h"
-#include "geometry/lines/Selection.h"
+#include "geometry/networks/Selection.h"
 #include "tests/support/Geometry.h"
 #include "tests/support/LeakCheck.h"
 

@@ -13,7 +13,7 @@
 
 #include "geometry/arcs/Corner2D.h"
 #include "geometry/arcs/MArc.h"
-#include "geometry/lines/Selection.h"
+#include "geometry/networks/Selection.h"
 #include "geometry/strips/MLineStrip.h"
 #include "tests/support/Geometry.h"
 #include "tests/support/StripShapes.h"

@@ -336,6 +336,47 @@ TEST(StripDistances, ToLinesAndBetweenConnectors) {
   }
 }
 
+// Between strips only when they lie apart; any other location answers -1,
+// and a pair asking for the hit point gets it in both points then.
+TEST(StripDistances, BetweenStripsOnlyWhenApart) {
+  for (const Frame& f : testutil::Frames()) {
+    SCOPED_TRACE(f.Name());
+    const double tol = f.Tol();
+    Held h;
+    Polygon(h.s, f, kSquare);
+
+    Held apart;
+    Polygon(apart.s, f, {{3, 0.2}, {4, 0.2}, {4, 0.7}, {3, 0.7}});
+    BiNear2DSet pair;
+    EXPECT_NEAR(h.s.Dist(apart.s, &pair), 2 * f.s, tol);
+    EXPECT_NEAR(pair.m_first.m_x, f.X(1), tol);
+    EXPECT_NEAR(pair.m_second.m_x, f.X(3), tol);
+    EXPECT_NEAR(pair.m_second.m_y - pair.m_first.m_y, 0.0, tol);
+
+    Held inside;
+    Polygon(inside.s, f, {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+    EXPECT_EQ(h.s.Dist(inside.s, nullptr), -1.0);
+
+    // A square over the right side crosses it; the hit point lies on the
+    // side, and the pair keeps asking for it.
+    Held crossing;
+    Polygon(crossing.s, f, {{0.5, 0.25}, {1.5, 0.25}, {1.5, 0.75}, {0.5, 0.75}});
+    BiNear2DSet hit;
+    hit.m_bFurther = true;
+    EXPECT_EQ(h.s.Dist(crossing.s, &hit), -1.0);
+    EXPECT_TRUE(hit.m_bFurther);
+    EXPECT_NEAR(hit.m_first.m_x, f.X(1), tol);
+    EXPECT_EQ(hit.m_first.m_x, hit.m_second.m_x);
+    EXPECT_EQ(hit.m_first.m_y, hit.m_second.m_y);
+
+    // The flag survives a distance as well.
+    BiNear2DSet flagged;
+    flagged.m_bFurther = true;
+    EXPECT_NEAR(h.s.Dist(apart.s, &flagged), 2 * f.s, tol);
+    EXPECT_TRUE(flagged.m_bFurther);
+  }
+}
+
 TEST(StripDistances, NothingToMeasure) {
   Held empty;
   const Point2D p(1, 1);

@@ -30,6 +30,9 @@ class MLineEx {
   MLineEx(Point2D* p, Point2D* q);
   // A new line MLine (mode), carrying this record.
   explicit MLineEx(ELineCreate mode);
+  // A zeroed record carried by the given line (stored in its word, which
+  // must hold no other record); the line stays the caller's.
+  explicit MLineEx(MLine* line) { Attach(line); }
   MLineEx(const MLineEx&) = default;
   MLineEx& operator=(const MLineEx&) = default;
   ~MLineEx() = default;

@@ -130,7 +130,12 @@ bool Point2DEx::DirectionOf(MLine* line, Point2D& dir) const {
   const int end = line->FindEnd2(m_pPoint);
   if (end < 0) return false;
   if (!line->GetTangentAt(end == 0 ? 0.0 : 1.0, dir)) return false;
-  if (end == 1) dir *= -1.0;
+  // Reversed, a zero coordinate must stay +0: atan2 (-0, -1) is -pi, which
+  // would sort a line leaving along the negative x axis first, not last.
+  if (end == 1) {
+    dir.m_x = 0.0 - dir.m_x;
+    dir.m_y = 0.0 - dir.m_y;
+  }
   return true;
 }
 

@@ -326,6 +326,12 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // The least MLine::GetDist between the line and the elements, the pair
   // of the winning element into `pair`.
   double Dist(const MLine& line, BiNear2DSet* pair) const;
+  // Strips apart (GetStripLocation 4, keeping the elements a point strip
+  // builds): the least Dist(element, pair) over the other's elements, 1e306
+  // when it has none. Otherwise -1. With a pair whose further flag is set,
+  // the location's hit point goes into its first point, and on -1 into its
+  // second as well; the flag stays set.
+  double Dist(MLineStrip& other, BiNear2DSet* pair);
   // The least distance from the point to a connector; *nearest that
   // connector (null when there are none).
   double DistPtArray(const Point2D* point, Point2D** nearest) const;

@@ -108,6 +108,27 @@ double MLineStrip::Dist(const MLine& line, BiNear2DSet* pair) const {
   return best;
 }
 
+double MLineStrip::Dist(MLineStrip& other, BiNear2DSet* pair) {
+  const bool further = pair != nullptr && pair->m_bFurther;
+  if (GetStripLocation(other, true, further ? &pair->m_first : nullptr) != eLocnStripOutside) {
+    if (further) pair->m_second = pair->m_first;
+    return -1.0;
+  }
+  double best = kNoDistance;
+  for (POSITION p = other.GetHeadPosition(); p != nullptr;) {
+    BiNear2DSet rec;
+    const double d = Dist(*other.GetNext(p), &rec);
+    if (d < best - TUL_TOL) {
+      best = d;
+      if (pair != nullptr) {
+        *pair = rec;
+        pair->m_bFurther = further;
+      }
+    }
+  }
+  return best;
+}
+
 double MLineStrip::DistPtArray(const Point2D* point, Point2D** nearest) const {
   double best = kNoDistance;
   if (nearest != nullptr) *nearest = nullptr;

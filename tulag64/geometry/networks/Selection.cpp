@@ -1,6 +1,6 @@
 // Pick records and their lists: the type table, selection marks, moving the
 // picked points and lines, and deleting picked objects with their parents.
-#include "geometry/lines/Selection.h"
+#include "geometry/networks/Selection.h"
 
 #include <unordered_set>
 

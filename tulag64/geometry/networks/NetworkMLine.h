@@ -1,0 +1,314 @@
+// The planar line network: a graph whose edges are curve elements (MLine,
+// MArc) and whose nodes are the Point2D objects the edges share as ends.
+// Topology lives in records hung on the elements' data words: the node
+// record Point2DEx of a node and the edge record MLineEx of a line.
+//
+// Ownership: the network owns its lines, nodes and break points. ClearAll,
+// ClearAllEx and the destructor (ClearAllEx, then the node grid) destroy
+// them; a network used as a view on elements owned elsewhere is emptied
+// with RemoveAll_Tul before it is destroyed. Removals only unlink;
+// UpdateStateEx destroys zero-length lines and the nodes no line uses any
+// more.
+//
+// Invariants (tests/support/NetworkCheck.h checks them after every
+// operation):
+// - every end of a line is a node of the network or one of its break
+//   points; a network with lines has nodes;
+// - where node records exist, a node's record lists exactly the lines
+//   incident to it, and its position field is the node's position in the
+//   node list once UpdatePositions has run; where edge records exist, a
+//   line's record holds the line's position in the line list;
+// - a word that holds a plain value (a mark, a number) carries no record.
+//
+// Marks: operations that need to mark elements keep the marks in side
+// tables and never write them into data words, so that no record is hidden
+// or lost while they run; the data words they save (PushLineData,
+// PushConnectorData) come back unchanged. SeparateCurves uses the points'
+// mark byte and UpdateStateEx the up-to-date flag, each saved and restored.
+//
+// Tolerances: nodes are found by coordinates within 1e-10 (the larger
+// coordinate difference); every other length is the caller's.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "geometry/base/PointList.h"
+#include "geometry/base/Point2D.h"
+#include "geometry/base/RangeR12D.h"
+#include "geometry/base/VynPtrList.h"
+#include "geometry/lines/MLine.h"
+#include "geometry/networks/BiNearSet.h"
+#include "geometry/networks/Network.h"
+#include "platform/afxcoll.h"
+#include "platform/afxwin.h"
+#include "tulbl64/numeric.h"
+#include "tulbl64/ovons.h"
+#include "tulbl64/ranges.h"
+
+OVO_NAMESPACE_BEGIN
+
+class GridElem;
+class MLineStrip;
+
+extern template class Network<MLine, Point2D>;
+
+// Saved data words of a network's elements in list order; a word that held
+// a record is restored as a record.
+using NetworkDataWords = std::vector<PointDataWords::Entry>;
+
+class NetworkMLine : public Network<MLine, Point2D> {
+ public:
+  // ---- construction and building
+  NetworkMLine() = default;
+  NetworkMLine(const NetworkMLine&) = delete;
+  NetworkMLine& operator=(const NetworkMLine&) = delete;
+  // ClearAllEx, then the node grid. A network without lines leaves its
+  // nodes and break points to whoever owns them (see ClearAllEx).
+  ~NetworkMLine() override;
+
+  // The node FindPointGeom (x, y) finds, else a new node there, appended.
+  Point2D* AddPoint(double x, double y);
+  Point2D* AddPoint(const double xy[2]) { return AddPoint(xy[0], xy[1]); }
+  // A new straight line from p to q, appended; null when either is null.
+  // The points are neither listed as nodes nor given records.
+  MLine* AddLine(Point2D* p, Point2D* q);
+  // A new line from AddPoint (a) to AddPoint (b), appended.
+  MLine* AddLine(const double a[2], const double b[2]);
+  // Null when p and q are linked already (Point2DEx::IsLinked, which gives
+  // p a record when it has none), else AddLine (p, q).
+  MLine* AddLineEx(Point2D* p, Point2D* q);
+  // With a chain point: a new line from it to AddPoint (a), which becomes
+  // the chain point; the line. Without one: the chain point := AddPoint (a)
+  // and null.
+  MLine* LineTo(const double a[2]);
+  // Ends the chain (clears the chain point).
+  void End() { m_pChainPoint = nullptr; }
+  // This network becomes a copy of src (see NetworkMLine.cpp): ClearAllEx,
+  // copies of the nodes (with their primary flags), the break points and the
+  // lines (arcs with their curvature), the pen style. copyNodeRecords gives
+  // each copied node that had a record a record with the same depth and the
+  // copied lines in the same order, sorted when the source's was (it must
+  // not be combined with keepNodeMap). keepLineMap (keepNodeMap) leaves each
+  // source line (node and break point) pointing at its copy through its
+  // data word, as a plain value, for the caller to map elements: a record
+  // such a word held is the caller's to save first (PushLineData,
+  // PushConnectorData) and restore. Otherwise the source's words are not
+  // touched. Null src or src this network: nothing.
+  void Copy(NetworkMLine* src, bool copyNodeRecords, bool keepLineMap, bool keepNodeMap);
+  // A new network filled by Copy (this, true, false, false); the caller's.
+  NetworkMLine* Replicate();
+
+  // ---- records and state
+  // Each end gets a node record when it has none (an end whose word holds a
+  // plain value gets none) and the record lists the line. Null: nothing.
+  void AddToEnds(MLine* line);
+  // With lines and no node: lists each end of each line (line order, P then
+  // Q) that is not listed yet and is no break point.
+  void UpdateState();
+  // Unless records are ready: UpdateState, then a record (empty when new)
+  // for every node.
+  void UpgradeConnectors();
+  // Every existing node record emptied (Point2DEx::Reset).
+  void ResetExPoints();
+  // Unless records are ready: UpgradeConnectors, then every record sorted;
+  // a node without a record stops the pass with the flag still clear;
+  // otherwise records are ready.
+  void InitConnectors();
+  // Unless records are ready: ResetExPoints, AddToEnds for every line,
+  // InitConnectors.
+  void InitEx();
+  // Each line in order gets a new edge record; stops at the first line
+  // whose data word is not 0.
+  void UpgradeLines();
+  // InitEx, UpgradeLines, UpdatePositions (lines, nodes).
+  void InitEx2(bool lines, bool nodes);
+  // Each edge record takes its line's list position, each node record its
+  // node's; elements without a record are skipped.
+  void UpdatePositions();
+  // The same for lines when `lines`, for nodes when `nodes`; a line without
+  // an edge record ends the whole operation there (no node is updated).
+  void UpdatePositions(bool lines, bool nodes);
+  // Destroys the zero-length lines (out of the line list, out of their
+  // ends' records, with their edge records), rebuilds the node list from
+  // the line ends (line order, P then Q) and destroys the old nodes that no
+  // line uses, with their records (all of them when no line is left).
+  // Positions in records are stale until UpdatePositions.
+  void UpdateStateEx();
+  // The lines' data words in list order, each set to 0 when reset; the
+  // caller hands them back to PopLineData, which writes them back in the
+  // same order and frees them (nothing for null). The lists must not
+  // change in between.
+  NetworkDataWords* PushLineData(bool reset);
+  void PopLineData(NetworkDataWords* words);
+  // The nodes' data words, then the break points', in list order; nothing
+  // is reset. PopConnectorData writes them back and frees them.
+  NetworkDataWords* PushConnectorData();
+  void PopConnectorData(NetworkDataWords* words);
+  // Network::ClearAll, then the break points destroyed and unlisted; the
+  // chain ends, records are no longer ready and the node grid is emptied
+  // (it is filled again by the next UpdateGrid).
+  void ClearAll();
+  // With lines: the records destroyed (edge records when the first line has
+  // a record; node records of nodes and break points when the first node
+  // has one), then ClearAll. Without lines nothing changes: the nodes and
+  // break points survive.
+  void ClearAllEx();
+  // Every line valid (MLine::IsValid) and none of zero length.
+  bool IsValid() const;
+  // IsValid, and every node record present passes Point2DEx::IsValid.
+  bool IsValidEx() const;
+  // Some line or node modified after t.
+  bool IsModified(DWORD t) const;
+  // Stamps the nodes (0), the lines (1) or both (other values).
+  void SetModifiedNow(unsigned char which);
+  // which 0: the flag of every node; other values: nothing.
+  void SetBool(unsigned char which, Elemt::EBool flag, bool value);
+  // ---- the node grid (defined where networks and grids meet,
+  // scene/NetworkNodeGrid.cpp)
+  // Fills the node grid once: a grid over the nodes' box (made valid with
+  // 1.0, grown by 0.001), sized for the node count, every node in layer 0.
+  // The argument is not used. Afterwards the grid follows only RebuildGrid,
+  // RemoveFromGrid and EmptyGrid.
+  void UpdateGrid(unsigned char unused = 0);
+  // The node grid refilled from the nodes as they are now (box, cells and
+  // lists): editing operations call it before they search the grid again,
+  // after nodes moved, merged or were added.
+  void RebuildGrid();
+  // The node leaves the grid (when there is one), before it leaves the node
+  // list or is destroyed.
+  void RemoveFromGrid(const Point2D* p);
+  // Every cell emptied, the grid no longer ready: the next UpdateGrid fills
+  // it again.
+  void EmptyGrid();
+  // Null before the first UpdateGrid.
+  GridElem* GetGrid() const { return m_pGrid; }
+  bool IsGridReady() const { return m_bGridReady; }
+
+  // ---- queries
+  // Emptied, then every node included.
+  void GetBounds(RangeR12D& box) const;
+  // The larger side of GetBounds.
+  double GetSize() const;
+  // Emptied, then the depth of every node record included; nodes without a
+  // record are skipped.
+  void GetZRange(RangeR1& range) const;
+  // The least distance from p to the lines (MLine::Dist) or, with toNodes,
+  // to the nodes; nearest (when given) receives the nearest point (a later
+  // candidate wins only when strictly nearer). 1e307 when there is nothing.
+  double GetDist(const Point2D& p, bool toNodes, Point2D* nearest) const;
+  // The first node whose larger coordinate difference from (x, y) is below
+  // 1e-10; null if none.
+  Point2D* FindPointGeom(double x, double y) const;
+  // The node-list position of the first node whose coordinate on the axis
+  // (0 x, 1 y) lies in the range within 1e-10; null if none.
+  POSITION FindConnectorIn(unsigned char axis, const RangeR1& range) const;
+  // The line-list position of the first line that has p below it (below)
+  // or above it (otherwise), compared across the axis that `horizontal`
+  // names: horizontal set, p's x lies inside the line's x range and y is
+  // compared; otherwise x is compared over the line's y range
+  // (MLine::IsPointBelow). Null if none.
+  POSITION FindLineAbove(const Point2D* p, bool below, bool horizontal) const;
+  // Appends to out (at its tail, in input order) each point of in for which
+  // FindLineAbove (point, !above, horizontal) finds no line, and answers
+  // whether any was appended. in is not changed.
+  bool SelectPointsBelow(const VynPtrList<Point2D>& in, VynPtrList<Point2D>& out, bool above, bool horizontal) const;
+  // The outer boundary, counter-clockwise from the leftmost node (the first
+  // such in list order), into strip (emptied first); lines walked against
+  // their direction are reversed in place. The walk leaves the start along
+  // the first line after -pi/2 - 1e-5 and takes at every node the line
+  // after the incoming one in angular order; it ends when it would leave the
+  // start along the first line again (so a walk through a pinch at the
+  // start node goes on round the next loop). False, with the strip emptied,
+  // without nodes, at a node without a record, when a line would be walked
+  // a third time or after kMaxBoundarySteps steps: the boundary does not
+  // close.
+  bool GetExternalEdge(MLineStrip& strip);
+  static constexpr int kMaxBoundarySteps = 1000000;
+  // Every pair (q, p) of nodes, p before q in list order, not above tol
+  // apart, offered to the set with its distance.
+  void CompileNearPoints(double tol, BiNearSet<Point2D>& set) const;
+  // The nodes from the position on (null: none) other than p, not above tol
+  // from p, offered as (q, p).
+  void CompileNearPoints(double tol, Point2D* p, POSITION from, BiNearSet<Point2D>& set) const;
+
+  // ---- traversal (new strips hold the network's lines and points: the
+  // caller empties them with RemoveAll before it destroys them)
+  // The chain of degree-two nodes through start (degree 1 or 2), walked
+  // first along its line 0 (prepending) and, unless it closed, from start
+  // along its line 1 (appending); every node reached is marked visited,
+  // the ends of an open curve too. Null when start has no record, another
+  // degree, or the walk meets a node without a record, of degree above 2 or
+  // visited already (a mark byte other than 0: the caller clears the marks
+  // first, as SeparateCurves does). The start is marked visited.
+  MLineStrip* SeparateCurve(Point2D* start);
+  // UpgradeConnectors, InitEx; with the mark bytes saved and cleared, each
+  // node not yet visited in list order gives its SeparateCurve; the strips
+  // obtained (brought up to date) are appended to out; the bytes restored.
+  void SeparateCurves(CPtrList& out);
+  // The chain between branch nodes through line: a new strip holding it,
+  // extended from its first end and, unless it closed, from its second
+  // through nodes of degree two whose next line is not taken yet.
+  MLineStrip* SeparateStrip(MLine* line);
+  // UpgradeConnectors, InitEx; each line not yet taken gives its
+  // SeparateStrip; the strips (up to date) are appended to out.
+  void SeparateStrips(CPtrList& out);
+  // Each line joins the first strip of the list whose first connector is
+  // the line's first end or whose last connector (of two or more) is; else
+  // the same with its second end; else a new strip holding it is appended.
+  // Null: nothing.
+  void CompileIsolatedStrips(CPtrList* strips);
+  // SeparateStrips, then MLineStrip::MarkNonClosedCurvePoints (a, b) on each
+  // strip; the strips are freed (not their elements).
+  void MarkNonClosedCurvePoints(double a, double b);
+
+  // ---- networks from point lists
+  // This network (cleared with ClearAllEx first) receives copies of the
+  // lines that join two of the listed points, reached through the points'
+  // node records (each line once), with copies of their ends as nodes;
+  // listed points without a record contribute nothing. The points' data
+  // words are saved and restored.
+  void BuildFromPoints(PointList& points);
+  // sub (cleared with ClearAllEx first) receives copies of this network's
+  // lines that join two of the listed points, with copies of their ends as
+  // nodes; the lines' data words are saved and restored. Records are not
+  // needed.
+  void BuildSubnetFromPoints(PointList& points, NetworkMLine& sub);
+
+  // ---- fields
+  Point2D* GetChainPoint() const { return m_pChainPoint; }
+  bool AreRecordsReady() const { return m_bRecordsReady; }
+  // Outline extraction clears it after clipping hidden lines.
+  void SetRecordsReady(bool ready) { m_bRecordsReady = ready; }
+  VynPtrListBase2<Point2D>& GetBreakPoints() { return m_lstBreakPoints; }
+  const VynPtrListBase2<Point2D>& GetBreakPoints() const { return m_lstBreakPoints; }
+  std::int32_t GetPenStyle() const { return m_nPenStyle; }
+  void SetPenStyle(std::int32_t style) { m_nPenStyle = style; }
+
+  Point2D* m_pChainPoint = nullptr;
+  bool m_bRecordsReady = false;
+  // Points Break creates: owned, not nodes.
+  VynPtrListBase2<Point2D> m_lstBreakPoints;
+  std::int32_t m_nPenStyle = 0;
+  GridElem* m_pGrid = nullptr;
+  bool m_bGridReady = false;
+
+ private:
+  using LineSet = std::unordered_set<const MLine*>;
+  using PointSet = std::unordered_set<const Point2D*>;
+
+  // A new line of src's kind (an arc with src's curvature and side) from p
+  // to q; not listed.
+  static MLine* NewLineLike(MLine& src, Point2D* p, Point2D* q);
+  // One step of SeparateStrip: from `from` along line through degree-two
+  // nodes, extending strip with lines not in taken (each added to it); true
+  // when the walk came back to from.
+  bool CollectStrip(Point2D* from, MLine* line, MLineStrip* strip, LineSet& taken);
+  MLineStrip* SeparateStrip(MLine* line, LineSet& taken);
+  // Appends a copy of line (ends mapped through copies, made on first use)
+  // when both ends are in marked and the line is not in taken yet.
+  void TakeJoiningLine(MLine* line, const PointSet& marked, LineSet& taken, CMapPtrToPtr& copies);
+};
+
+OVO_NAMESPACE_END
