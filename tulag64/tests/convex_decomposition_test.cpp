@@ -182,3 +182,81 @@ TEST(ConvexDivisionFallback, NoPieceWithoutArea) {
 }
 
 }  // namespace
+
+namespace {
+
+// The finite points of a piece and how many points at infinity it holds.
+struct Outside {
+  std::vector<Pt> finite;
+  std::vector<Pt> rays;
+};
+
+Outside Split(const TulPolygon& piece) {
+  Outside o;
+  const auto& c = piece.GetConnectors();
+  for (POSITION pos = c.GetHeadPosition(); pos != nullptr;) {
+    const Ovo::Point2D* p = c.GetNext(pos);
+    (p->IsInfinite() ? o.rays : o.finite).emplace_back(p->m_x, p->m_y);
+  }
+  return o;
+}
+
+// A clockwise convex polygon: one unbounded piece per edge, from the ray
+// along the outward bisector at vertex k over the edge to the ray at k + 1.
+TEST(ConvexDivisionOutside, ClockwiseSquareGivesOnePiecePerEdge) {
+  for (const testutil::Frame& f : testutil::Frames()) {
+    SCOPED_TRACE(f.Name());
+    std::vector<Pt> v = {{0, 0}, {0, 2}, {2, 2}, {2, 0}};
+    for (Pt& p : v) p = {f.X(p.first), f.Y(p.second)};
+    TulPolygon poly;
+    testutil::FillStrip(poly, v);
+    Pieces out;
+    ASSERT_TRUE(poly.DivideConvex(out));
+    ASSERT_EQ(out.GetCount(), 4);
+    const double r = std::sqrt(0.5);
+    const std::vector<Pt> rays = {{-r, -r}, {-r, r}, {r, r}, {r, -r}};
+    int k = 0;
+    for (POSITION pos = out.GetHeadPosition(); pos != nullptr; ++k) {
+      const Outside o = Split(*out.GetNext(pos));
+      ASSERT_EQ(o.finite.size(), 2u);
+      EXPECT_EQ(o.finite[0], v[k]);
+      EXPECT_EQ(o.finite[1], v[(k + 1) % 4]);
+      ASSERT_EQ(o.rays.size(), 2u);
+      EXPECT_NEAR(o.rays[0].first, rays[k].first, 1e-12);
+      EXPECT_NEAR(o.rays[0].second, rays[k].second, 1e-12);
+      EXPECT_NEAR(o.rays[1].first, rays[(k + 1) % 4].first, 1e-12);
+      EXPECT_NEAR(o.rays[1].second, rays[(k + 1) % 4].second, 1e-12);
+    }
+    // The strip keeps the points the splits added: a ray and a copy after
+    // every vertex.
+    EXPECT_EQ(poly.GetConnectorCount(), 12);
+    EXPECT_TRUE(poly.IsInfinite());
+  }
+}
+
+// The bisectors at the bottom of a narrow, deep slot run into the slot's
+// walls, so those vertices refuse their split; their edges still get a
+// piece, joined with the neighbouring ones.
+TEST(ConvexDivisionOutside, RefusedSplitKeepsItsEdges) {
+  // clockwise: a block with a slot cut down from its top
+  const std::vector<Pt> v = {{0, 0}, {0, 10}, {4, 10}, {4, 2}, {5, 2}, {5, 10}, {9, 10}, {9, 0}};
+  TulPolygon poly;
+  testutil::FillStrip(poly, v);
+  Pieces out;
+  ASSERT_TRUE(poly.DivideConvex(out));
+  // Every edge lies in exactly one piece.
+  std::vector<int> seen(v.size(), 0);
+  for (POSITION pos = out.GetHeadPosition(); pos != nullptr;) {
+    const Outside o = Split(*out.GetNext(pos));
+    ASSERT_EQ(o.rays.size(), 2u);
+    ASSERT_GE(o.finite.size(), 2u);
+    for (size_t j = 0; j + 1 < o.finite.size(); ++j) {
+      for (size_t e = 0; e < v.size(); ++e)
+        if (o.finite[j] == v[e] && o.finite[j + 1] == v[(e + 1) % v.size()]) ++seen[e];
+    }
+  }
+  EXPECT_EQ(seen, std::vector<int>(v.size(), 1));
+  EXPECT_LT(out.GetCount(), static_cast<INT_PTR>(v.size()));  // some splits were refused
+}
+
+}  // namespace

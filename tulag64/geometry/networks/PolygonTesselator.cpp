@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geometry/base/Point2D.h"
+#include "geometry/base/RangeR12D.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/networks/TulPolygon.h"
 #include "geometry/strips/MLineStrip.h"
@@ -263,8 +265,88 @@ bool PolygonTesselator::Divide(VynPtrListBase2<TulPolygon>& out) {
 }
 
 bool PolygonTesselator::DivideOutside(VynPtrListBase2<TulPolygon>& out) {
-  (void)out;
-  return false;
+  auto& points = m_pStrip->GetConnectors();
+  m_lstAngles.RemoveAll();
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) GetNext(pos)->m_posAngle = nullptr;
+
+  // The outward bisector of every vertex (the left normal where the sides
+  // run straight on), and whether the ray along it, long enough to leave
+  // the strip's box, stays clear of the strip.
+  RangeR12D box;
+  m_pStrip->GetDims(box);
+  const double reach = 2.0 * std::hypot(box.m_x.GetLength(), box.m_y.GetLength()) + 1.0;
+  const bool ownLines = m_pStrip->GetCount() == 0;
+  if (ownLines && m_pStrip->CreateLines() == nullptr) return false;
+  std::vector<Vertex*> vertices;
+  std::vector<Ovo2d> bisectors;
+  std::vector<bool> split;
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    Vertex* v = GetNext(pos);
+    Ovo2d in;
+    Ovo2d outDir;
+    Directions(v, in, outDir);
+    Ovo2d b(in.m_x - outDir.m_x, in.m_y - outDir.m_y);
+    if (!b.Normalise()) {
+      b = in;
+      b.Rotate90degrees(true);
+    }
+    Point2D from(v->m_x, v->m_y);
+    Point2D to(v->m_x + reach * b.m_x, v->m_y + reach * b.m_y);
+    MLine ray(&from, &to);
+    ray.Init();
+    split.push_back(m_pStrip->FindSegmentIntersection(ray, nullptr, nullptr) == 0);
+    ray.SetP(nullptr);
+    ray.SetQ(nullptr);
+    vertices.push_back(v);
+    bisectors.push_back(b);
+  }
+  // The strip takes the new points as a point strip.
+  m_pStrip->DeleteLines();
+
+  // After each vertex that splits: the point at infinity along its bisector
+  // and a copy of the vertex, in the vertex list and in the connectors.
+  const std::size_t n = vertices.size();
+  std::vector<Vertex*> infinite(n, nullptr);
+  std::vector<Vertex*> copies(n, nullptr);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!split[k]) continue;
+    Vertex* v = vertices[k];
+    auto* inf = new Vertex(bisectors[k].m_x, bisectors[k].m_y, true);
+    auto* copy = new Vertex(v->m_x, v->m_y, false);
+    inf->m_posConnector = points.InsertAfter(v->m_posConnector, new Point2D(inf->m_x, inf->m_y, true));
+    copy->m_posConnector = points.InsertAfter(inf->m_posConnector, new Point2D(v->m_x, v->m_y));
+    inf->m_posVertex = InsertAfter(v->m_posVertex, inf);
+    copy->m_posVertex = InsertAfter(inf->m_posVertex, copy);
+    infinite[k] = inf;
+    copies[k] = copy;
+  }
+
+  // One piece from each splitting vertex to the next one: the ray there,
+  // the edges up to the next splitting vertex and the ray from it. A vertex
+  // that refuses its split joins the pieces on both of its sides, so no
+  // edge is left without a piece.
+  std::size_t first = n;
+  for (std::size_t k = 0; k < n && first == n; ++k)
+    if (split[k]) first = k;
+  if (first == n) return false;
+  const INT_PTR before = out.GetCount();
+  std::size_t k = first;
+  do {
+    std::size_t next = (k + 1) % n;
+    while (!split[next]) next = (next + 1) % n;
+    auto* piece = new TulPolygon;
+    auto add = [&](const Vertex* v) { piece->AddPointNoLine(v->m_x, v->m_y)->SetInfinite(v->IsInfinite()); };
+    add(infinite[k]);
+    add(copies[k]);
+    for (std::size_t j = (k + 1) % n;; j = (j + 1) % n) {
+      add(vertices[j]);
+      if (j == next) break;
+    }
+    add(infinite[next]);
+    out.Add(piece, false);
+    k = next;
+  } while (k != first);
+  return out.GetCount() > before;
 }
 
 OVO_NAMESPACE_END

@@ -11,6 +11,13 @@
 // its angle is below pi + 1e-10, so collinear vertices are convex. An angle
 // not yet computed is Ovo2d::kUndefinedAngle (3 pi).
 //
+// In the outside division a vertex refuses its split when the ray along its
+// outward bisector meets the strip again (the bottom of a narrow slot); its
+// two edges then go into one piece with the neighbouring ones, from the
+// last splitting vertex before it to the next one after, so that every edge
+// has its piece. The divided strip becomes a point strip (its lines are
+// deleted) and keeps the inserted points.
+//
 // Pieces are new TulPolygon objects, closed, with copies of the strip's
 // points; no piece is ever empty. A triangle is always the last piece.
 // When no convex run can be cut (rounding on nearly collinear or nearly
@@ -19,8 +26,9 @@
 // triangle piece. A remainder without any ear has no area and is dropped.
 //
 // Ownership: the tesselator owns its vertex records and deletes those left
-// at destruction; the strip is not owned and receives the connector points
-// that the outside division inserts (points at infinity and vertex copies).
+// at destruction; the strip is not owned and receives (owns) the connector
+// points that the outside division inserts (points at infinity and vertex
+// copies).
 // It lives for one division.
 #pragma once
 
