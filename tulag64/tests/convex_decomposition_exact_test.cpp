@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geometry/networks/TulPolygon.h"
+#include "tests/support/ConvexPieces.h"
 #include "tests/support/Frames.h"
 #include "tests/support/StarPolygons.h"
 
@@ -42,12 +43,7 @@ std::vector<std::vector<Pt>> SimplePolygons(unsigned seed, const testutil::Frame
   return out;
 }
 
-struct Pieces : Ovo::VynPtrListBase2<TulPolygon> {
-  ~Pieces() override {
-    for (POSITION pos = GetHeadPosition(); pos != nullptr;) delete GetNext(pos);
-    RemoveAll();
-  }
-};
+using testutil::Pieces;
 
 TEST(ConvexDivisionExact, PiecesFormAValidConvexPartition) {
   for (const testutil::Frame& f : testutil::Frames()) {

@@ -14,7 +14,6 @@
 #include "tests/support/LeakCheck.h"
 
 using Ovo::TulPolygon;
-using Ovo::VynPtrListBase2;
 using testutil::Pt;
 
 namespace {
@@ -90,13 +89,7 @@ std::vector<Scaled> ScaledShapes() {
 
 class ConvexDivision : public ::testing::TestWithParam<Scaled> {};
 
-// A pieces list that frees what it holds.
-struct Pieces : VynPtrListBase2<TulPolygon> {
-  ~Pieces() override {
-    for (POSITION pos = GetHeadPosition(); pos != nullptr;) delete GetNext(pos);
-    RemoveAll();
-  }
-};
+using testutil::Pieces;
 
 // Winding number of the closed vertex list about p (0 outside).
 int Winding(const std::vector<Pt>& v, const Pt& p) {

@@ -1,6 +1,7 @@
 // Checks of convex divisions shared by the polygon tests: areas taken about
 // a reference point (so that far from the origin the products do not
-// cancel), convexity of a piece and the point strip of a vertex list.
+// cancel), convexity of a piece, the point strip of a vertex list and the
+// list that owns the pieces.
 #pragma once
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "geometry/base/Point2D.h"
+#include "geometry/base/VynPtrList.h"
+#include "geometry/networks/TulPolygon.h"
 #include "geometry/strips/MLineStrip.h"
 
 namespace testutil {
@@ -56,5 +59,13 @@ inline void FillStrip(Ovo::MLineStrip& s, const std::vector<Pt>& v) {
   for (const Pt& p : v) s.AddPointNoLine(p.first, p.second);
   s.SetClosed(Ovo::eTriYes);
 }
+
+// A list of division pieces that frees what it holds.
+struct Pieces : Ovo::VynPtrListBase2<Ovo::TulPolygon> {
+  ~Pieces() override {
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) delete GetNext(pos);
+    RemoveAll();
+  }
+};
 
 }  // namespace testutil
