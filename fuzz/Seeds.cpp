@@ -10,6 +10,7 @@
 #include "geometry/base/RangeR12D.h"
 #include "geometry/grids/Mesh2Df.h"
 #include "geometry/strips/MLineStrip.h"
+#include "scene/records/RecordSet.h"
 
 using namespace Ovo;
 
@@ -137,6 +138,39 @@ std::vector<Seed> ReadObjectRecords() {
 
 std::string StoreUnderRoot(const std::function<void(PCExBase&)>& persist) { return StoreXml(persist); }
 
+// Record sets and tables: selector 0 a set in place, 1 a table in place,
+// 2 an object record read as a record set.
+std::vector<Seed> RecordSetRecords() {
+  std::vector<Seed> out;
+  struct LocalSet : RecordSet {
+    LocalSet() { SetByVal(true); }
+  };
+  LocalSet set;
+  set.InsertField(0, eDataTypeDouble);
+  set.InsertField(1, eDataTypeString);
+  set.InsertField(2, eDataTypeShort);
+  set.InsertField(3, eDataTypeSingle);
+  set.SetFieldDescription(1, "name");
+  for (int r = 0; r < 3; ++r) {
+    set.InsertRecordAt(r);
+    set.SetDoubleAt(static_cast<unsigned>(r), 0, 1.5 * r);
+    set.SetStringAt(static_cast<unsigned>(r), 1, "text");
+    set.SetLongAt(static_cast<unsigned>(r), 2, -r);
+  }
+  out.push_back(WithSelector(0, FromBytes("set", StoreArchive([&](CArchive& ar) { set.Serialize(ar); }))));
+  out.push_back(WithSelector(1, FromBytes("table", StoreArchive([&](CArchive& ar) { set.DataSet::Serialize(ar); }))));
+  out.push_back(WithSelector(2, FromBytes("set_object", StoreArchive([&](CArchive& ar) { ar << static_cast<CObject*>(&set); }))));
+  LocalSet empty;
+  out.push_back(WithSelector(0, FromBytes("set_empty", StoreArchive([&](CArchive& ar) { empty.Serialize(ar); }))));
+  LocalSet reference;
+  reference.InsertField(0, eDataTypeDouble);
+  reference.InsertField(1, eDataTypeString);
+  reference.SetFieldInfoRef(1, FieldInfo::eTypeString, 0, 0, "ref");
+  reference.InsertRecordAt(0);
+  out.push_back(WithSelector(0, FromBytes("set_reference", StoreArchive([&](CArchive& ar) { reference.Serialize(ar); }))));
+  return out;
+}
+
 std::vector<Seed> XmlSeeds(const std::string& target) {
   std::vector<Seed> out;
   if (target == "xml_elemt") {
@@ -198,7 +232,7 @@ std::vector<Seed> XmlSeeds(const std::string& target) {
 const std::vector<std::string>& TargetNames() {
   static const std::vector<std::string> names = {"archive_object", "archive_inplace", "xml_arc",   "xml_color",
                                                  "xml_elemt",      "xml_mesh",        "xml_point", "xml_range",
-                                                 "xml_strip"};
+                                                 "xml_strip",      "record_set"};
   return names;
 }
 
@@ -209,6 +243,7 @@ std::vector<Seed> SeedsFor(const std::string& target) {
     for (Seed& s : ReadObjectRecords()) out.push_back(std::move(s));
     return out;
   }
+  if (target == "record_set") return RecordSetRecords();
   return XmlSeeds(target);
 }
 

@@ -28,8 +28,8 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DOVO_SANITIZE=ON -DOVO_FUZZ=ON -DOVO_BUILD_TESTS=OFF -DOVO_BUILD_BENCH=OFF
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(archive_inplace archive_object embedded_model xml_arc xml_color xml_elemt xml_mesh xml_point xml_range
-           xml_strip)
+  targets=(archive_inplace archive_object embedded_model record_set typelib xml_arc xml_color xml_elemt
+           xml_mesh xml_point xml_range xml_strip)
 fi
 cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 

@@ -12,6 +12,7 @@
 #include "geometry/lines/LineElem.h"
 #include "geometry/lines/MLine.h"
 #include "platform/kernel.h"
+#include "scene/records/RecordSet.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -56,6 +57,7 @@ namespace {
 const AFX_CLASSINIT initMArc(RUNTIME_CLASS(MArc));
 const AFX_CLASSINIT initMLine(RUNTIME_CLASS(MLine));
 // The record sets' serial class comes here.
+const AFX_CLASSINIT initRecordSet(RUNTIME_CLASS(RecordSet));
 
 // Last: the scratch side segment of the triangle operations, owning its ends.
 MLine scratchLine(eLineCreateOwned);

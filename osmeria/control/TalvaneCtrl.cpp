@@ -1,5 +1,6 @@
 // TalvaneCtrl: the run-time class, construction, class id, extent, property
-// pages, control module, and the message, dispatch and event maps.
+// pages, control module, type library, and the message, dispatch and event
+// maps.
 #include "TalvaneCtrl.h"
 
 #include "TalvaneApp.h"
@@ -78,5 +79,14 @@ LPCLSID TalvaneCtrl::GetPropPageIDs(ULONG& count) {
 }
 
 VynControlModule* TalvaneCtrl::GetControlModule() { return &theApp; }
+
+CTypeLibCache* TalvaneCtrl::GetTypeLibCache() {
+  AFX_MANAGE_STATE(m_pModuleState);
+  return AfxGetTypeLibCache(&kTypeLibId);
+}
+
+HRESULT TalvaneCtrl::GetTypeLib(LCID lcid, ITypeLib** ppTypeLib) {
+  return LoadRegTypeLib(kTypeLibId, kTypeLibMajor, kTypeLibMinor, lcid, ppTypeLib);
+}
 
 OVO_NAMESPACE_END

@@ -59,6 +59,12 @@ class TalvaneCtrl : public VynGLCtrl {
   LPCLSID GetPropPageIDs(ULONG& count) override;
   // theApp.
   VynControlModule* GetControlModule() override;
+  // Type information: one (the dispatch interface's), from the module's
+  // cache of the control's type library, loaded through its registration
+  // (version 1.3; LoadRegTypeLib's failure when it is not registered).
+  UINT GetTypeInfoCount() override { return 1; }
+  CTypeLibCache* GetTypeLibCache() override;
+  HRESULT GetTypeLib(LCID lcid, ITypeLib** ppTypeLib) override;
 
  protected:
   DECLARE_MESSAGE_MAP()

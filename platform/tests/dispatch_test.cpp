@@ -1,12 +1,14 @@
 // Automation through a dispatch map: names in any case, numbering by map
 // level and position, property and method calls with coercion, by-reference
-// arguments, and the refusals.
+// arguments, the refusals, and type information through a class's library
+// cache.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/afxcmd.h"
+#include "platform/comimpl.h"
 #include "tests/support/Variants.h"
 
 namespace {
@@ -255,5 +257,81 @@ TEST_F(DispatchTest, QueriesReachIDispatchOnlyWithAutomation) {
   EXPECT_EQ(plain->ExternalQueryInterface(&IID_IDispatch, &p), E_NOINTERFACE);
   EXPECT_EQ(plain->GetIDispatch(FALSE), nullptr);
   plain->InternalRelease();
+}
+// ---------------------------------------------------------------- type information
+constexpr GUID kDescribedLib = {0x3C1D5E70, 0x8A2B, 0x4C3D, {0x9E, 0x4F, 0x50, 0x61, 0x72, 0x83, 0x94, 0xA5}};
+constexpr IID kDescribedIid = {0x3C1D5E71, 0x8A2B, 0x4C3D, {0x9E, 0x4F, 0x50, 0x61, 0x72, 0x83, 0x94, 0xA5}};
+
+// A library that only records which type it was asked for.
+class AskedLib : public ComObject<ITypeLib, IID_ITypeLib> {
+ public:
+  STDMETHOD_(UINT, GetTypeInfoCount)() override { return 0; }
+  STDMETHOD(GetTypeInfo)(UINT, ITypeInfo**) override { return E_NOTIMPL; }
+  STDMETHOD(GetTypeInfoType)(UINT, TYPEKIND*) override { return E_NOTIMPL; }
+  STDMETHOD(GetTypeInfoOfGuid)(REFGUID guid, ITypeInfo** info) override {
+    asked.push_back(GuidToString(guid));
+    *info = nullptr;
+    return TYPE_E_ELEMENTNOTFOUND;
+  }
+  STDMETHOD(GetLibAttr)(TLIBATTR**) override { return E_NOTIMPL; }
+  STDMETHOD(GetTypeComp)(ITypeComp**) override { return E_NOTIMPL; }
+  STDMETHOD(GetDocumentation)(INT, BSTR*, BSTR*, DWORD*, BSTR*) override { return E_NOTIMPL; }
+  STDMETHOD(IsName)(LPOLESTR, ULONG, BOOL*) override { return E_NOTIMPL; }
+  STDMETHOD(FindName)(LPOLESTR, ULONG, ITypeInfo**, MEMBERID*, USHORT*) override { return E_NOTIMPL; }
+  STDMETHOD_(void, ReleaseTLibAttr)(TLIBATTR*) override {}
+  std::vector<std::string> asked;
+};
+
+// Describes itself through a library that is missing at first.
+class Described : public CCmdTarget {
+ public:
+  Described() {
+    EnableAutomation();
+    m_piidPrimary = &kDescribedIid;
+  }
+  UINT GetTypeInfoCount() override { return 1; }
+  CTypeLibCache* GetTypeLibCache() override { return AfxGetTypeLibCache(&kDescribedLib); }
+  HRESULT GetTypeLib(LCID, ITypeLib** lib) override {
+    ++loads;
+    if (loads == 1) return TYPE_E_LIBNOTREGISTERED;
+    library->AddRef();
+    *lib = library;
+    return S_OK;
+  }
+  int loads = 0;
+  AskedLib* library = new AskedLib;  // the cache keeps its own reference
+};
+
+TEST(DispatchTypeInfo, ClassWithoutDescriptionHasNone) {
+  Base* plain = new Base;
+  IDispatch* d = plain->GetIDispatch(FALSE);
+  UINT count = 7;
+  EXPECT_EQ(d->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 0u);
+  ITypeInfo* info = reinterpret_cast<ITypeInfo*>(1);
+  EXPECT_EQ(d->GetTypeInfo(0, 0, &info), DISP_E_BADINDEX);
+  EXPECT_EQ(info, nullptr);
+  plain->InternalRelease();
+}
+
+TEST(DispatchTypeInfo, LibraryIsLoadedOnceItLoadsAndThenCached) {
+  Described* obj = new Described;
+  IDispatch* d = obj->GetIDispatch(FALSE);
+  UINT count = 0;
+  EXPECT_EQ(d->GetTypeInfoCount(&count), S_OK);
+  EXPECT_EQ(count, 1u);
+  ITypeInfo* info = nullptr;
+  EXPECT_EQ(d->GetTypeInfo(1, 0, &info), DISP_E_BADINDEX);
+  EXPECT_EQ(d->GetTypeInfo(0, 0, &info), TYPE_E_LIBNOTREGISTERED);  // the failure is not kept
+  EXPECT_EQ(d->GetTypeInfo(0, 0, &info), TYPE_E_ELEMENTNOTFOUND);   // loaded, asked for the primary id
+  EXPECT_EQ(d->GetTypeInfo(0, 0, &info), TYPE_E_ELEMENTNOTFOUND);   // from the cache
+  EXPECT_EQ(obj->loads, 2);
+  const std::string primary = GuidToString(kDescribedIid);
+  EXPECT_EQ(obj->library->asked, (std::vector<std::string>{primary, primary}));
+  // Another locale is another load.
+  EXPECT_EQ(d->GetTypeInfo(0, 0x407, &info), TYPE_E_ELEMENTNOTFOUND);
+  EXPECT_EQ(obj->loads, 3);
+  obj->library->Release();
+  obj->InternalRelease();
 }
 }  // namespace

@@ -26,6 +26,15 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/scene_items_test.cpp
   tests/scene_model_test.cpp)
 
+# records/: record tables, record arrays and record sets.
+list(APPEND TULAG64_SOURCES
+  scene/records/DataSet.cpp
+  scene/records/PtrArrayOI.cpp
+  scene/records/RecordSet.cpp)
+list(APPEND TULAG64_TEST_SOURCES
+  tests/record_set_com_test.cpp
+  tests/records_test.cpp)
+
 # render/: the view transform and the GDI render context.
 list(APPEND TULAG64_SOURCES
   scene/render/RC2D.cpp

@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -46,6 +47,7 @@
 
 #include "platform/afx.h"
 #include "platform/oleauto.h"
+#include "platform/typeinfo.h"
 #include "platform/winuser.h"
 
 class CWinApp;
@@ -424,6 +426,33 @@ template <class T>
 HRESULT OvoFromVariant(const VARIANT& in, VARTYPE vt, T& out);
 
 // ---------------------------------------------------------------- CCmdTarget
+// ---------------------------------------------------------------- type library caches
+// A module's loaded type library, kept for the classes that describe
+// themselves through it. The cache holds one reference, given back when the
+// process ends; access is serialised.
+class CTypeLibCache {
+ public:
+  CTypeLibCache() = default;
+  ~CTypeLibCache();
+  CTypeLibCache(const CTypeLibCache&) = delete;
+  CTypeLibCache& operator=(const CTypeLibCache&) = delete;
+
+  // The cached library of that locale, with a reference for the caller;
+  // FALSE (and null) when none is cached for it.
+  BOOL Lookup(LCID lcid, ITypeLib** pptlib);
+  // Keeps the library (taking a reference of its own), replacing the one before.
+  void Cache(LCID lcid, ITypeLib* ptlib);
+
+ private:
+  std::mutex m_lock;
+  LCID m_lcid = 0;
+  ITypeLib* m_ptlib = nullptr;
+};
+
+// The current module's cache of the library with that id (made on first
+// demand, never null).
+CTypeLibCache* AfxGetTypeLibCache(const GUID* pTypeLibID);
+
 class CCmdTarget : public CObject {
   DECLARE_DYNAMIC(CCmdTarget)
  public:
@@ -457,6 +486,17 @@ class CCmdTarget : public CObject {
   // Finds a member by name (any case) or dispid.
   const AFX_DISPMAP_ENTRY* FindDispEntry(LPCSTR lpszName, DISPID* pDispID) const;
   const AFX_DISPMAP_ENTRY* FindDispEntry(DISPID dispid) const;
+
+  // Type information of the dispatch interface. A class that describes
+  // itself answers a count of 1, its module's cache and its library (which
+  // the cache keeps from the first call on); here the count is 0, the cache
+  // null and GetTypeLib E_NOTIMPL. GetTypeInfoOfGuid answers from the
+  // cached library (TYPE_E_ELEMENTNOTFOUND for an id it lacks, E_NOTIMPL
+  // without a cache, GetTypeLib's failure otherwise).
+  virtual UINT GetTypeInfoCount();
+  virtual CTypeLibCache* GetTypeLibCache();
+  virtual HRESULT GetTypeLib(LCID lcid, ITypeLib** ppTypeLib);
+  HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** ppTypeInfo);
 
   LONG m_dwRef = 1;
   AFX_MODULE_STATE* m_pModuleState;

@@ -173,6 +173,31 @@ const AFX_DISPMAP_ENTRY* CCmdTarget::FindDispEntry(DISPID dispid) const {
   return nullptr;
 }
 
+// ---------------------------------------------------------------- type information
+UINT CCmdTarget::GetTypeInfoCount() { return 0; }
+CTypeLibCache* CCmdTarget::GetTypeLibCache() { return nullptr; }
+HRESULT CCmdTarget::GetTypeLib(LCID /*lcid*/, ITypeLib** ppTypeLib) {
+  if (ppTypeLib) *ppTypeLib = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT CCmdTarget::GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** ppTypeInfo) {
+  if (!ppTypeInfo) return E_POINTER;
+  *ppTypeInfo = nullptr;
+  CTypeLibCache* cache = GetTypeLibCache();
+  if (!cache) return E_NOTIMPL;
+  ITypeLib* lib = nullptr;
+  if (!cache->Lookup(lcid, &lib)) {
+    const HRESULT loaded = GetTypeLib(lcid, &lib);
+    if (FAILED(loaded)) return loaded;
+    if (!lib) return E_UNEXPECTED;
+    cache->Cache(lcid, lib);
+  }
+  const HRESULT hr = lib->GetTypeInfoOfGuid(guid, ppTypeInfo);
+  lib->Release();
+  return hr;
+}
+
 // ---------------------------------------------------------------- IDispatch
 ULONG CCmdTarget::XDispatch::AddRef() { return m_pOwner->ExternalAddRef(); }
 ULONG CCmdTarget::XDispatch::Release() { return m_pOwner->ExternalRelease(); }
@@ -182,14 +207,19 @@ HRESULT CCmdTarget::XDispatch::QueryInterface(REFIID iid, LPVOID* ppvObj) {
 
 HRESULT CCmdTarget::XDispatch::GetTypeInfoCount(UINT* pctinfo) {
   if (!pctinfo) return E_POINTER;
-  *pctinfo = 0;
+  AFX_MANAGE_STATE(m_pOwner->m_pModuleState);
+  *pctinfo = m_pOwner->GetTypeInfoCount();
   return S_OK;
 }
 
-HRESULT CCmdTarget::XDispatch::GetTypeInfo(UINT /*iTInfo*/, LCID /*lcid*/, ITypeInfo** ppTInfo) {
+// The one type information is the dispatch interface's own.
+HRESULT CCmdTarget::XDispatch::GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) {
   if (!ppTInfo) return E_POINTER;
   *ppTInfo = nullptr;
-  return DISP_E_BADINDEX;  // no type information is served
+  AFX_MANAGE_STATE(m_pOwner->m_pModuleState);
+  if (iTInfo >= m_pOwner->GetTypeInfoCount()) return DISP_E_BADINDEX;
+  if (!m_pOwner->m_piidPrimary) return E_NOTIMPL;
+  return m_pOwner->GetTypeInfoOfGuid(lcid, *m_pOwner->m_piidPrimary, ppTInfo);
 }
 
 HRESULT CCmdTarget::XDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID /*lcid*/,

@@ -75,3 +75,43 @@ void AfxOleLockApp() { ++AfxGetModuleState()->m_nObjectCount; }
 void AfxOleUnlockApp() { --AfxGetModuleState()->m_nObjectCount; }
 
 BOOL AfxOleCanExitApp() { return AfxGetModuleState()->m_nObjectCount.load() == 0 ? TRUE : FALSE; }
+
+// ---------------------------------------------------------------- type library caches
+CTypeLibCache::~CTypeLibCache() {
+  if (m_ptlib) m_ptlib->Release();
+}
+
+BOOL CTypeLibCache::Lookup(LCID lcid, ITypeLib** pptlib) {
+  if (!pptlib) return FALSE;
+  std::lock_guard<std::mutex> guard(m_lock);
+  *pptlib = nullptr;
+  if (!m_ptlib || m_lcid != lcid) return FALSE;
+  m_ptlib->AddRef();
+  *pptlib = m_ptlib;
+  return TRUE;
+}
+
+void CTypeLibCache::Cache(LCID lcid, ITypeLib* ptlib) {
+  if (ptlib) ptlib->AddRef();
+  ITypeLib* old = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    old = m_ptlib;
+    m_ptlib = ptlib;
+    m_lcid = lcid;
+  }
+  if (old) old->Release();
+}
+
+CTypeLibCache* AfxGetTypeLibCache(const GUID* pTypeLibID) {
+  struct Caches {
+    std::mutex lock;
+    std::map<std::pair<const AFX_MODULE_STATE*, std::string>, std::unique_ptr<CTypeLibCache>> byLibrary;
+  };
+  static Caches caches;  // the libraries go back when the process ends
+  const std::string id = GuidToString(pTypeLibID ? *pTypeLibID : GUID_NULL);
+  std::lock_guard<std::mutex> guard(caches.lock);
+  auto& slot = caches.byLibrary[{AfxGetModuleState(), id}];
+  if (!slot) slot = std::make_unique<CTypeLibCache>();
+  return slot.get();
+}
