@@ -10,6 +10,7 @@
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/lines/MLineEx.h"
+#include "geometry/networks/Point2DEx.h"
 #include "geometry/networks/TulPolygon.h"
 #include "tests/support/ConvexPieces.h"
 #include "tests/support/Frames.h"
@@ -131,6 +132,47 @@ TEST(Polygon, EdgePieceWhenTheRecordNamesThePolygon) {
   line->SetP(nullptr);
   line->SetQ(nullptr);
   Ovo::MLineEx::DeleteEx(line);
+}
+
+// An edge record lies in the plane z when each side polygon present has
+// the one depth z at every vertex that carries a node record.
+TEST(Polygon, EdgeRecordInPlaneWhenEverySidePolygonHasThatDepth) {
+  auto square = [](TulPolygon& poly, const std::vector<float>& depths) {
+    const double xy[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    poly.SetVertexCount(4);
+    for (int i = 0; i < 4; ++i) {
+      poly.SetVertex(i, xy[i][0], xy[i][1]);
+      if (i < static_cast<int>(depths.size()))
+        Ovo::Point2DEx::GetEx(poly.GetConnector(i), true)->SetDepth(depths[i]);
+    }
+  };
+  TulPolygon flat;
+  square(flat, {2.0f, 2.0f, 2.0f, 2.0f});
+  TulPolygon tilted;
+  square(tilted, {2.0f, 2.0f, 2.5f, 2.5f});
+  TulPolygon partly;  // records on two vertices only, both at depth 2
+  square(partly, {2.0f, 2.0f});
+
+  Point2D p(0, 0);
+  Point2D q(1, 0);
+  auto* ex = new Ovo::MLineEx(&p, &q);
+  EXPECT_TRUE(ex->IsInPlane(7.0, 1e-6));  // no side polygon
+  ex->AttachPolygon(0, &flat);
+  EXPECT_TRUE(ex->IsInPlane(2.0, 1e-6));
+  EXPECT_FALSE(ex->IsInPlane(2.1, 1e-6));
+  EXPECT_TRUE(ex->IsInPlane(2.1, 0.2));
+  ex->AttachPolygon(1, &tilted);
+  EXPECT_FALSE(ex->IsInPlane(2.0, 1e-6));
+  EXPECT_FALSE(ex->IsInPlane(2.0, 0.3));  // a range of 0.5 is no single depth
+  ex->AttachPolygon(1, &partly);
+  EXPECT_TRUE(ex->IsInPlane(2.0, 1e-6));
+
+  Ovo::MLine* line = ex->GetLine();
+  line->SetP(nullptr);
+  line->SetQ(nullptr);
+  Ovo::MLineEx::DeleteEx(line);
+  for (TulPolygon* poly : {&flat, &tilted, &partly})
+    for (int i = 0; i < poly->GetConnectorCount(); ++i) poly->GetConnector(i)->ClearExLayer();
 }
 
 TEST(Polygon, LocationAgainstAnotherPolygon) {

@@ -81,4 +81,16 @@ bool TulPolygon::DivideConvex(VynPtrListBase2<TulPolygon>& out) {
   return tesselator.Divide(out);
 }
 
+// ---- the side polygons of an edge record
+
+bool MLineEx::IsInPlane(double z, double tol) const {
+  for (const TulPolygon* side : m_pSides) {
+    if (side == nullptr) continue;
+    RangeR1 depths;
+    side->GetZRange(depths);
+    if (!depths.IsSingleton(z, tol)) return false;
+  }
+  return true;
+}
+
 OVO_NAMESPACE_END
