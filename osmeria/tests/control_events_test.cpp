@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 #include <string>
 
 #include "TulApiComProxy.h"
@@ -97,7 +96,6 @@ struct PropertyCase {
   const char* put;  // as text: "1"/"0" for booleans, a number, or a path
   const char* got;  // the value read back
 };
-void PrintTo(const PropertyCase& c, std::ostream* os) { *os << c.label; }
 
 const PropertyCase kProperties[] = {
     {"model path", 1, VT_BSTR, "C:\\m\\a.mvx", "C:\\m\\a.mvx"},
@@ -337,7 +335,6 @@ struct MouseCase {
   int type;
   bool fires;
 };
-void PrintTo(const MouseCase& c, std::ostream* os) { *os << "type " << c.type; }
 
 // Every event type; only the mouse types report.
 const MouseCase kMouseTypes[] = {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <ostream>
 #include <string>
 
 #include "platform/comimpl.h"
@@ -74,7 +73,6 @@ struct RouteCase {
   const IID* iid;
   const char* expected;  // result, answering object, count change
 };
-void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.label; }
 
 // XView, in the 3D view type of a new control.
 const RouteCase kViewRoutes[] = {
@@ -117,7 +115,6 @@ struct PartCase {
   const IID* asked;
   const char* expected;
 };
-void PrintTo(const PartCase& c, std::ostream* os) { *os << c.label; }
 
 const PartCase kPartRoutes[] = {
     {"notify: own", &IID_INotify, &IID_INotify, "0x00000000 XNotify +1"},

@@ -222,11 +222,21 @@ TEST_F(RecordAccess, ValuesSurviveFieldInsertionDeletionAndResizing) {
   auto expectValues = [&](int d, int f, int l, int s, int text) {
     for (unsigned long long r = 0; r < 2; ++r) {
       SCOPED_TRACE(r);
-      if (d >= 0) EXPECT_EQ(set.GetDoubleAt(r, d), 1.5 + static_cast<double>(r));
-      if (f >= 0) EXPECT_EQ(set.GetDoubleAt(r, f), 2.5);
-      if (l >= 0) EXPECT_EQ(set.GetLongAt(r, l), 7u + r);
-      if (s >= 0) EXPECT_EQ(set.GetLongAt(r, s), 9u);
-      if (text >= 0) EXPECT_EQ(StringAt(set, r, text), r ? "second" : "first");
+      if (d >= 0) {
+        EXPECT_EQ(set.GetDoubleAt(r, d), 1.5 + static_cast<double>(r));
+      }
+      if (f >= 0) {
+        EXPECT_EQ(set.GetDoubleAt(r, f), 2.5);
+      }
+      if (l >= 0) {
+        EXPECT_EQ(set.GetLongAt(r, l), 7u + r);
+      }
+      if (s >= 0) {
+        EXPECT_EQ(set.GetLongAt(r, s), 9u);
+      }
+      if (text >= 0) {
+        EXPECT_EQ(StringAt(set, r, text), r ? "second" : "first");
+      }
     }
   };
   ASSERT_EQ(set.InsertField(1, eDataTypeLong), S_OK);
@@ -483,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStream{"ReferencePointerOutsideTheRecord", [](Bytes& b) { b[7] = 1; },
                   CArchiveException::badIndex},
         BadStream{"RecordsWithoutLength", [](Bytes& b) { b[2] = 0; }, CArchiveException::badIndex}),
-    [](const ::testing::TestParamInfo<BadStream>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadStream>& p) { return std::string(p.param.name); });
 
 TEST(RecordSetArchive, ATableOfAnotherLengthIsNotLoadedOverRecords) {
   DataSet longer;
