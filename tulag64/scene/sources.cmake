@@ -17,6 +17,7 @@ list(APPEND TULAG64_SOURCES
   scene/com/LineStyleOI.cpp
   scene/com/Lineal2dOI.cpp
   scene/com/MLineOI.cpp
+  scene/com/MLineStripOI.cpp
   scene/com/Point2DOI.cpp
   scene/com/PointArray2dOI.cpp
   scene/com/Range2DOI.cpp)

@@ -7,6 +7,7 @@
 
 #include "geometry/arcs/MArc.h"
 #include "interfaces/ComWrapper.h"
+#include "interfaces/WrapperFactory.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -73,6 +74,7 @@ HRESULT MLineStrip::QueryInterface(REFIID riid, void** object) {
     *object = static_cast<IStripIntern*>(&m_xStripIntern);
     return S_OK;
   }
+  if (IsEqualIID(riid, IID_IStrip) || IsEqualIID(riid, IID_IStripTopol)) return QueryStripWrapper(this, riid, object);
   *object = nullptr;
   return kOiNoInterface;
 }

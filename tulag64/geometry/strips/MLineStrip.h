@@ -91,6 +91,8 @@ class MLineStrip : public Strip<MLine, Point2D> {
   ULONG Release();
   ULONG GetRefCount() const { return m_nRefCount; }
   // IStripIntern and IUnknown: the strip's interface part, with a reference.
+  // IStrip and IStripTopol: a new strip wrapper (not owning the strip, which
+  // it holds a reference on) queried for the id; every query makes another.
   // Anything else: null and E_NOINTERFACE; a null out pointer
   // DISP_E_PARAMNOTOPTIONAL.
   HRESULT QueryInterface(REFIID riid, void** object);
