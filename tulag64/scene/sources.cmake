@@ -24,7 +24,8 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/comwrappers_test.cpp
   tests/line_wrappers_test.cpp
-  tests/shape_wrappers_test.cpp)
+  tests/shape_wrappers_test.cpp
+  tests/strip_wrappers_test.cpp)
 
 # items/: scene item base, located, oriented, text and circle items, the
 # line render style and the 2D model.
