@@ -119,10 +119,12 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/strip_search_test.cpp
   tests/strip_template_test.cpp)
 
-# networks/: node records and near-point pairs, oriented objects and
-# capsules, ellipses, selections (with the pick records a strip lists at a
-# point), the quadratic solver.
+# networks/: node records and near-point pairs, line networks with their
+# editing and clean-up, areas and polygons with their convex division,
+# oriented objects and capsules, ellipses, selections (with the pick records
+# a strip lists at a point), the quadratic solver.
 list(APPEND TULAG64_SOURCES
+  geometry/networks/Area.cpp
   geometry/networks/BiNearSet.cpp
   geometry/networks/Capsule2D.cpp
   geometry/networks/Ellipse.cpp
@@ -132,16 +134,21 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Point2DEx.cpp
+  geometry/networks/PolygonTesselator.cpp
   geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp
-  geometry/networks/StripSelection.cpp)
+  geometry/networks/StripSelection.cpp
+  geometry/networks/TulPolygon.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/area_test.cpp
   tests/capsule_test.cpp
+  tests/convex_decomposition_test.cpp
   tests/ellipse_test.cpp
   tests/near_pairs_test.cpp
   tests/network_edit_test.cpp
   tests/network_test.cpp
   tests/node_records_test.cpp
+  tests/polygon_test.cpp
   tests/selection_test.cpp
   tests/solver_test.cpp)
 

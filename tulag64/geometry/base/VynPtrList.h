@@ -109,7 +109,13 @@ class VynPtrListBase2 : public CPtrList {
   }
 
   // ---- adding
-  POSITION Add(T* element, bool head) { return head ? AddHead(element) : AddTail(element); }
+  // The element goes in as a pointer, also when T is itself a list (a list
+  // of strips), whose pointer would otherwise pick the overload that appends
+  // that list's contents.
+  POSITION Add(T* element, bool head) {
+    void* p = element;
+    return head ? AddHead(p) : AddTail(p);
+  }
   // As Add; null and nothing added when unique is set and the element is
   // already listed.
   POSITION AddEx(T* element, bool head, bool unique) {
@@ -535,7 +541,7 @@ class VynPtrListBase2 : public CPtrList {
     if (element == nullptr) return;
     void* v = nullptr;
     if (map.Lookup(element, v)) return;
-    AddTail(element);
+    AddTail(static_cast<void*>(element));
     map[element] = reinterpret_cast<void*>(std::uintptr_t{1});
   }
   // Enters the elements with the value 1, walking from the head; stops at

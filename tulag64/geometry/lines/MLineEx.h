@@ -80,6 +80,12 @@ class MLineEx {
     DetachEnd(1, reinit);
   }
 
+  // ---- the side polygons' depths (defined with the polygons,
+  // networks/TulPolygon.cpp)
+  // Every side polygon present has the single depth z within tol (its
+  // MLineStrip::GetZRange); false at the first that has not.
+  bool IsInPlane(double z, double tol) const;
+
   MLine* GetLine() const { return m_pLine; }
   TulPolygon* GetSide(unsigned char side) const { return side < 2 ? m_pSides[side] : nullptr; }
   POSITION GetPosition() const { return m_position; }

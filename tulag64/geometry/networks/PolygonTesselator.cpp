@@ -1,0 +1,352 @@
+// PolygonTesselator: the vertex and angle lists, growth and acceptance of
+// convex runs, emission of pieces, the ear-clipping finish and the outside
+// division of clockwise strips.
+#include "geometry/networks/PolygonTesselator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geometry/base/Point2D.h"
+#include "geometry/base/RangeR12D.h"
+#include "geometry/lines/MLine.h"
+#include "geometry/networks/TulPolygon.h"
+#include "geometry/strips/MLineStrip.h"
+#include "tulbl64/numeric.h"
+
+OVO_NAMESPACE_BEGIN
+
+namespace {
+
+// Angles of the acceptance test may fall short of zero by this much.
+constexpr double kAngleSlack = 1e-10;
+// A run whose doubled area is below this share of its squared reach is
+// flat: it would be a piece without area.
+constexpr double kFlatArea = 1e-12;
+
+// Twice the signed area of the triangle (a, b, c).
+double Cross(const Ovo2d& a, const Ovo2d& b, const Ovo2d& c) {
+  return (b.m_x - a.m_x) * (c.m_y - a.m_y) - (b.m_y - a.m_y) * (c.m_x - a.m_x);
+}
+
+}  // namespace
+
+PolygonTesselator::~PolygonTesselator() {
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) delete GetNext(pos);
+  RemoveAll();
+}
+
+// ---- lists
+
+void PolygonTesselator::Build() {
+  const auto& points = m_pStrip->GetConnectors();
+  for (POSITION pos = points.GetHeadPosition(); pos != nullptr;) {
+    const POSITION at = pos;
+    const Point2D* p = static_cast<Point2D*>(points.GetNext(pos));
+    auto* v = new Vertex(p->m_x, p->m_y, p->IsInfinite());
+    v->m_posConnector = at;
+    v->m_posVertex = AddTail(v);
+  }
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) UpdateAngle(GetNext(pos));
+}
+
+PolygonTesselationVertex* PolygonTesselator::Prev(const Vertex* v) const {
+  POSITION pos = v->m_posVertex;
+  GetPrevCyclic(pos);
+  return GetAt(pos);
+}
+
+PolygonTesselationVertex* PolygonTesselator::Next(const Vertex* v) const {
+  POSITION pos = v->m_posVertex;
+  GetNextCyclic(pos);
+  return GetAt(pos);
+}
+
+void PolygonTesselator::Directions(const Vertex* v, Ovo2d& in, Ovo2d& out) const {
+  in = *v;
+  in.SetDirectionFrom(*Prev(v));
+  out = *Next(v);
+  out.SetDirectionFrom(*v);
+}
+
+void PolygonTesselator::UpdateAngle(Vertex* v) {
+  Unlist(v);
+  Ovo2d in;
+  Ovo2d out;
+  Directions(v, in, out);
+  const double turn = in.GetAngleOriented(out);
+  // A repeated point has no turn: it counts as a straight vertex.
+  v->m_dAngle = turn == Ovo2d::kUndefinedAngle ? TUL_PI : TUL_PI - turn;
+  for (POSITION pos = m_lstAngles.GetHeadPosition(); pos != nullptr; m_lstAngles.GetNext(pos)) {
+    if (static_cast<Vertex*>(m_lstAngles.GetAt(pos))->m_dAngle > v->m_dAngle) {
+      v->m_posAngle = m_lstAngles.InsertBefore(pos, v);
+      return;
+    }
+  }
+  v->m_posAngle = m_lstAngles.AddTail(v);
+}
+
+void PolygonTesselator::Unlist(Vertex* v) {
+  if (v->m_posAngle == nullptr) return;
+  m_lstAngles.RemoveAt(v->m_posAngle);
+  v->m_posAngle = nullptr;
+}
+
+void PolygonTesselator::RemoveVertex(Vertex* v) {
+  Unlist(v);
+  RemoveAt(v->m_posVertex);
+  delete v;
+}
+
+bool PolygonTesselator::IsLastPiece() const {
+  if (GetCount() < 4) return true;
+  return IsConvex(static_cast<Vertex*>(m_lstAngles.GetTail()));
+}
+
+// ---- runs
+
+bool PolygonTesselator::Grow(Vertex* p) {
+  if (!IsConvex(p)) return false;
+  Vertex* first = p;
+  Vertex* last = p;
+  m_nRangeCount = 1;
+  bool backward = true;
+  bool forward = true;
+  bool turnBack = true;
+  while ((backward || forward) && m_nRangeCount < GetCount() - 1) {
+    // An end that moves outward becomes an inner vertex of the run, so it
+    // must be convex; the new end may be reflex.
+    if (turnBack && backward) {
+      Vertex* c = Prev(first);
+      if (IsConvex(first) && Accept(c, last)) {
+        first = c;
+        ++m_nRangeCount;
+      } else {
+        backward = false;
+      }
+    } else if (!turnBack && forward) {
+      Vertex* c = Next(last);
+      if (IsConvex(last) && Accept(first, c)) {
+        last = c;
+        ++m_nRangeCount;
+      } else {
+        forward = false;
+      }
+    }
+    turnBack = !turnBack;
+  }
+  m_range = RangePos(first->m_posVertex, last->m_posVertex);
+  return m_nRangeCount > 2;
+}
+
+bool PolygonTesselator::HasArea(Vertex* first, Vertex* last) const {
+  double twice = 0.0;
+  double reach = 0.0;
+  for (Vertex* v = Next(first); v != last; v = Next(v)) {
+    twice += Cross(*first, *v, *Next(v));
+    reach = std::max(reach, v->DistSquare(*first));
+  }
+  reach = std::max(reach, last->DistSquare(*first));
+  return twice > kFlatArea * reach;
+}
+
+bool PolygonTesselator::Accept(Vertex* first, Vertex* last) const {
+  if (Next(first) == last) return true;
+  if (!HasArea(first, last)) return false;
+
+  // The chord from last back to first turns left at both ends.
+  Ovo2d chord(*first);
+  chord.SetDirectionFrom(*last);
+  Ovo2d in;
+  Ovo2d out;
+  Ovo2d unused;
+  Directions(last, in, unused);
+  Directions(first, unused, out);
+  if (in.GetAngleOriented(chord) < -kAngleSlack || chord.GetAngleOriented(out) < -kAngleSlack) return false;
+
+  // The remainder lies on the chord's right, or else wholly outside the run.
+  const auto& points = m_pStrip->GetConnectors();
+  VynPtrList<Point2D> rest;
+  for (Vertex* v = Next(last); v != first; v = Next(v)) rest.AddTail(static_cast<Point2D*>(points.GetAt(v->m_posConnector)));
+  MLine line(static_cast<Point2D*>(points.GetAt(last->m_posConnector)),
+             static_cast<Point2D*>(points.GetAt(first->m_posConnector)));
+  line.Init();
+  bool touched = false;
+  const MLine::ELineLocn side = line.GetStripLocation(rest, &touched);
+  bool accepted = false;
+  if (!touched) {
+    if (side == MLine::eLineLocnRight) {
+      accepted = true;
+    } else {
+      MLineStrip run;
+      run.SetClosed(eTriYes);
+      for (Vertex* v = first;; v = Next(v)) {
+        run.AddPointNoLine(v->m_x, v->m_y);
+        if (v == last) break;
+      }
+      accepted = run.GetLocationPointStrips(rest) == MLineStrip::eLocnStripOutside;
+      run.ClearAll();
+    }
+  }
+  line.SetP(nullptr);
+  line.SetQ(nullptr);
+  rest.RemoveAll();
+  return accepted;
+}
+
+TulPolygon* PolygonTesselator::Emit(Vertex* first, Vertex* last) {
+  auto* piece = new TulPolygon;
+  for (Vertex* v = first;; v = Next(v)) {
+    piece->AddPointNoLine(v->m_x, v->m_y);
+    if (v == last) break;
+  }
+  if (Prev(first) == last) {
+    while (!IsEmpty()) RemoveVertex(GetHead());
+  } else {
+    while (Next(first) != last) RemoveVertex(Next(first));
+    UpdateAngle(first);
+    UpdateAngle(last);
+  }
+  return piece;
+}
+
+TulPolygon* PolygonTesselator::ClipEar() {
+  for (POSITION pos = m_lstAngles.GetHeadPosition(); pos != nullptr;) {
+    auto* v = static_cast<Vertex*>(m_lstAngles.GetNext(pos));
+    if (v->m_dAngle >= TUL_PI - kAngleSlack) break;
+    Vertex* a = Prev(v);
+    Vertex* b = Next(v);
+    const double area = Cross(*a, *v, *b);
+    // A point strictly inside the ear, by more than rounding of the area.
+    const double slack = 1e-12 * std::fabs(area);
+    bool empty = true;
+    for (Vertex* w = Next(b); w != a && empty; w = Next(w)) {
+      empty = !(Cross(*a, *v, *w) > slack && Cross(*v, *b, *w) > slack && Cross(*b, *a, *w) > slack);
+    }
+    if (!empty) continue;
+    auto* piece = new TulPolygon;
+    for (const Vertex* w : {a, v, b}) piece->AddPointNoLine(w->m_x, w->m_y);
+    RemoveVertex(v);
+    UpdateAngle(a);
+    UpdateAngle(b);
+    return piece;
+  }
+  return nullptr;
+}
+
+// ---- division
+
+bool PolygonTesselator::Divide(VynPtrListBase2<TulPolygon>& out) {
+  if (!m_pStrip->IsClosed() || m_pStrip->IsInfinite() || m_pStrip->GetConnectorCount() < 3) return false;
+  const ETri orientation = m_pStrip->GetOrientation();
+  if (IsEmpty()) Build();
+  if (orientation == eTriNo) return DivideOutside(out);
+
+  const INT_PTR before = out.GetCount();
+  while (!IsEmpty()) {
+    m_range.Reset();
+    m_nRangeCount = 0;
+    if (IsLastPiece()) {
+      if (HasArea(GetHead(), GetTail())) out.Add(Emit(GetHead(), GetTail()), false);
+      break;
+    }
+    bool found = false;
+    for (POSITION pos = m_lstAngles.GetHeadPosition(); pos != nullptr && !found;)
+      found = Grow(static_cast<Vertex*>(m_lstAngles.GetNext(pos)));
+    if (found) {
+      out.Add(Emit(GetAt(m_range.m_first), GetAt(m_range.m_second)), false);
+      continue;
+    }
+    TulPolygon* ear = ClipEar();
+    if (ear == nullptr) break;  // what is left has no area
+    out.Add(ear, false);
+  }
+  return out.GetCount() > before;
+}
+
+bool PolygonTesselator::DivideOutside(VynPtrListBase2<TulPolygon>& out) {
+  auto& points = m_pStrip->GetConnectors();
+  m_lstAngles.RemoveAll();
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) GetNext(pos)->m_posAngle = nullptr;
+
+  // The outward bisector of every vertex (the left normal where the sides
+  // run straight on), and whether the ray along it, long enough to leave
+  // the strip's box, stays clear of the strip.
+  RangeR12D box;
+  m_pStrip->GetDims(box);
+  const double reach = 2.0 * std::hypot(box.m_x.GetLength(), box.m_y.GetLength()) + 1.0;
+  const bool ownLines = m_pStrip->GetCount() == 0;
+  if (ownLines && m_pStrip->CreateLines() == nullptr) return false;
+  std::vector<Vertex*> vertices;
+  std::vector<Ovo2d> bisectors;
+  std::vector<bool> split;
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    Vertex* v = GetNext(pos);
+    Ovo2d in;
+    Ovo2d outDir;
+    Directions(v, in, outDir);
+    Ovo2d b(in.m_x - outDir.m_x, in.m_y - outDir.m_y);
+    if (!b.Normalise()) {
+      b = in;
+      b.Rotate90degrees(true);
+    }
+    Point2D from(v->m_x, v->m_y);
+    Point2D to(v->m_x + reach * b.m_x, v->m_y + reach * b.m_y);
+    MLine ray(&from, &to);
+    ray.Init();
+    split.push_back(m_pStrip->FindSegmentIntersection(ray, nullptr, nullptr) == 0);
+    ray.SetP(nullptr);
+    ray.SetQ(nullptr);
+    vertices.push_back(v);
+    bisectors.push_back(b);
+  }
+  // The strip takes the new points as a point strip.
+  m_pStrip->DeleteLines();
+
+  // After each vertex that splits: the point at infinity along its bisector
+  // and a copy of the vertex, in the vertex list and in the connectors.
+  const std::size_t n = vertices.size();
+  std::vector<Vertex*> infinite(n, nullptr);
+  std::vector<Vertex*> copies(n, nullptr);
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!split[k]) continue;
+    Vertex* v = vertices[k];
+    auto* inf = new Vertex(bisectors[k].m_x, bisectors[k].m_y, true);
+    auto* copy = new Vertex(v->m_x, v->m_y, false);
+    inf->m_posConnector = points.InsertAfter(v->m_posConnector, new Point2D(inf->m_x, inf->m_y, true));
+    copy->m_posConnector = points.InsertAfter(inf->m_posConnector, new Point2D(v->m_x, v->m_y));
+    inf->m_posVertex = InsertAfter(v->m_posVertex, inf);
+    copy->m_posVertex = InsertAfter(inf->m_posVertex, copy);
+    infinite[k] = inf;
+    copies[k] = copy;
+  }
+
+  // One piece from each splitting vertex to the next one: the ray there,
+  // the edges up to the next splitting vertex and the ray from it. A vertex
+  // that refuses its split joins the pieces on both of its sides, so no
+  // edge is left without a piece.
+  std::size_t first = n;
+  for (std::size_t k = 0; k < n && first == n; ++k)
+    if (split[k]) first = k;
+  if (first == n) return false;
+  const INT_PTR before = out.GetCount();
+  std::size_t k = first;
+  do {
+    std::size_t next = (k + 1) % n;
+    while (!split[next]) next = (next + 1) % n;
+    auto* piece = new TulPolygon;
+    auto add = [&](const Vertex* v) { piece->AddPointNoLine(v->m_x, v->m_y)->SetInfinite(v->IsInfinite()); };
+    add(infinite[k]);
+    add(copies[k]);
+    for (std::size_t j = (k + 1) % n;; j = (j + 1) % n) {
+      add(vertices[j]);
+      if (j == next) break;
+    }
+    add(infinite[next]);
+    out.Add(piece, false);
+    k = next;
+  } while (k != first);
+  return out.GetCount() > before;
+}
+
+OVO_NAMESPACE_END
