@@ -497,6 +497,100 @@ TEST_P(StripWrapperGeometry, SquareAndHalfDisc) {
 INSTANTIATE_TEST_SUITE_P(Frames, StripWrapperGeometry, ::testing::ValuesIn(testutil::Frames()),
                          [](const ::testing::TestParamInfo<Frame>& param) { return param.param.Id(); });
 
+// ---------------------------------------------------------------- the strip's own parts
+
+// (0,0) to (2,0) by an arc of radius 1, then a line to (3,0): the arc's end
+// cannot move farther than the diameter from its start.
+class StripWithArc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_strip = new MLineStrip();
+    m_strip->AddPoint(0, 0);
+    ASSERT_NE(m_strip->AddArc(2, 0, 1.0), nullptr);
+    m_strip->AddPoint(3, 0);
+  }
+  void TearDown() override {
+    EXPECT_EQ(m_strip->GetRefCount(), 1u);
+    m_strip->ClearAll();
+    m_strip->Release();
+  }
+  MLineStrip* m_strip = nullptr;
+};
+
+TEST_F(StripWithArc, OwnStripPartChecksIndicesAndPointers) {
+  IStrip* part = m_strip->GetStripPart();
+  EXPECT_EQ(part->GetJointCount(nullptr), kBadArg);
+  EXPECT_EQ(part->IsClosed(nullptr), kBadArg);
+  int joints = 0;
+  EXPECT_EQ(part->GetJointCount(&joints), S_OK);
+  EXPECT_EQ(joints, 3);
+  IElement* e = nullptr;
+  EXPECT_EQ(part->GetElement(-1, VARIANT_TRUE, &e), kBadIndex);
+  EXPECT_EQ(part->GetElement(-1, VARIANT_FALSE, &e), kBadIndex);
+  EXPECT_EQ(part->GetElement(2, VARIANT_TRUE, &e), kBadIndex);
+  EXPECT_EQ(part->GetElement(3, VARIANT_FALSE, &e), kBadIndex);
+  ASSERT_EQ(part->GetElement(0, VARIANT_TRUE, &e), S_OK);
+  EXPECT_EQ(ClassOf(e), "2DArc");
+  EXPECT_EQ(e->Release(), 0u);
+  EXPECT_EQ(m_strip->GetRefCount(), 1u) << "a segment wrapper holds no strip reference";
+  // Its QueryInterface is the strip's: IStrip gives a new wrapper.
+  auto* wrapper = Query<IStrip>(part, IID_IStrip);
+  EXPECT_NE(static_cast<void*>(wrapper), static_cast<void*>(part));
+  EXPECT_EQ(Native(wrapper)->GetStrip(), m_strip);
+  EXPECT_EQ(wrapper->Release(), 0u);
+}
+
+TEST_F(StripWithArc, JointFromTheStripSpringsBackWhereTheStripRefusesAndFromTheWrapperDoesNot) {
+  IElement* joint = nullptr;
+  ASSERT_EQ(m_strip->GetStripPart()->GetElement(1, VARIANT_FALSE, &joint), S_OK);
+  EXPECT_EQ(m_strip->GetRefCount(), 2u) << "the point wrapper holds the strip";
+  auto* p = static_cast<Point2DOI*>(GetNativeObject(joint, RUNTIME_CLASS(Point2DOI)));
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetStrip(), m_strip->GetStripIntern());
+  EXPECT_EQ(joint->SetParam(0, 5.0), static_cast<HRESULT>(0x0801A001));
+  EXPECT_EQ(m_strip->GetConnector(1)->m_x, 2) << "the arc cannot span 5: the point springs back";
+  EXPECT_EQ(joint->SetParam(0, 1.5), S_OK);
+  EXPECT_EQ(m_strip->GetConnector(1)->m_x, 1.5);
+  EXPECT_EQ(joint->Release(), 0u);
+  EXPECT_EQ(m_strip->GetRefCount(), 1u);
+
+  void* pv = nullptr;
+  ASSERT_EQ(m_strip->QueryInterface(IID_IStrip, &pv), S_OK);
+  auto* strip = static_cast<IStrip*>(pv);
+  ASSERT_EQ(strip->GetElement(1, VARIANT_FALSE, &joint), S_OK);
+  EXPECT_EQ(joint->SetParam(0, 5.0), S_OK);
+  EXPECT_EQ(m_strip->GetConnector(1)->m_x, 5) << "no strip check through the wrapper";
+  joint->Release();
+  EXPECT_EQ(strip->Release(), 0u);
+}
+
+TEST_F(StripWithArc, MetricsPartSharesTheStripCountAndComputesNothing) {
+  IMetrics64* metrics = Query<IMetrics64>(m_strip->GetMetrics(), IID_IMetrics64);
+  EXPECT_EQ(metrics, m_strip->GetMetrics());
+  EXPECT_EQ(m_strip->GetRefCount(), 2u);
+  double d = -7;
+  IRelation64* nearest = nullptr;
+  EXPECT_EQ(metrics->dist(metrics, nullptr, &nearest, &d), S_OK);
+  EXPECT_EQ(d, -7);
+  EXPECT_EQ(nearest, nullptr);
+  VynPoint a{}, b{};
+  int where = -3;
+  VARIANT_BOOL closer = 5;
+  EXPECT_EQ(metrics->GetDimensions(&a, &b), kNotImplemented);
+  EXPECT_EQ(metrics->GetPointLocation(&a, &where), kNotImplemented);
+  EXPECT_EQ(metrics->IsCloserThan(metrics, 1.0, nullptr, &closer), kNotImplemented);
+  EXPECT_EQ(where, -3);
+  EXPECT_EQ(closer, 5);
+  auto* unknown = Query<IUnknown>(metrics, IID_IUnknown);
+  EXPECT_EQ(static_cast<void*>(unknown), static_cast<void*>(m_strip->GetStripIntern()));
+  void* pv = &d;
+  EXPECT_EQ(metrics->QueryInterface(IID_IStripArcLine_Tul, &pv), kNoInterface);
+  EXPECT_EQ(pv, nullptr);
+  EXPECT_EQ(metrics->QueryInterface(IID_IMetrics64, nullptr), kBadArg);
+  unknown->Release();
+  metrics->Release();
+}
+
 TEST(StripWrapperLifeCycle, WrapperWithoutStripAnswersNoObject) {
   auto* w = new MLineStripOI();
   auto* s = Query<IStrip>(w, IID_IStrip);

@@ -1,5 +1,5 @@
-// MLineStripOI: the strip wrapper and its parts; the strip's own query for
-// them (declared in interfaces/WrapperFactory.h).
+// MLineStripOI: the strip wrapper and its parts; the strip's own IStrip part
+// and its query for strip wrappers (declared in interfaces/WrapperFactory.h).
 #include "scene/com/MLineStripOI.h"
 
 #include "geometry/base/Elemt.h"
@@ -33,6 +33,48 @@ HRESULT QueryStripWrapper(MLineStrip* strip, REFIID iid, void** ppv) {
   return HandOut(new MLineStripOI(strip), iid, ppv);
 }
 
+// ---------------------------------------------------------------- the strip's IStrip part
+using XSP = MLineStrip::XStrip;
+
+HRESULT XSP::GetJointCount(int* count) {
+  if (!count) return kOiBadArgument;
+  *count = m_pOwner->GetConnectorCount();
+  return S_OK;
+}
+
+HRESULT XSP::GetElement(int index, VARIANT_BOOL segment, IElement** element) {
+  if (index < 0) return kOiBadIndex;
+  const auto count = m_pOwner->GetCount();
+  auto* out = reinterpret_cast<void**>(element);
+  if (segment != 0) {
+    if (index >= count) return kOiBadIndex;
+    MLine* line = m_pOwner->GetElement(index);
+    if (!line) return kOiNoObject;
+    return HandOut(new MLineOI(line), IID_IElement, out);
+  }
+  if (index > count) return kOiBadIndex;
+  Point2D* point = m_pOwner->GetConnector(index);
+  if (!point) return kOiNoObject;
+  auto* wrapper = new Point2DOI(point);
+  const HRESULT hr = HandOut(wrapper, IID_IElement, out);
+  if (hr != S_OK) return hr;
+  void* intern = nullptr;
+  if (m_pOwner->QueryInterface(IID_IStripIntern, &intern) != S_OK || !intern) {
+    (*element)->Release();
+    *element = nullptr;
+    return kOiNoObject;
+  }
+  wrapper->AttachStrip(static_cast<IStripIntern*>(intern));
+  return S_OK;
+}
+
+HRESULT XSP::IsClosed(VARIANT_BOOL* closed) {
+  if (!closed) return kOiBadArgument;
+  *closed = m_pOwner->IsClosed() ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- MLineStripOI
 MLineStripOI::MLineStripOI(MLineStrip* strip) : m_pStrip(strip) {
   if (m_pStrip) m_pStrip->AddRef();
 }
