@@ -6,6 +6,7 @@
 #include "geometry/networks/NetworkMLine.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "geometry/arcs/MArc.h"
 #include "geometry/lines/MLineEx.h"
@@ -300,15 +301,9 @@ void NetworkMLine::UpdatePositions(bool lines, bool nodes) {
 void NetworkMLine::UpdateStateEx() {
   // A zero-length line leaves its ends' records with the list: nothing
   // refers to it any more, so it is destroyed with its edge record.
-  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
-    const POSITION at = pos;
-    MLine* line = GetNext(pos);
-    if (!line->IsZeroLength()) continue;
-    line->DetachEnd(0);
-    line->DetachEnd(1);
-    RemoveAt(at);
-    MLineEx::DeleteEx(line);
-  }
+  std::vector<MLine*> zero;
+  TakeOutZeroLines(&zero);
+  for (MLine* line : zero) MLineEx::DeleteEx(line);
   VynPtrListBase2<Point2D> old;
   old.AppendPtrList(m_lstNodes);
   m_lstNodes.RemoveAll();

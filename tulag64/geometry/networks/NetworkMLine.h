@@ -391,6 +391,10 @@ class NetworkMLine : public Network<MLine, Point2D> {
   using LineSet = std::unordered_set<const MLine*>;
   using PointSet = std::unordered_set<const Point2D*>;
 
+  // Every zero-length line leaves the line list and its ends' records; each
+  // goes into taken (when given), which then owns it.
+  void TakeOutZeroLines(std::vector<MLine*>* taken);
+
   // A new line of src's kind (an arc with src's curvature and side) from p
   // to q; not listed.
   static MLine* NewLineLike(MLine& src, Point2D* p, Point2D* q);

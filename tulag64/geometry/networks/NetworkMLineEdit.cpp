@@ -206,7 +206,9 @@ void NetworkMLine::RemoveZeroLines(Point2DEx* record) {
   }
 }
 
-void NetworkMLine::RemoveZeroLines(bool /*unused*/) {
+void NetworkMLine::RemoveZeroLines(bool /*unused*/) { TakeOutZeroLines(nullptr); }
+
+void NetworkMLine::TakeOutZeroLines(std::vector<MLine*>* taken) {
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     const POSITION current = pos;
     MLine* line = GetNext(pos);
@@ -215,6 +217,7 @@ void NetworkMLine::RemoveZeroLines(bool /*unused*/) {
     if (MLineEx* ex = MLineEx::GetEx(line)) ex->SetPosition(nullptr);
     line->DetachEnd(0);
     line->DetachEnd(1);
+    if (taken != nullptr) taken->push_back(line);
   }
 }
 
