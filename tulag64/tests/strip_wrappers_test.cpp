@@ -399,9 +399,10 @@ struct Shape {
 
 class StripWrapperGeometry : public ::testing::TestWithParam<Frame> {};
 
-// The square of side 2 at (x0, y0)-(x0+2s, y0+2s), counter-clockwise, and
-// the upper half disc of radius 2s about (x0+s... ) built through the
-// interfaces; length, orientation, locations and distances.
+// Built through the interfaces in frame units: the square (0, 0)-(2, 2) and
+// the upper half disc of radius 2 about (0, 0), both counter-clockwise;
+// length, orientation (and after Reverse), locations, the nearest point and
+// the samples.
 TEST_P(StripWrapperGeometry, SquareAndHalfDisc) {
   const Frame& f = GetParam();
   const double r = 2 * f.s;
@@ -496,6 +497,20 @@ TEST_P(StripWrapperGeometry, SquareAndHalfDisc) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, StripWrapperGeometry, ::testing::ValuesIn(testutil::Frames()),
                          [](const ::testing::TestParamInfo<Frame>& param) { return param.param.Id(); });
+
+TEST(StripWrapperGeometryErrors, LoopCrossingItselfHasNoOrientation) {
+  int deleted = 0;
+  IStripArcLine_Tul* s = NewArcLine(&deleted);
+  AddPoints(s, {{0, 0}, {2, 2}, {2, 0}, {0, 2}});
+  ILine2D* link = nullptr;
+  ASSERT_EQ(s->CloseStrip(VARIANT_FALSE, &link), S_OK);
+  link->Release();
+  Tul3State ccw = tulTrue;
+  EXPECT_EQ(s->GetOrientation(&ccw), S_OK);
+  EXPECT_EQ(ccw, tulUnknown);
+  EXPECT_EQ(s->Release(), 0u);
+  EXPECT_EQ(deleted, 1);
+}
 
 // ---------------------------------------------------------------- the strip's own parts
 

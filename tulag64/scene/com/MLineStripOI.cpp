@@ -3,6 +3,7 @@
 #include "scene/com/MLineStripOI.h"
 
 #include "geometry/base/Elemt.h"
+#include "geometry/base/GeometryException.h"
 #include "geometry/lines/LineElem.h"
 #include "interfaces/WrapperFactory.h"
 #include "scene/com/MLineOI.h"
@@ -191,7 +192,13 @@ HRESULT XA::GetOrientation(Tul3State* ccw) {
   if (!ccw) return S_OK;
   MLineStrip* strip = m_pOwner->m_pStrip;
   if (!strip) return kOiNoObject;
-  *ccw = static_cast<Tul3State>(strip->GetOrientation());
+  // A loop that crosses itself has no orientation; the exception stays on
+  // this side of the interface.
+  try {
+    *ccw = static_cast<Tul3State>(strip->GetOrientation());
+  } catch (const GeometryException&) {
+    *ccw = tulUnknown;
+  }
   return S_OK;
 }
 

@@ -63,7 +63,8 @@ class MLineStripOI : public RefObj {
   //   (Delete).
   // - GetLength, GetOrientation, GetPointLocation: a null out pointer gives
   //   success and nothing else; GetPointLocation locates with tolerance
-  //   1e-10, not orientation-aware.
+  //   1e-10, not orientation-aware; a loop crossing itself has the
+  //   orientation tulUnknown.
   // - GetDistPoint: MLineStrip::Dist; dist and the nearest point written
   //   where not null.
   // - Reverse: the chain and its elements reversed.
