@@ -12,9 +12,14 @@
 OVO_NAMESPACE_BEGIN
 
 class LineStyle;
+class MLineStrip;
 
 // A new LineStyleOI over the style (not plain), queried for iid. The wrapper
 // holds a reference on the style until it is destroyed.
 HRESULT QueryLineStyleWrapper(LineStyle* style, REFIID iid, void** ppv);
+
+// A new MLineStripOI over the strip (not owning it), queried for iid. The
+// wrapper holds a reference on the strip until it is destroyed.
+HRESULT QueryStripWrapper(MLineStrip* strip, REFIID iid, void** ppv);
 
 OVO_NAMESPACE_END

@@ -17,13 +17,15 @@ list(APPEND TULAG64_SOURCES
   scene/com/LineStyleOI.cpp
   scene/com/Lineal2dOI.cpp
   scene/com/MLineOI.cpp
+  scene/com/MLineStripOI.cpp
   scene/com/Point2DOI.cpp
   scene/com/PointArray2dOI.cpp
   scene/com/Range2DOI.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/comwrappers_test.cpp
   tests/line_wrappers_test.cpp
-  tests/shape_wrappers_test.cpp)
+  tests/shape_wrappers_test.cpp
+  tests/strip_wrappers_test.cpp)
 
 # items/: scene item base, located, oriented, text and circle items, the
 # line render style and the 2D model.

@@ -7,6 +7,7 @@
 
 #include "geometry/arcs/MArc.h"
 #include "interfaces/ComWrapper.h"
+#include "interfaces/WrapperFactory.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -29,6 +30,30 @@ HRESULT MLineStrip::XStripIntern::QueryInterface(REFIID riid, void** object) {
   *object = nullptr;
   return kOiNoInterface;
 }
+
+HRESULT MLineStrip::XMetrics::QueryInterface(REFIID riid, void** object) {
+  if (object == nullptr) return kOiBadArgument;
+  if (IsEqualIID(riid, IID_IMetrics64)) {
+    *object = static_cast<IMetrics64*>(this);
+    AddRef();
+    return S_OK;
+  }
+  if (IsEqualIID(riid, IID_IUnknown)) return m_pOwner->QueryInterface(riid, object);
+  *object = nullptr;
+  return kOiNoInterface;
+}
+
+HRESULT MLineStrip::XMetrics::dist(IMetrics64*, MetrDistContext*, IRelation64**, double*) { return S_OK; }
+
+HRESULT MLineStrip::XMetrics::GetDimensions(VynPoint*, VynPoint*) { return kOiCallNotImplemented; }
+
+HRESULT MLineStrip::XMetrics::GetPointLocation(VynPoint*, int*) { return kOiCallNotImplemented; }
+
+HRESULT MLineStrip::XMetrics::IsCloserThan(IMetrics64*, double, MetrIsCloserThanContext*, VARIANT_BOOL*) {
+  return kOiCallNotImplemented;
+}
+
+HRESULT MLineStrip::XStrip::QueryInterface(REFIID riid, void** object) { return m_pOwner->QueryInterface(riid, object); }
 
 POSITION MLineStrip::XStripIntern::FindElement(MLine* line) { return m_pOwner->Find(line); }
 
@@ -73,6 +98,7 @@ HRESULT MLineStrip::QueryInterface(REFIID riid, void** object) {
     *object = static_cast<IStripIntern*>(&m_xStripIntern);
     return S_OK;
   }
+  if (IsEqualIID(riid, IID_IStrip) || IsEqualIID(riid, IID_IStripTopol)) return QueryStripWrapper(this, riid, object);
   *object = nullptr;
   return kOiNoInterface;
 }

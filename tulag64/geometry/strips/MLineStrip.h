@@ -77,6 +77,51 @@ class MLineStrip : public Strip<MLine, Point2D> {
     MLineStrip* m_pOwner;
   };
 
+  // The strip's metric part. IMetrics64 answers with the part itself,
+  // IUnknown goes to the strip's QueryInterface. dist succeeds without
+  // computing or writing anything; the other methods answer 120.
+  class XMetrics : public IMetrics64 {
+   public:
+    explicit XMetrics(MLineStrip* owner) : m_pOwner(owner) {}
+    XMetrics(const XMetrics&) = delete;
+    XMetrics& operator=(const XMetrics&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->Release(); }
+    HRESULT STDMETHODCALLTYPE dist(IMetrics64* other, MetrDistContext* context, IRelation64** nearest,
+                                   double* distance) override;
+    HRESULT STDMETHODCALLTYPE GetDimensions(VynPoint* min, VynPoint* max) override;
+    HRESULT STDMETHODCALLTYPE GetPointLocation(VynPoint* point, int* location) override;
+    HRESULT STDMETHODCALLTYPE IsCloserThan(IMetrics64* other, double distance, MetrIsCloserThanContext* context,
+                                           VARIANT_BOOL* closer) override;
+
+   private:
+    MLineStrip* m_pOwner;
+  };
+
+  // The strip's own IStrip part (its QueryInterface is the strip's). As the
+  // strip wrapper's, except: null out pointers 0x8002000F; a negative index
+  // 0x8002000B; a joint's point wrapper holds a strip reference
+  // (IStripIntern), so that the strip checks the point's moves. Defined
+  // where strips meet the wrappers (scene/com/MLineStripOI.cpp).
+  class XStrip : public IStrip {
+   public:
+    explicit XStrip(MLineStrip* owner) : m_pOwner(owner) {}
+    XStrip(const XStrip&) = delete;
+    XStrip& operator=(const XStrip&) = delete;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_pOwner->AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_pOwner->Release(); }
+    HRESULT STDMETHODCALLTYPE GetJointCount(int* count) override;
+    HRESULT STDMETHODCALLTYPE GetElement(int index, VARIANT_BOOL segment, IElement** element) override;
+    HRESULT STDMETHODCALLTYPE IsClosed(VARIANT_BOOL* closed) override;
+
+   private:
+    MLineStrip* m_pOwner;
+  };
+
   // Empty strip: closed state -1, count 1, orientation -1.
   MLineStrip();
   // A deep copy of the other's chain (Replicate); orientation -1.
@@ -91,10 +136,14 @@ class MLineStrip : public Strip<MLine, Point2D> {
   ULONG Release();
   ULONG GetRefCount() const { return m_nRefCount; }
   // IStripIntern and IUnknown: the strip's interface part, with a reference.
+  // IStrip and IStripTopol: a new strip wrapper (not owning the strip, which
+  // it holds a reference on) queried for the id; every query makes another.
   // Anything else: null and E_NOINTERFACE; a null out pointer
   // DISP_E_PARAMNOTOPTIONAL.
   HRESULT QueryInterface(REFIID riid, void** object);
   IStripIntern* GetStripIntern() { return &m_xStripIntern; }
+  IMetrics64* GetMetrics() { return &m_xMetrics; }
+  IStrip* GetStripPart() { return &m_xStrip; }
 
   // -1 not computed, 1 counter-clockwise, 0 clockwise.
   ETri GetCachedOrientation() const { return m_nOrientation; }
@@ -657,6 +706,8 @@ class MLineStrip : public Strip<MLine, Point2D> {
 
  protected:
   XStripIntern m_xStripIntern;
+  XMetrics m_xMetrics{this};
+  XStrip m_xStrip{this};
   ULONG m_nRefCount = 1;
   ETri m_nOrientation = eTriUndef;
 
