@@ -18,6 +18,7 @@
 #include "platform/com.h"
 #include "talvane.h"
 #include "tulbl64/ovons.h"
+#include "tulbl64/vynstring.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -38,6 +39,14 @@ struct IElementNet : public IUnknown {
   virtual HRESULT STDMETHODCALLTYPE GetParamId(const char* name, int* id) = 0;
   virtual HRESULT STDMETHODCALLTYPE GetElemClassName(BSTR* name) = 0;
 };
+
+// The Net flavour's names: a name the Std flavour wrote into a buffer,
+// handed out as a new BSTR; a failure passes unchanged.
+inline HRESULT ElementNameToBstr(HRESULT hr, const char* text, BSTR* out) {
+  if (hr != S_OK) return hr;
+  *out = VynString::CStringToBSTR(text);
+  return S_OK;
+}
 
 inline constexpr IID IID_IElemStd = {0x9FA0B14A, 0x1903, 0x4196, {0x81, 0x19, 0x40, 0x34, 0x18, 0x8B, 0xA5, 0xAD}};
 

@@ -18,13 +18,6 @@ constexpr char kParamName[] = "Curvature";
 constexpr char kArcClass[] = "2DArc";
 constexpr char kLineClass[] = "2DLine";
 constexpr size_t kClassNameSize = sizeof kLineClass;  // the longer of the two
-
-// A name written into a buffer, handed out as a new BSTR.
-HRESULT ToBstr(HRESULT hr, const char* text, BSTR* out) {
-  if (hr != S_OK) return hr;
-  *out = VynString::CStringToBSTR(text);
-  return S_OK;
-}
 }  // namespace
 
 HRESULT MLineOI::QueryInterface(REFIID iid, void** ppv) {
@@ -144,14 +137,14 @@ HRESULT XN::GetParamName(int index, BSTR* name) {
   if (!name) return kOiBadArgument;
   *name = nullptr;
   char buffer[sizeof kParamName] = {};
-  return ToBstr(m_pOwner->m_xElement.GetParamName(index, buffer), buffer, name);
+  return ElementNameToBstr(m_pOwner->m_xElement.GetParamName(index, buffer), buffer, name);
 }
 
 HRESULT XN::GetElemClassName(BSTR* name) {
   if (!name) return kOiBadArgument;
   *name = nullptr;
   char buffer[kClassNameSize] = {};
-  return ToBstr(m_pOwner->m_xElement.GetElemClassName(buffer), buffer, name);
+  return ElementNameToBstr(m_pOwner->m_xElement.GetElemClassName(buffer), buffer, name);
 }
 
 // ---------------------------------------------------------------- XLine2D

@@ -18,13 +18,6 @@ constexpr int kNameLength = 10;  // "Component0"
 
 bool IsParamIndex(int index) { return index >= 0 && index < Point2DOI::kParamCount; }
 
-// A name written into a buffer, handed out as a new BSTR.
-HRESULT ToBstr(HRESULT hr, const char* text, BSTR* out) {
-  if (hr != S_OK) return hr;
-  *out = VynString::CStringToBSTR(text);
-  return S_OK;
-}
-
 // The Std outcome of a change through the forms without a result argument:
 // errors pass unchanged, a rejected change is reported in the success range.
 HRESULT ChangeOutcome(HRESULT hr, int result) {
@@ -219,7 +212,7 @@ HRESULT Point2DOI::XElementNet::GetParamName(int index, BSTR* name) {
   if (!name) return kOiBadArgument;
   *name = nullptr;
   char buffer[kNameLength + 1] = {};
-  return ToBstr(m_pOwner->m_xElement.GetParamName(index, buffer), buffer, name);
+  return ElementNameToBstr(m_pOwner->m_xElement.GetParamName(index, buffer), buffer, name);
 }
 
 HRESULT Point2DOI::XElementNet::GetParamId(const char* name, int* id) { return m_pOwner->m_xElement.GetParamId(name, id); }
@@ -228,7 +221,7 @@ HRESULT Point2DOI::XElementNet::GetElemClassName(BSTR* name) {
   if (!name) return kOiBadArgument;
   *name = nullptr;
   char buffer[sizeof kClassName] = {};
-  return ToBstr(m_pOwner->m_xElement.GetElemClassName(buffer), buffer, name);
+  return ElementNameToBstr(m_pOwner->m_xElement.GetElemClassName(buffer), buffer, name);
 }
 
 // ---------------------------------------------------------------- XElemNet
@@ -251,7 +244,7 @@ HRESULT Point2DOI::XElemNet::GetParamName(int index, BSTR* name) {
   if (!name) return kOiBadArgument;
   *name = nullptr;
   char buffer[kNameLength + 1] = {};
-  return ToBstr(m_pOwner->m_xElem.GetParamName(index, buffer), buffer, name);
+  return ElementNameToBstr(m_pOwner->m_xElem.GetParamName(index, buffer), buffer, name);
 }
 
 HRESULT Point2DOI::XElemNet::GetParamId(const char* name, int* id) { return m_pOwner->m_xElem.GetParamId(name, id); }
@@ -260,7 +253,7 @@ HRESULT Point2DOI::XElemNet::GetElemClassName(BSTR* name) {
   if (!name) return kOiBadArgument;
   *name = nullptr;
   char buffer[sizeof kClassName] = {};
-  return ToBstr(m_pOwner->m_xElem.GetElemClassName(buffer), buffer, name);
+  return ElementNameToBstr(m_pOwner->m_xElem.GetElemClassName(buffer), buffer, name);
 }
 
 OVO_NAMESPACE_END
