@@ -1,7 +1,8 @@
 # Sources of the 2D scene: one list per folder, sorted, with the tests of that
 # folder beside it. Paths are relative to tulag64/.
 
-# scene/: geometry members that need two sibling folders of geometry/.
+# scene/: geometry members that need both sibling folders of geometry/
+# (networks and grids).
 list(APPEND TULAG64_SOURCES
   scene/GeometryJoins.cpp
   scene/NetworkNearNodes.cpp

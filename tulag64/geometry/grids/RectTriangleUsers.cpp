@@ -1,14 +1,17 @@
 // What lower classes answer with rectangles and triangles: RangeR12D's
 // MoveAwayFrom and edge points, Circle2D::GetIntersection (Rectangle),
-// Corner2D::FitRectangle and Mesh2Df::GetSimplex.
+// Corner2D::FitRectangle, Mesh2Df::GetSimplex, the outline strip of a
+// rectangle and the secant biangle of a triangle.
 #include <cmath>
 
 #include "geometry/arcs/Circle2D.h"
 #include "geometry/arcs/Corner2D.h"
+#include "geometry/arcs/MArc.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/grids/Mesh2Df.h"
 #include "geometry/grids/Rectangle.h"
 #include "geometry/grids/Triangle2D.h"
+#include "geometry/strips/MLineStrip.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -108,6 +111,36 @@ void Mesh2Df::GetSimplex(int i, Triangle2D& t) const {
     if (!IsInRangeVtx(static_cast<int>(idx[k])) || t.Corn(k) == nullptr) return;
     GetVertex(static_cast<int>(idx[k]), *t.Corn(k));
   }
+}
+
+// ---------------------------------------------------------------- Rectangle
+
+void Rectangle::GetStrip(MLineStrip& strip) const {
+  for (int k = 0; k < 4; ++k) {
+    Point2D c;
+    RangeR12D::GetCorner(k, c);
+    strip.AddPointNoLine(c.m_x, c.m_y, false);
+  }
+  strip.SetClosed(eTriYes);
+}
+
+// ---------------------------------------------------------------- MLineStrip
+
+void MLineStrip::DefineSecantBiangle(const Triangle2D& t) {
+  ClearAll();
+  if (t.Corn(0) == nullptr || t.Corn(1) == nullptr || t.Corn(2) == nullptr) return;
+  const int k = t.GetLongestSide();
+  Point2D* pts[3];
+  for (int j = 0; j < 3; ++j) {
+    const Point2D& c = *t.Corn((k + 1 + j) % 3);
+    pts[j] = new Point2D(c.m_x, c.m_y);
+    m_lstConnectors.AddTail(pts[j]);
+  }
+  // The arc spans the three connectors; the chord closes the loop.
+  auto* arc = new MArc(pts[0], pts[2]);
+  arc->DefinePassTroughtThreePoints(pts);
+  AddTail(arc);
+  AddTail(new MLine(pts[2], pts[0]));
 }
 
 OVO_NAMESPACE_END

@@ -139,7 +139,7 @@ class Rectangle : public RangeR12D {
   // p moved by (x0, y0).
   void FromVynRect(Point2D& p) const;
   // Appends new points at corners 0 to 3 to the strip's connectors (the
-  // strip owns them) and marks it closed (scene/GeometryJoins.cpp).
+  // strip owns them) and marks it closed (grids/RectTriangleUsers.cpp).
   void GetStrip(MLineStrip& strip) const;
   // This rectangle := the size with corner k at p.
   void Position(int k, const Point2D& p, const Rect& size);

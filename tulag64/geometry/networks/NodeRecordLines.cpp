@@ -1,15 +1,20 @@
-// Members of points, lines, arcs and edge records that read or write the
-// node records of line ends: freeing a point's record, depth ranges and
-// interpolated depths, detaching a line from its ends, and sub-segments
-// that carry the depths over to their ends.
+// Members of points, lines, arcs, edge records and strips that read or
+// write the node records of line ends: freeing a point's record, depth
+// ranges and interpolated depths, detaching a line from its ends,
+// sub-segments that carry the depths over to their ends, and a strip's depth
+// range and corner marks.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "geometry/arcs/MArc.h"
+#include "geometry/base/GeometryException.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/lines/MLineEx.h"
 #include "geometry/networks/Point2DEx.h"
+#include "geometry/strips/MLineStrip.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -167,6 +172,73 @@ void MLineEx::DetachEnd(int end, bool reinit) {
   if (ex == nullptr) return;
   ex->RemoveLine(m_pLine);
   if (reinit) ex->Init();
+}
+
+// ------------------------------------------- MLineStrip with node records
+
+void MLineStrip::GetZRange(RangeR1& range) const {
+  range.SetEmpty();
+  const ConnList& connectors = GetConnectors();
+  for (POSITION p = connectors.GetHeadPosition(); p != nullptr;) {
+    const Point2DEx* ex = Point2DEx::GetEx(connectors.GetNext(p));
+    if (ex != nullptr) range.Include(static_cast<double>(ex->GetDepth()));
+  }
+}
+
+void MLineStrip::MarkNonClosedCurvePoints(double a1, double a2) {
+  if (GetConnectorCount() < 2) return;
+  struct Corner {
+    Point2D* point;
+    double angle;  // TUL_UNSET: not taking part
+    bool marked;
+  };
+  std::vector<Corner> corners;
+  const ConnList& connectors = GetConnectors();
+  for (POSITION p = connectors.GetHeadPosition(); p != nullptr;) {
+    Point2D* c = connectors.GetNext(p);
+    double angle = TUL_UNSET;
+    const Point2DEx* ex = Point2DEx::GetEx(c);
+    if (ex != nullptr && ex->GetCount() == 2 && ex->IsValid()) {
+      try {
+        angle = ex->GetMinAngle();
+      } catch (GeometryException* e) {
+        // A far end on the node: no angle, the connector takes no part.
+        e->Delete();
+      }
+    }
+    corners.push_back({c, angle, false});
+  }
+  const double top = TUL_PI + TUL_TOL;
+  auto mark = [](Corner& c) {
+    c.marked = true;
+    c.point->SetPrimary(true);
+  };
+  for (Corner& c : corners)
+    if (c.angle > a2 && c.angle < top) mark(c);
+  // The largest gap between consecutive marked connectors.
+  double gap = -1.0;
+  const Corner* before = nullptr;
+  for (const Corner& c : corners) {
+    if (!c.marked) continue;
+    if (before != nullptr) gap = std::max(gap, c.point->Dist(before->point));
+    before = &c;
+  }
+  if (gap < 0.0) return;
+  const size_t n = corners.size();
+  auto nearMarked = [&corners, gap](size_t i, size_t j) {
+    return corners[j].marked && corners[i].point->Dist(corners[j].point) <= 2.0 * gap;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < n; ++i) {
+      Corner& c = corners[i];
+      if (c.marked || !(c.angle > a1 && c.angle < top)) continue;
+      if ((i > 0 && nearMarked(i, i - 1)) || (i + 1 < n && nearMarked(i, i + 1))) {
+        mark(c);
+        changed = true;
+      }
+    }
+  }
 }
 
 OVO_NAMESPACE_END

@@ -197,8 +197,8 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // A closed point strip of three new points.
   void DefineTriangle(const Point2D& a, const Point2D& b, const Point2D& c);
 
-  // ---- shapes from triangles (defined where grids and strips meet,
-  // scene/GeometryJoins.cpp)
+  // ---- shapes from triangles (defined with the triangles,
+  // grids/RectTriangleUsers.cpp)
   // ClearAll, then new points copied from corners k+1, k+2, k+3 (k the
   // triangle's longest side) as connectors, an arc from the first to the
   // third through all three and a line back to the first: the secant
@@ -689,8 +689,8 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // Dump as "MLineStrip %#8x" with the strip's address.
   void Dp();
 
-  // ---- network node records of the connectors (defined where strips and
-  // networks meet, scene/GeometryJoins.cpp)
+  // ---- network node records of the connectors (defined with the node
+  // records, networks/NodeRecordLines.cpp)
   // Emptied, then the depth of each connector's node record where it has
   // one.
   void GetZRange(RangeR1& range) const;
