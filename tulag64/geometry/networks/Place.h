@@ -41,6 +41,14 @@ class Elemt;
 class Frame2D;
 class MArc;
 
+// Where p lies in the area, each loop taken as the region it encloses
+// whatever its sense: inside the outer loop and outside every hole 3
+// (inside), in a hole or outside the outer loop 4, on a loop 1 or 2 (on an
+// element, at a vertex), 0 for an outer loop that is not closed. Area's
+// own GetPointLocation answers by the loops' senses instead (a hole that
+// runs as the outer loop does is taken for a region).
+MLineStrip::ELocn LocateInArea(Area& area, const Point2D& p);
+
 class Place {
  public:
   enum EDim : std::uint8_t {
@@ -136,8 +144,9 @@ class Place0D : public Place {
   bool IsIn(Point2D& p) override;
   // A copy of the point; false without one.
   bool GetAny(Point2D& out) override;
-  // The area's location of the point (not oriented): inside 1, outside 4,
-  // anything else 2 (the boundary). 0 without a point.
+  // The point's location in the area (LocateInArea, holes of either sense
+  // being holes): inside 1, outside 4, anything else 2 (the boundary). 0
+  // without a point.
   std::uint8_t GetLocationWRT(Area& area) override;
   // For a point place with a point: this place's point (made, and owned,
   // when missing) takes its coordinates.
@@ -260,8 +269,7 @@ class Place2D : public Place {
   // other's elements and holes). Nothing for circle and box places.
   void Copy(Place* other) override;
   using Place::Copy;
-  // The area's location of p (not oriented) is on the boundary, at a
-  // vertex or inside.
+  // p lies in the region or on its boundary (LocateInArea: 1, 2 or 3).
   bool IsIn(Point2D& p) override;
   // The selected flag of every strip of the area (Area::SetSelectedAll).
   void SetClosed(bool closed);

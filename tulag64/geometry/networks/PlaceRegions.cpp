@@ -17,7 +17,7 @@ void Place2D::Copy(Place* other) {
 }
 
 bool Place2D::IsIn(Point2D& p) {
-  const MLineStrip::ELocn l = m_area.GetPointLocation(p, false, nullptr);
+  const MLineStrip::ELocn l = LocateInArea(m_area, p);
   return l == MLineStrip::eLocnOnElement || l == MLineStrip::eLocnAtVertex || l == MLineStrip::eLocnInside;
 }
 
