@@ -317,6 +317,9 @@ class MLine : public LineElem {
   EType GetType2() const;
   // Whether the line frees end i (0 P, 1 Q) when it is destroyed.
   bool OwnsEnd(int i) const { return (m_nOwned & (i == 0 ? 1 : 2)) != 0; }
+  // The line takes over (true) or gives up (false) end i (0 P, 1 Q): it
+  // frees that point when it is destroyed. Nothing for a missing end.
+  void SetOwnsEnd(int i, bool owns);
 
   void SetP(Point2D* p) { m_pP = p; }
   void SetPRef(Point2D* p) { m_pP = p; }
