@@ -134,6 +134,7 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
   geometry/networks/Place.cpp
+  geometry/networks/PlaceIntersections.cpp
   geometry/networks/PlaceRegions.cpp
   geometry/networks/Point2DEx.cpp
   geometry/networks/PolygonTesselator.cpp
@@ -150,6 +151,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/network_edit_test.cpp
   tests/network_test.cpp
   tests/node_records_test.cpp
+  tests/place_pieces_test.cpp
   tests/place_test.cpp
   tests/polygon_test.cpp
   tests/selection_test.cpp

@@ -2,6 +2,7 @@
 // (construction, ownership, incidence, location against areas, pieces).
 #include "geometry/networks/Place.h"
 
+#include "geometry/arcs/MArc.h"
 #include "geometry/base/DumpSection.h"
 #include "geometry/base/Elemt.h"
 #include "geometry/base/LibState.h"
@@ -16,6 +17,35 @@ namespace {
 MLine* NewLine(unsigned char type) {
   return MLine::Create(eLineCreateOwned, Place1D::ByteToELineElemType(type));
 }
+
+// p against the region a loop encloses, whatever the loop's sense: 3
+// inside, 4 outside, 1 or 2 on the loop, 0 for a loop that is not closed.
+// (A clockwise loop, asked without orientation, answers 4 everywhere off
+// it; asked with orientation, it answers for the region outside it.)
+MLineStrip::ELocn LocateInLoop(MLineStrip& loop, const Point2D& p) {
+  const bool clockwise = loop.GetOrientation() == eTriNo;
+  const MLineStrip::ELocn l = loop.MLineStrip::GetPointLocation(p, clockwise, nullptr, TUL_TOL);
+  if (!clockwise) return l;
+  if (l == MLineStrip::eLocnInside) return MLineStrip::eLocnOutside;
+  if (l == MLineStrip::eLocnOutside) return MLineStrip::eLocnInside;
+  return l;
+}
+
+}  // namespace
+
+MLineStrip::ELocn LocateInArea(Area& area, const Point2D& p) {
+  const MLineStrip::ELocn outer = LocateInLoop(area, p);
+  if (outer != MLineStrip::eLocnInside) return outer;
+  Area::HoleArray& holes = area.GetHoles();
+  for (INT_PTR i = 0; i < holes.GetSize(); ++i) {
+    const MLineStrip::ELocn l = LocateInLoop(*holes.GetAt(i), p);
+    if (l == MLineStrip::eLocnInside) return MLineStrip::eLocnOutside;
+    if (l != MLineStrip::eLocnOutside) return l;
+  }
+  return MLineStrip::eLocnInside;
+}
+
+namespace {
 
 // The strip code of an area's point location: inside 1, outside 4, on the
 // boundary (or undecided) 2.
@@ -126,7 +156,7 @@ bool Place0D::GetAny(Point2D& out) {
 
 std::uint8_t Place0D::GetLocationWRT(Area& area) {
   if (Pt() == nullptr) return MLineStrip::eLocnStripUndef;
-  return ToPlaceLocation(area.GetPointLocation(*Pt(), false, nullptr));
+  return ToPlaceLocation(LocateInArea(area, *Pt()));
 }
 
 void Place0D::Copy(Place* other) {
@@ -282,7 +312,15 @@ Place1D* Place1D::Subtract(Point2D& p) {
   MLine* line = Ln();
   if (line == nullptr) return nullptr;
   const bool ownsQ = line->OwnsEnd(1);
-  MLine* second = line->BreakAtPoint(p);
+  MLine* second = nullptr;
+  if (line->GetType() == eLineElemArc) {
+    // The arc's own break keeps both parts on its circle.
+    auto* rest = new MArc(eLineCreateP);
+    static_cast<MArc*>(line)->BreakAtPoint(p, rest);
+    second = rest;
+  } else {
+    second = line->BreakAtPoint(p);
+  }
   if (ownsQ) {
     // A line with ends of its own gives both parts ends of their own: the
     // cut point stays this line's Q, the second part gets a copy.

@@ -41,6 +41,14 @@ class Elemt;
 class Frame2D;
 class MArc;
 
+// Where p lies in the area, each loop taken as the region it encloses
+// whatever its sense: inside the outer loop and outside every hole 3
+// (inside), in a hole or outside the outer loop 4, on a loop 1 or 2 (on an
+// element, at a vertex), 0 for an outer loop that is not closed. Area's
+// own GetPointLocation answers by the loops' senses instead (a hole that
+// runs as the outer loop does is taken for a region).
+MLineStrip::ELocn LocateInArea(Area& area, const Point2D& p);
+
 class Place {
  public:
   enum EDim : std::uint8_t {
@@ -136,8 +144,9 @@ class Place0D : public Place {
   bool IsIn(Point2D& p) override;
   // A copy of the point; false without one.
   bool GetAny(Point2D& out) override;
-  // The area's location of the point (not oriented): inside 1, outside 4,
-  // anything else 2 (the boundary). 0 without a point.
+  // The point's location in the area (LocateInArea, holes of either sense
+  // being holes): inside 1, outside 4, anything else 2 (the boundary). 0
+  // without a point.
   std::uint8_t GetLocationWRT(Area& area) override;
   // For a point place with a point: this place's point (made, and owned,
   // when missing) takes its coordinates.
@@ -244,9 +253,13 @@ class Place1D : public Place {
   void SetLine(MLine* line, bool owns);
 };
 
-// A region: an area (outer loop and holes). The area is held by value and
-// owns nothing (see Area.h): its loops' elements and its hole strips are
-// the caller's, so destroying the place frees the area's lists only.
+// A region: an area (outer loop and holes), held by value. The area itself
+// owns nothing (see Area.h). For a region OwnsElem tells whether the place
+// owns the area's loops: then destroying the place frees the outer loop's
+// elements and connectors and every hole strip (heap objects) with its
+// elements and connectors; otherwise the loops are the caller's (a point
+// set's, a strip's) and only the area's lists go. A place starts without
+// loops of its own; Unite gives it loops it owns.
 class Place2D : public Place {
  public:
   Place2D();
@@ -260,8 +273,7 @@ class Place2D : public Place {
   // other's elements and holes). Nothing for circle and box places.
   void Copy(Place* other) override;
   using Place::Copy;
-  // The area's location of p (not oriented) is on the boundary, at a
-  // vertex or inside.
+  // p lies in the region or on its boundary (LocateInArea: 1, 2 or 3).
   bool IsIn(Point2D& p) override;
   // The selected flag of every strip of the area (Area::SetSelectedAll).
   void SetClosed(bool closed);
@@ -269,6 +281,10 @@ class Place2D : public Place {
   void Dp();
 
  private:
+  // Empties the area; owned loops are freed first (the place then owns
+  // nothing).
+  void DropLoops();
+
   Area m_area;
 };
 
