@@ -69,6 +69,10 @@ const std::vector<ShapeCase>& Shapes() {
       // teeth whose tips and valleys line up with the neighbours of other
       // vertices
       {"aligned_sawtooth", {{0, 0}, {6, 0}, {6, 2}, {5, 1}, {4, 2}, {3, 1}, {2, 2}, {1, 1}, {0, 2}}, 7, 0},
+      // a sliver 1e-9 high: at scales up to 1 every run of three is flat or
+      // touches a vertex of the rest within the strip tolerance, so the
+      // division is finished by ear clipping
+      {"sliver_1e-9", {{0.35, 6e-10}, {0.36, 3.5e-10}, {0.3, -1e-10}, {0, -4e-10}, {0.5, -4e-10}, {0.75, -6.5e-10}}, 4, 0},
       // clockwise: one unbounded piece per edge outside the square; at the
       // inner corner of the L the bisector runs into the polygon, so its
       // two edges share a piece
