@@ -41,6 +41,7 @@ list(APPEND TULAG64_SOURCES
   scene/items/SelectionLineItems.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/scene_items_test.cpp
+  tests/scene_line_items_test.cpp
   tests/scene_model_test.cpp)
 
 # records/: record tables, record arrays and record sets.

@@ -221,30 +221,39 @@ void SceneItem2DNetwork::DrawInterpolated(RC2D* rc, MLineStrip* strip, double re
   ScopedPen pen(rc->m_pDC, PS_SOLID, 1, CurrentColor(rc));
   rc->MoveTo(first);
 
-  // Each element is walked in kInterpolationSteps equal steps of its own
-  // length, the last one landing on its end exactly; a zero-length element
-  // is stepped over without a point. Every step advances, so the walk ends
-  // within kInterpolationSteps steps per element and the final one.
+  // Each element in chain order is walked in kInterpolationSteps equal
+  // steps of its own ratio; a zero-length element adds no point. The walk
+  // is counted, kInterpolationSteps per element, so it ends on any strip
+  // (the position's own stepping by length cannot advance on zero-length
+  // elements, and by an absolute tolerance at large coordinates). The last
+  // step of the last element lands on the strip's end exactly.
+  int final = -1;
+  int e = 0;
+  for (POSITION p = strip->GetHeadPosition(); p != nullptr; ++e)
+    if (strip->GetNext(p)->GetLength() >= TUL_TOL) final = e;
   StripPosn pos(strip, true);
-  const int maxSteps = count * kInterpolationSteps + 1;
-  int inElement = 0;
-  for (int step = 0; step < maxSteps && pos.m_element != nullptr; ++step) {
-    const double length = pos.GetLength();
-    const bool zero = length < TUL_TOL;
-    double d = 0.0;
-    if (!zero) d = ++inElement >= kInterpolationSteps ? length - pos.m_param : length / kInterpolationSteps;
-    const POSITION before = pos.m_element;
-    pos.Translate2(d);
-    if (pos.m_element != before) inElement = 0;
-    const bool atEnd = pos.m_element == nullptr || pos.m_nElement >= count;
-    if (zero && !atEnd) continue;
-    if (atEnd) {
-      rc->LineTo(closed ? first : last);
-      break;
+  POSITION at = strip->GetHeadPosition();
+  for (e = 0; e < count && at != nullptr; ++e) {
+    const POSITION here = at;
+    MLine* line = strip->GetNext(at);
+    const double length = line->GetLength();
+    if (length < TUL_TOL) continue;
+    const bool lastElement = e == final;
+    for (int k = 1; k <= kInterpolationSteps; ++k) {
+      if (lastElement && k == kInterpolationSteps) {
+        rc->LineTo(closed ? first : last);
+        break;
+      }
+      const double ratio = static_cast<double>(k) / kInterpolationSteps;
+      pos.m_element = here;
+      pos.m_nElement = e;
+      pos.m_length = length;
+      pos.m_ratio = ratio;
+      pos.m_param = ratio * length;
+      Point2D point;
+      GetInterpPointAtDeg2(pos, point);
+      rc->LineTo(&point);
     }
-    Point2D at;
-    GetInterpPointAtDeg2(pos, at);
-    rc->LineTo(&at);
   }
 }
 
