@@ -1,6 +1,7 @@
-// A pen selected into a device context for the life of a scope: made from
-// the style, width and colour, the previous pen selected again at the end.
-// The device context must not be null.
+// A pen selected into a device context for the life of a scope: made with
+// the style, width and colour, selected on construction, and the pen that
+// was selected before put back on destruction (the new pen is then freed).
+// A null device context selects nothing.
 #pragma once
 
 #include "platform/afxgdi.h"
@@ -11,16 +12,18 @@ OVO_NAMESPACE_BEGIN
 class ScopedPen {
  public:
   ScopedPen(CDC* dc, int style, int width, COLORREF color) : m_dc(dc), m_pen(style, width, color) {
-    m_old = m_dc->SelectObject(&m_pen);
+    if (m_dc != nullptr) m_old = m_dc->SelectObject(&m_pen);
   }
-  ~ScopedPen() { m_dc->SelectObject(m_old); }
+  ~ScopedPen() {
+    if (m_dc != nullptr) m_dc->SelectObject(m_old);
+  }
   ScopedPen(const ScopedPen&) = delete;
   ScopedPen& operator=(const ScopedPen&) = delete;
 
  private:
   CDC* m_dc;
   CPen m_pen;
-  CPen* m_old;
+  CPen* m_old = nullptr;
 };
 
 OVO_NAMESPACE_END
