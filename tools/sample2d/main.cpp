@@ -2,9 +2,10 @@
 //
 // Builds a small 2D scene in a Model2D (a flange drawn as circles with their
 // radius leaders, texts, a group item carrying captions as children, a
-// selected text and an angle label), fits it into the view with a margin,
-// zooms in a little, adds a pixel margin around the scene and draws it
-// through the render context onto three devices:
+// selected text and an angle label, a freehand stroke with its angle labels
+// and a profile of segments and arcs drawn straight and smooth), fits it
+// into the view with a margin, zooms in a little, adds a pixel margin around
+// the scene and draws it through the render context onto three devices:
 //   <folder>/scene2d.png  raster image, 1024 x 768 pixels
 //   <folder>/scene2d.pdf  A4 landscape page at 300 dpi
 //   <folder>/scene2d.emf  enhanced metafile at 96 dpi
@@ -26,6 +27,8 @@
 #include "scene/items/SceneItemCircle.h"
 #include "scene/render/RC2D.h"
 #include "tulbl64/numeric.h"
+
+#include "LineScene.h"
 
 using namespace Ovo;
 
@@ -81,6 +84,8 @@ void BuildScene(Model2D& model) {
   SceneItem2DText* angle = AddText(model, 46, 10, "60\xB0", 80);
   angle->SetLayer(eLayer2DAngleLabels);
   angle->SetColor(150, 0, 150);
+
+  sample2d::AddLinesAndNetworks(model);
 }
 
 // Text anchors of an item and its children: a text hangs below its anchor,
@@ -129,6 +134,7 @@ void DrawScene(Model2D& model, RC2D& rc, CDC& dc, int penWidth) {
   CPen* old = dc.SelectObject(&pen);
   rc.SetLineWidthParam(static_cast<BYTE>(penWidth));
   rc.SetCurrentFont(FontSpecs("Arial", 80));
+  rc.m_bSkipPrimaryAngles = true;
   model.Draw(&rc);
   dc.SelectObject(old);
 }
