@@ -40,6 +40,7 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/scene_items_test.cpp
   tests/scene_measurement_test.cpp
+  tests/scene_model_lines_test.cpp
   tests/scene_model_test.cpp)
 
 # records/: record tables, record arrays and record sets.

@@ -1,8 +1,10 @@
-// Model2D: the item list (new texts, deletion, lookup, selection), bounds,
-// drawing, colours, modification and the IModel_Tul part.
+// Model2D: the item list (new texts, deletion, lookup, selection, the
+// measurement under a pixel), bounds, drawing, colours, modification and the
+// IModel_Tul part.
 #include "scene/items/Model2D.h"
 
 #include "geometry/base/RangeR12D.h"
+#include "scene/items/SceneItem2DMeasurement.h"
 #include "scene/items/SceneItem2DText.h"
 #include "scene/render/RC2D.h"
 
@@ -126,6 +128,16 @@ SceneItem2D* Model2D::GetItem(INT_PTR index) const {
   if (index < 0 || index >= GetCount()) return nullptr;
   POSITION pos = FindIndex(index);
   return pos != nullptr ? ItemAt(pos, *this) : nullptr;
+}
+
+SceneItem2D* Model2D::SelectMeasurement(const CPoint& pt) const {
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    auto* item = static_cast<SceneItem2D*>(GetNext(pos));
+    if (item == nullptr || item->m_eType != SceneItem2D::eTypeMeasurement) continue;
+    if (!item->IsKindOf(RUNTIME_CLASS(SceneItem2DMeasurement))) continue;
+    if (static_cast<SceneItem2DMeasurement*>(item)->IsInBox(pt)) return item;
+  }
+  return nullptr;
 }
 
 // ---- IModel_Tul

@@ -67,6 +67,9 @@ class Model2D : public CPtrList, public RefObj {
 
   // The item at the index; null outside the list.
   SceneItem2D* GetItem(INT_PTR index) const;
+  // The first measurement item whose pixel text box holds the pixel; null
+  // when none does.
+  SceneItem2D* SelectMeasurement(const CPoint& pt) const;
 
   // The IModel_Tul part; its QueryInterface, AddRef and Release are the
   // model's.
