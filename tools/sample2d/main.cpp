@@ -2,9 +2,11 @@
 //
 // Builds a small 2D scene in a Model2D (a flange drawn as circles with their
 // radius leaders, texts, a group item carrying captions as children, a
-// selected text, an angle label, a distance and a point measurement), fits
-// it into the view with a margin, zooms in a little, adds a pixel margin around the scene and draws it
-// through the render context onto three devices:
+// selected text and an angle label, a freehand stroke with its angle labels,
+// a profile of segments and arcs drawn straight and smooth, a distance and a
+// point measurement), fits it into the view with a margin, zooms in a
+// little, adds a pixel margin around the scene and draws it through the
+// render context onto three devices:
 //   <folder>/scene2d.png  raster image, 1024 x 768 pixels
 //   <folder>/scene2d.pdf  A4 landscape page at 300 dpi
 //   <folder>/scene2d.emf  enhanced metafile at 96 dpi
@@ -16,18 +18,20 @@
 #include <string>
 #include <vector>
 
+#include "geometry/base/LibState.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
 #include "platform/afxgdi.h"
 #include "platform/afxstr.h"
 #include "scene/items/Model2D.h"
-#include "geometry/base/LibState.h"
 #include "scene/items/SceneItem2D.h"
 #include "scene/items/SceneItem2DMeasurement.h"
 #include "scene/items/SceneItem2DText.h"
 #include "scene/items/SceneItemCircle.h"
 #include "scene/render/RC2D.h"
 #include "tulbl64/numeric.h"
+
+#include "LineScene.h"
 
 using namespace Ovo;
 
@@ -83,6 +87,8 @@ void BuildScene(Model2D& model) {
   SceneItem2DText* angle = AddText(model, 46, 10, "60\xB0", 80);
   angle->SetLayer(eLayer2DAngleLabels);
   angle->SetColor(150, 0, 150);
+
+  sample2d::AddLinesAndNetworks(model);
 }
 
 // Measurements in millimetres with one decimal: the flange's outer diameter
@@ -158,6 +164,7 @@ void DrawScene(Model2D& model, RC2D& rc, CDC& dc, int penWidth) {
   CPen* old = dc.SelectObject(&pen);
   rc.SetLineWidthParam(static_cast<BYTE>(penWidth));
   rc.SetCurrentFont(FontSpecs("Arial", 80));
+  rc.m_bSkipPrimaryAngles = true;
   model.Draw(&rc);
   dc.SelectObject(old);
 }

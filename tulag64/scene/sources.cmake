@@ -34,11 +34,15 @@ list(APPEND TULAG64_SOURCES
   scene/items/Model2D.cpp
   scene/items/RenderStyleSceneItem2D.cpp
   scene/items/SceneItem2D.cpp
+  scene/items/SceneItem2DLine.cpp
   scene/items/SceneItem2DMeasurement.cpp
+  scene/items/SceneItem2DNetwork.cpp
   scene/items/SceneItem2DText.cpp
-  scene/items/SceneItemCircle.cpp)
+  scene/items/SceneItemCircle.cpp
+  scene/items/SelectionLineItems.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/scene_items_test.cpp
+  tests/scene_line_items_test.cpp
   tests/scene_measurement_test.cpp
   tests/scene_model_lines_test.cpp
   tests/scene_model_test.cpp)

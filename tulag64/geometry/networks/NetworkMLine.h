@@ -52,6 +52,7 @@ OVO_NAMESPACE_BEGIN
 class GridElem;
 class MLineStrip;
 class Point2DEx;
+class RC2D;
 
 extern template class Network<MLine, Point2D>;
 
@@ -186,6 +187,13 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // Null before the first UpdateGrid.
   GridElem* GetGrid() const { return m_pGrid; }
   bool IsGridReady() const { return m_bGridReady; }
+
+  // ---- drawing (defined with the scene items,
+  // scene/items/SceneItem2DNetwork.cpp)
+  // Every line in list order from its first end to its second, with a pen
+  // of the network's pen style in the render context's line width and
+  // current colour; the previous pen is selected again. Nothing for null.
+  void Draw(RC2D* rc) const;
 
   // ---- queries
   // Emptied, then every node included.
