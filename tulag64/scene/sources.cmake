@@ -32,6 +32,7 @@ list(APPEND TULAG64_TEST_SOURCES
 # line render style and the 2D model.
 list(APPEND TULAG64_SOURCES
   scene/items/Model2D.cpp
+  scene/items/Model2dBuilder.cpp
   scene/items/RenderStyleSceneItem2D.cpp
   scene/items/SceneItem2D.cpp
   scene/items/SceneItem2DLine.cpp

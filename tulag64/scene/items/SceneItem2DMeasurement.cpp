@@ -1,4 +1,4 @@
-// SceneItem2DMeasurement: text formatting and snapping, the geometry from
+// SceneItem2DMeasurement: snapping and text formatting, the geometry from
 // the text location, drawing with the text box, copies, replicas and the
 // IMeasurement_Tul part.
 #include "scene/items/SceneItem2DMeasurement.h"
@@ -8,6 +8,7 @@
 #include "geometry/base/LibState.h"
 #include "geometry/lines/Lineal2D.h"
 #include "interfaces/ComWrapper.h"
+#include "scene/items/Model2D.h"
 #include "scene/render/RC2D.h"
 #include "scene/render/ScopedPen.h"
 #include "tulbl64/numeric.h"
@@ -96,9 +97,14 @@ void SceneItem2DMeasurement::SetDirection(double vx, double vy) {
 
 // ---- text and geometry
 
-void SceneItem2DMeasurement::InitMeasurement([[maybe_unused]] RC2D* rc) {
+void SceneItem2DMeasurement::InitMeasurement(RC2D* rc) {
   if (m_bInitialised) return;
   m_bInitialised = true;
+  if (rc != nullptr && rc->m_pModel != nullptr) {
+    const double dNodes = rc->GDItoVDVect(theStateAnGeo.GetLength1(), 0);
+    const double dLines = rc->GDItoVDVect(theStateAnGeo.GetLength2(), 0);
+    for (int i = 0; i < m_nPoints && i < 3; ++i) rc->m_pModel->Snap(m_pts[i], dNodes, dLines);
+  }
   const int decimals = theStateAnGeo.GetDecimals();
   if (m_nMode == eModePoint) {
     if (m_nPoints < 1) return;

@@ -13,11 +13,13 @@
 // The text box is kept in geometry (m_rectText) and in pixels (m_rcText,
 // right and bottom edges outside, for hit tests).
 //
-// The text is formatted from theStateAnGeo's decimals and units text at the
-// first draw (InitMeasurement). Every change of a measured point, of the point count
-// or of the mode through the setters below (and the IMeasurement_Tul part)
-// marks the text for formatting again, so the label never shows an old
-// value; code writing m_pts or m_nMode directly calls Reformat.
+// At the first draw (InitMeasurement) the points snap to the nodes and lines
+// of the render context's model (within theStateAnGeo's point and line snap
+// distances in pixels) and the text is formatted from theStateAnGeo's
+// decimals and units text. Every change of a measured point, of the point
+// count or of the mode through the setters below (and the IMeasurement_Tul
+// part) marks the text for formatting again, so the label never shows an
+// old value; code writing m_pts or m_nMode directly calls Reformat.
 //
 // The box is measured in the item's own font, the one its text is drawn
 // with, so box and text agree whatever font the render context holds.
@@ -58,7 +60,9 @@ class SceneItem2DMeasurement : public SceneItem2DText {
   // item or a null render context.
   void Draw(RC2D* rc) override;
 
-  // Once until the next Reformat: formats the text (rc may be null).
+  // Once until the next Reformat: snaps the points to the networks of the
+  // render context's model (Model2D::Snap; none without a model or rc) and
+  // formats the text.
   void InitMeasurement(RC2D* rc);
   // p2 = p, three points, then UpdateDist(keepRatio).
   void SetTextLocation(const Point2D& p, bool keepRatio, RC2D* rc);
@@ -78,7 +82,7 @@ class SceneItem2DMeasurement : public SceneItem2DText {
   void SetPoint(int i, const Point2D& p);
   void SetPointCount(int n);
   void SetMode(int mode);
-  // The next draw formats the text again.
+  // The next draw snaps the points and formats the text again.
   void Reformat() { m_bInitialised = false; }
 
   // m_dir = (vx, vy) normalised; the next draw makes it perpendicular to
