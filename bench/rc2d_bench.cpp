@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "cairo_segments.h"
 #include "platform/afxgdi.h"
 #include "platform/afxstr.h"
 #include "scene/render/RC2D.h"
@@ -115,21 +116,9 @@ void BM_Cairo_Segments(benchmark::State& state) {
     rc.VDtoGDI(g.x1, g.y1, b);
     px.insert(px.end(), {a[0], a[1], b[0], b[1]});
   }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_width(cr, 1.0);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  for (auto _ : state) {
-    for (size_t i = 0; i < px.size(); i += 4) {
-      cairo_move_to(cr, px[i] + 0.5, px[i + 1] + 0.5);
-      cairo_line_to(cr, px[i + 2] + 0.5, px[i + 3] + 0.5);
-      cairo_stroke(cr);
-    }
-  }
+  const CairoSegments cairo(kW, kH);
+  for (auto _ : state) cairo.Stroke(px);
   state.SetItemsProcessed(state.iterations() * kSegments);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
 }
 
 BENCHMARK(BM_Cairo_Segments)->Unit(benchmark::kMillisecond);

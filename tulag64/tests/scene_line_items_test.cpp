@@ -13,6 +13,7 @@
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/networks/NetworkMLine.h"
+#include "geometry/networks/Place.h"
 #include "geometry/networks/Selection.h"
 #include "geometry/strips/MLineStrip.h"
 #include "platform/gdirecording.h"
@@ -793,4 +794,102 @@ TEST(SelectionOnLineItems, BreakSplitsThePickedLinesInTheirMiddle) {
     sel.Break();
     EXPECT_EQ(strip->GetCount(), 4);
   }
+}
+
+// ================================================================ picking in a line item
+
+struct PickCase {
+  const char* name;
+  double cx, cy;        // the pick circle's centre in the item's frame (radius 1)
+  bool marking;
+  std::string expected;  // records in order: I item, P<k> connector k, E<k> element k
+};
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+
+// The strip (0, 0) - (4, 0) - (4, 4) in the frame of an item located at
+// (10, 5) with its x axis along y; the pick circles are given in the
+// item's frame and placed in the world.
+TEST(SceneItem2DLineSelection, PlacesAroundEndAndMiddlePoints) {
+  const PickCase cases[] = {
+      {"end point, marking off", 0, 0, false, "I P0 E0"},
+      {"end point, marking on", 0, 0, true, "I P0"},
+      {"middle point, marking off", 4, 0, false, "I P1 E0 E1"},
+      {"middle point, marking on", 4, 0, true, "I P1"},
+      {"across the first element", 2, 0.5, true, "I E0"},
+      {"near the corner, inside it", 3.5, 0.5, false, "I P1 E0 E1"},
+      {"nothing", 8, 8, false, ""},
+  };
+  for (const PickCase& c : cases) {
+    for (const Frame& f : testutil::Frames()) {
+      SCOPED_TRACE(std::string(c.name) + " " + f.Name());
+      Owned<SceneItem2DLine> item(new SceneItem2DLine);
+      MLineStrip* strip = item->GetStrip();
+      strip->AddPoint(0, 0);
+      strip->AddPoint(4 * f.s, 0);
+      strip->AddPoint(4 * f.s, 4 * f.s);
+      const double lx = f.X(10), ly = f.Y(5);
+      item->SetLocation(Point2D(lx, ly));
+      item->SetDirX(Point2D(0, 1));
+      // A connector selected before the pick stays so; the others stay clear.
+      strip->GetConnector(2)->SetSelected(true);
+
+      PlaceCircle place;
+      place.GetCircle().SetCentre(lx - c.cy * f.s, ly + c.cx * f.s);
+      place.GetCircle().SetR(f.s);
+      Selection sel;
+      sel.m_bMarking = c.marking;
+      item->GetSelection(place, sel);
+
+      std::string got;
+      for (POSITION p = sel.GetHeadPosition(); p != nullptr;) {
+        const SelectionItemEx* r = sel.GetNext(p);
+        if (!got.empty()) got += " ";
+        if (r->m_nType == SelectionItem::eItemTypeSceneItem) {
+          EXPECT_EQ(r->m_pObject, static_cast<void*>(static_cast<SceneItem2D*>(item.get())));
+          EXPECT_EQ(r->m_pParent, nullptr);
+          got += "I";
+        } else {
+          EXPECT_TRUE(r->m_pParent != nullptr && r->m_pParent->m_nType == SelectionItem::eItemTypeSceneItem);
+          if (r->m_nType == SelectionItem::eItemType2DPoint)
+            got += "P" + std::to_string(strip->GetConnectorIndex(static_cast<Point2D*>(r->m_pObject)));
+          else
+            got += "E" + std::to_string(strip->GetIndex(static_cast<MLine*>(r->m_pObject)));
+        }
+      }
+      EXPECT_EQ(got, c.expected);
+      EXPECT_FALSE(strip->GetConnector(0)->IsSelected());
+      EXPECT_FALSE(strip->GetConnector(1)->IsSelected());
+      EXPECT_TRUE(strip->GetConnector(2)->IsSelected());
+      sel.Clear();
+    }
+  }
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
+}
+
+// A pick in the item, then Delete: the picked point leaves the strip.
+TEST(SceneItem2DLineSelection, PickedPointIsDeleted) {
+  Owned<SceneItem2DLine> item(new SceneItem2DLine);
+  MLineStrip* strip = item->GetStrip();
+  for (double x : {0.0, 2.0, 4.0, 6.0}) strip->AddPoint(x, x == 2.0 ? 1.0 : 0.0);
+  PlaceCircle place;
+  place.GetCircle().SetCentre(2, 1);
+  place.GetCircle().SetR(0.5);
+  Selection sel;
+  item->GetSelection(place, sel);
+  ASSERT_EQ(sel.GetCount(), 2);
+  EXPECT_EQ(sel.Delete(), 1);
+  EXPECT_TRUE(sel.IsEmpty());
+  ASSERT_EQ(strip->GetConnectorCount(), 3);
+  EXPECT_DOUBLE_EQ(strip->GetConnector(1)->m_x, 4.0);
+
+  // Marking off: the point and both elements; Break splits the elements.
+  place.GetCircle().SetCentre(4, 0);
+  sel.m_bMarking = false;
+  item->GetSelection(place, sel);
+  ASSERT_EQ(sel.GetCount(), 4);
+  sel.Break();
+  EXPECT_TRUE(sel.IsEmpty());
+  EXPECT_EQ(strip->GetCount(), 4);
+  EXPECT_DOUBLE_EQ(strip->GetConnector(1)->m_x, 2.0);
+  EXPECT_DOUBLE_EQ(strip->GetConnector(3)->m_x, 5.0);
 }

@@ -3,10 +3,12 @@
 #include "scene/items/SceneItem2DLine.h"
 
 #include <cstring>
+#include <memory>
 
 #include "geometry/base/Color.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/lines/Frame2D.h"
+#include "geometry/networks/Place.h"
 #include "geometry/networks/Selection.h"
 #include "geometry/strips/MLineStrip.h"
 #include "scene/items/RenderStyleSceneItem2D.h"
@@ -92,6 +94,44 @@ void SceneItem2DLine::Copy(SceneItem2D* src) {
 }
 
 void SceneItem2DLine::CopyNoSettings(SceneItem2D* src) { SceneItem2DLoc::CopyNoSettings(src); }
+
+void SceneItem2DLine::GetSelection(Place& place, Selection& selection) {
+  if (m_pStrip == nullptr) return;
+  std::unique_ptr<Place> local(place.Replicate());
+  if (local == nullptr) return;
+  Frame2D frame;
+  GetFrame(frame);
+  local->ToLocal(frame);
+
+  const bool marking = selection.m_bMarking;
+  const std::unique_ptr<bool[]> saved = m_pStrip->PushSelected(marking, true);
+  SelectionItemEx* own = nullptr;
+  auto report = [&](void* object, SelectionItem::EItemType type) {
+    if (own == nullptr) {
+      own = new SelectionItemEx(static_cast<SceneItem2D*>(this), SelectionItem::eItemTypeSceneItem);
+      selection.AddTail(own);
+    }
+    auto* record = new SelectionItemEx(object, type);
+    record->m_pParent = own;
+    selection.AddTail(record);
+  };
+
+  VynPtrList<Point2D>& connectors = m_pStrip->GetConnectors();
+  for (POSITION p = connectors.GetHeadPosition(); p != nullptr;) {
+    Point2D* c = connectors.GetNext(p);
+    if (c == nullptr || !local->IsIn(*c)) continue;
+    report(c, SelectionItem::eItemType2DPoint);
+    if (marking) c->SetSelected(true);
+  }
+  for (POSITION p = m_pStrip->GetHeadPosition(); p != nullptr;) {
+    MLine* e = m_pStrip->GetNext(p);
+    if (e == nullptr || !local->IsIntersection(e)) continue;
+    if (marking && ((e->GetP() != nullptr && e->GetP()->IsSelected()) || (e->GetQ() != nullptr && e->GetQ()->IsSelected())))
+      continue;
+    report(e, SelectionItem::eItemTypeMLine);
+  }
+  m_pStrip->PopSelected(marking, saved.get());
+}
 
 void SceneItem2DLine::RemoveAll() {
   if (m_pStrip == nullptr) return;

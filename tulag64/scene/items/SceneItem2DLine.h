@@ -48,6 +48,14 @@ class SceneItem2DLine : public SceneItem2DOriented {
   void Copy(SceneItem2D* src) override;
   // SceneItem2DLoc's (the direction is not copied).
   void CopyNoSettings(SceneItem2D* src) override;
+  // Picks in the place, taken into the item's frame: each connector of the
+  // strip inside it (a record of type 6) and each element it meets (type
+  // 7), under one record of this item (type 10) made at the first pick.
+  // With the selection's marking flag the picked connectors count as
+  // marked while the pick runs, and elements with a marked end are left
+  // out; the connectors' selection flags are as before afterwards. Nothing
+  // without a strip.
+  void GetSelection(Place& place, Selection& selection) override;
 
   // ---- the strip
   MLineStrip* GetStrip() const { return m_pStrip; }
