@@ -32,9 +32,11 @@ list(APPEND TULAG64_TEST_SOURCES
 # line render style and the 2D model.
 list(APPEND TULAG64_SOURCES
   scene/items/Model2D.cpp
+  scene/items/Model2dBuilder.cpp
   scene/items/RenderStyleSceneItem2D.cpp
   scene/items/SceneItem2D.cpp
   scene/items/SceneItem2DLine.cpp
+  scene/items/SceneItem2DMeasurement.cpp
   scene/items/SceneItem2DNetwork.cpp
   scene/items/SceneItem2DText.cpp
   scene/items/SceneItemCircle.cpp
@@ -42,6 +44,8 @@ list(APPEND TULAG64_SOURCES
 list(APPEND TULAG64_TEST_SOURCES
   tests/scene_items_test.cpp
   tests/scene_line_items_test.cpp
+  tests/scene_measurement_test.cpp
+  tests/scene_model_lines_test.cpp
   tests/scene_model_test.cpp)
 
 # records/: record tables, record arrays and record sets.
