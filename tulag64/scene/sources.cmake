@@ -40,6 +40,13 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/scene_items_test.cpp
   tests/scene_model_test.cpp)
 
+# labels/: label rectangles and the free label arrangement.
+list(APPEND TULAG64_SOURCES
+  scene/labels/LabelRect.cpp
+  scene/labels/SmartRect.cpp)
+list(APPEND TULAG64_TEST_SOURCES
+  tests/label_rect_test.cpp)
+
 # records/: record tables, record arrays and record sets.
 list(APPEND TULAG64_SOURCES
   scene/records/DataSet.cpp
