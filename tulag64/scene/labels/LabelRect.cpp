@@ -3,6 +3,7 @@
 // LabelRectFree: overlap counts and the anchor-inside test.
 #include "scene/labels/LabelRect.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/base/RangeR12D.h"
@@ -146,7 +147,14 @@ bool LabelRect::IsInterference(const LabelRect* other) const {
   RangeR12D mine, theirs;
   GetRectangle(mine);
   other->GetRectangle(theirs);
-  return mine.IsIntersection(theirs, true);
+  // 1e-10 deep on both axes, or more where the coordinates' rounding is
+  // larger: rectangles that MoveAwayFrom put side by side a million units
+  // out overlap by a few units of rounding.
+  const double magnitude = std::max({std::fabs(mine.m_x.m_min), std::fabs(mine.m_x.m_max), std::fabs(mine.m_y.m_min),
+                                     std::fabs(mine.m_y.m_max), std::fabs(theirs.m_x.m_min),
+                                     std::fabs(theirs.m_x.m_max), std::fabs(theirs.m_y.m_min),
+                                     std::fabs(theirs.m_y.m_max)});
+  return mine.IsOpenIntersection(theirs, DoubleTul::Slack(magnitude));
 }
 
 void LabelRect::MoveAwayFrom(const LabelRect* other) {

@@ -92,8 +92,9 @@ class LabelRect {
   void SetPositionByEdgePoint(const RectangleEdgePosition& e, const Ovo2d& p);
 
   // ---- relations to other rectangles
-  // The two rectangles overlap with a positive area (RangeR12D::IsIntersection
-  // with open ranges: touching does not count). False for null.
+  // The two rectangles overlap with a positive area: deeper than 1e-10 on
+  // both axes, or than the rounding of their coordinates where that is
+  // larger (DoubleTul::Slack); touching does not count. False for null.
   bool IsInterference(const LabelRect* other) const;
   // Nothing for null or this label. When the rectangles overlap, this one
   // moves along the line from the other's centre to its own ((-1, 0) when
