@@ -42,9 +42,11 @@ list(APPEND TULAG64_TEST_SOURCES
 
 # labels/: label rectangles and the free label arrangement.
 list(APPEND TULAG64_SOURCES
+  scene/labels/LabelArrangeFreeAlg.cpp
   scene/labels/LabelRect.cpp
   scene/labels/SmartRect.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/label_free_test.cpp
   tests/label_rect_test.cpp)
 
 # records/: record tables, record arrays and record sets.
