@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -154,6 +155,134 @@ TEST(SmartRect, ContactPointAndCornerTest) {
   r.m_edge.ratio = -1;
   r.UpdateRectContactParam();
   EXPECT_NEAR(r.m_edge.ratio, 2.0, 1e-12) << "from corner 1 up to the top";
+}
+
+// ---------------------------------------------------------------- neighbours
+
+// Label a placed by hand: centre (cx, cy) of the frame, half sizes 2 and 1,
+// a corner contact at corner c, touching the polygon's head element at
+// (px, py).
+void PlaceByHand(SmartRect& a, const Frame& f, TulPolygon& poly, double cx, double cy, unsigned c, double px,
+                 double py) {
+  Anchor(a, f, cx, cy);
+  a.m_pOwner = &poly;
+  a.m_edge.side = static_cast<std::uint8_t>(c);
+  a.m_edge.ratio = 0.0;
+  a.m_edge.point.Set(f.X(px), f.Y(py));
+  a.m_contactPosn.m_element = poly.GetHeadPosition();
+  a.m_contactPosn.m_x = f.X(px);
+  a.m_contactPosn.m_y = f.Y(py);
+  const MLine* head = poly.GetHead();
+  const Point2D at(f.X(px), f.Y(py));
+  a.m_contactPosn.m_param = head->GetP()->Dist(&at);
+  a.m_nearPosn = a.m_contactPosn;
+  a.m_bPlaced = true;
+}
+
+struct NeighbourCase {
+  const char* name;
+  std::vector<std::pair<double, double>> polygon;  // counter-clockwise, head element first
+  double ax, ay;                                   // a's centre (2 x 1)
+  unsigned aCorner;
+  double px, py;        // a's contact point
+  ETri walk;            // what the sliding search answers
+  double bx, by;        // b's centre (half sizes 1.5 and 0.5) after
+  unsigned bSide;       // b's contact side (or corner)
+  double cx, cy;        // b's contact point
+};
+void PrintTo(const NeighbourCase& c, std::ostream* os) { *os << c.name; }
+
+const NeighbourCase kNeighbourCases[] = {
+    {"straight edge: beside, top at the outline",
+     {{0, 0}, {20, 0}, {20, 10}, {0, 10}},
+     6, -1, 2, 8, 0,
+     eTriYes, 9.5, -0.5, 3, 8, 0},
+    {"the outline turns down around a's corner: below a, at the crossing",
+     {{0, 8}, {9, -1}, {10, -3}, {20, -3}, {20, 10}, {0, 10}},
+     6, -1, 2, 8, 0,
+     eTriNo, 8, -2.5, 2, 9.5, -2},
+};
+
+TEST_P(ContactFrame, PositionNeighbourSlidesAlongTheOutline) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(32);
+  for (const NeighbourCase& c : kNeighbourCases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    TulPolygon poly(static_cast<int>(c.polygon.size()));
+    for (size_t i = 0; i < c.polygon.size(); ++i)
+      poly.SetVertex(static_cast<int>(i), f.X(c.polygon[i].first), f.Y(c.polygon[i].second));
+    poly.CreateLines();
+    SmartRect a, b;
+    PlaceByHand(a, f, poly, c.ax, c.ay, c.aCorner, c.px, c.py);
+    Anchor(b, f, 30, 30, 1.5, 0.5);
+
+    RangeR12D band;
+    a.GetSlidingRange(1, true, &b, band);
+    StripPosnBase posn;
+    EXPECT_EQ(a.GetContactPointSliding(1, band, true, poly, posn), c.walk);
+
+    ASSERT_TRUE(a.PositionNeighbour(&b, true, poly));
+    EXPECT_TRUE(b.m_bPlaced);
+    EXPECT_NEAR(b.m_centre.m_x, f.X(c.bx), tol);
+    EXPECT_NEAR(b.m_centre.m_y, f.Y(c.by), tol);
+    EXPECT_EQ(b.m_dHalfWidth, f.s * 1.5) << "sizes kept";
+    EXPECT_EQ(b.m_edge.side, c.bSide);
+    EXPECT_NEAR(b.m_edge.point.m_x, f.X(c.cx), tol);
+    EXPECT_NEAR(b.m_edge.point.m_y, f.Y(c.cy), tol);
+    EXPECT_NEAR(b.m_contactPosn.m_x, f.X(c.cx), tol);
+    EXPECT_NEAR(b.m_contactPosn.m_y, f.Y(c.cy), tol);
+    // The contact lies on b's outline where its edge says, on the polygon,
+    // and the two labels only touch.
+    Point2D onB;
+    b.m_edge.point.Set(TUL_UNSET, TUL_UNSET);
+    b.GetContact(onB);
+    ExpectPoint(onB, f.X(c.cx), f.Y(c.cy), tol, "b's edge position");
+    const Point2D contact(f.X(c.cx), f.Y(c.cy));
+    StripPosn unused;
+    EXPECT_LT(poly.DistPt(contact, &unused), tol);
+    EXPECT_FALSE(a.IsInterference(&b));
+    b.m_pOwner = &poly;
+    EXPECT_TRUE(b.IsValid()) << "side, corner and contact agree";
+  }
+}
+
+TEST_P(ContactFrame, PositionNeighbourRefusesWithoutAContact) {
+  const Frame f = GetParam();
+  FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+  SmartRect a, b;
+  Anchor(b, f, 30, 30, 1.5, 0.5);
+  const Ovo2d before = b.m_centre;
+  EXPECT_FALSE(a.PositionNeighbour(&b, true, box.poly)) << "a not placed";
+  PlaceByHand(a, f, box.poly, 6, -1, 2, 8, 0);
+  EXPECT_FALSE(a.PositionNeighbour(nullptr, true, box.poly));
+  a.m_nearPosn.m_element = nullptr;
+  EXPECT_FALSE(a.PositionNeighbour(&b, true, box.poly)) << "no near element";
+  EXPECT_EQ(b.m_centre.m_x, before.m_x);
+  EXPECT_FALSE(b.m_bPlaced);
+}
+
+TEST_P(ContactFrame, VertexPositionsBesideTheContact) {
+  const Frame f = GetParam();
+  FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+  SmartRect a;
+  PlaceByHand(a, f, box.poly, 6, -1, 2, 8, 0);
+  POSITION after = a.GetVtxPosn(true, box.poly);
+  POSITION before = a.GetVtxPosn(false, box.poly);
+  ASSERT_NE(after, nullptr);
+  ASSERT_NE(before, nullptr);
+  const Point2D* q = box.poly.GetConnectors().GetAt(after);
+  const Point2D* p = box.poly.GetConnectors().GetAt(before);
+  ExpectPoint(*q, f.X(20), f.Y(0), 0, "a corner contact: the element's Q");
+  ExpectPoint(*p, f.X(0), f.Y(0), 0, "and its P");
+  EXPECT_EQ(a.GetVtxPosn(true, box.poly), after) << "cached";
+
+  // A side contact steps one vertex further in each direction.
+  SmartRect s;
+  PlaceByHand(s, f, box.poly, 6, -1, 2, 8, 0);
+  s.m_edge.side = 2;
+  s.m_edge.ratio = f.s * 1.0;
+  ExpectPoint(*box.poly.GetConnectors().GetAt(s.GetVtxPosn(true, box.poly)), f.X(20), f.Y(10), 0, "after Q");
+  ExpectPoint(*box.poly.GetConnectors().GetAt(s.GetVtxPosn(false, box.poly)), f.X(0), f.Y(10), 0, "before P");
 }
 
 }  // namespace
