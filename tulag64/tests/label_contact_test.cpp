@@ -26,8 +26,6 @@ using testutil::ExpectPoint;
 using testutil::Frame;
 using testutil::Frames;
 
-constexpr double kAtan12 = 0.4636476090008061;
-
 // A counter-clockwise polygon through a frame; it owns its vertices and the
 // lines it builds.
 struct FramedPolygon {
