@@ -48,6 +48,18 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/scene_model_lines_test.cpp
   tests/scene_model_test.cpp)
 
+# labels/: label rectangles and the free label arrangement.
+list(APPEND TULAG64_SOURCES
+  scene/labels/LabelArrangeFreeAlg.cpp
+  scene/labels/LabelRect.cpp
+  scene/labels/SmartRect.cpp
+  scene/labels/SmartRectAlone.cpp
+  scene/labels/SmartRectPlacement.cpp)
+list(APPEND TULAG64_TEST_SOURCES
+  tests/label_contact_test.cpp
+  tests/label_free_test.cpp
+  tests/label_rect_test.cpp)
+
 # records/: record tables, record arrays and record sets.
 list(APPEND TULAG64_SOURCES
   scene/records/DataSet.cpp
