@@ -44,8 +44,10 @@ list(APPEND TULAG64_TEST_SOURCES
 list(APPEND TULAG64_SOURCES
   scene/labels/LabelArrangeFreeAlg.cpp
   scene/labels/LabelRect.cpp
-  scene/labels/SmartRect.cpp)
+  scene/labels/SmartRect.cpp
+  scene/labels/SmartRectPlacement.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/label_contact_test.cpp
   tests/label_free_test.cpp
   tests/label_rect_test.cpp)
 

@@ -95,8 +95,9 @@ class SmartRect : public LabelRect {
   unsigned GetContactSide();
 
   // ---- the contact on the label's outline
-  // The side (or corner, as a side number) on which m_edge.point lies, by
-  // x and y limits at tolerance 1e-6; 0 when the point lies on neither.
+  // The side on which m_edge.point lies, by the x and y limits it lies on
+  // (tolerance 1e-6); at a corner the side that starts there. A point on no
+  // x limit answers 0 when it lies on the lower y limit, else 2.
   unsigned GetSideFromPoint() const;
   // m_edge.side := GetSideFromPoint.
   void UpdateSideFromPoint();
