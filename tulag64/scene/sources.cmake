@@ -45,6 +45,7 @@ list(APPEND TULAG64_SOURCES
   scene/labels/LabelArrangeFreeAlg.cpp
   scene/labels/LabelRect.cpp
   scene/labels/SmartRect.cpp
+  scene/labels/SmartRectAlone.cpp
   scene/labels/SmartRectPlacement.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/label_contact_test.cpp

@@ -26,8 +26,6 @@ using testutil::ExpectPoint;
 using testutil::Frame;
 using testutil::Frames;
 
-constexpr double kAtan12 = 0.4636476090008061;
-
 // A counter-clockwise polygon through a frame; it owns its vertices and the
 // lines it builds.
 struct FramedPolygon {
@@ -283,6 +281,156 @@ TEST_P(ContactFrame, VertexPositionsBesideTheContact) {
   s.m_edge.ratio = f.s * 1.0;
   ExpectPoint(*box.poly.GetConnectors().GetAt(s.GetVtxPosn(true, box.poly)), f.X(20), f.Y(10), 0, "after Q");
   ExpectPoint(*box.poly.GetConnectors().GetAt(s.GetVtxPosn(false, box.poly)), f.X(0), f.Y(10), 0, "before P");
+}
+
+// ---------------------------------------------------------------- placing alone
+
+// Whether an element of the polygon passes through the open rectangle of
+// the label (shrunk by tol), sampled densely along each element.
+bool OutlineEntersLabel(TulPolygon& poly, const LabelRect& l, double tol) {
+  const double x0 = l.m_centre.m_x - l.m_dHalfWidth + tol, x1 = l.m_centre.m_x + l.m_dHalfWidth - tol;
+  const double y0 = l.m_centre.m_y - l.m_dHalfHeight + tol, y1 = l.m_centre.m_y + l.m_dHalfHeight - tol;
+  for (POSITION pos = poly.GetHeadPosition(); pos != nullptr;) {
+    const MLine* e = poly.GetNext(pos);
+    for (int k = 0; k <= 400; ++k) {
+      const double t = k / 400.0;
+      const double x = e->GetP()->m_x + t * (e->GetQ()->m_x - e->GetP()->m_x);
+      const double y = e->GetP()->m_y + t * (e->GetQ()->m_y - e->GetP()->m_y);
+      if (x > x0 && x < x1 && y > y0 && y < y1) return true;
+    }
+  }
+  return false;
+}
+
+struct AloneCase {
+  const char* name;
+  std::vector<std::pair<double, double>> polygon;  // counter-clockwise
+  double ax, ay;                                   // anchor (label 2 x 1)
+  double cx, cy;                                   // centre after
+  unsigned side;                                   // contact side or corner
+  double px, py;                                   // contact point
+  double deviation;                                // centre-anchor over the near distance
+};
+void PrintTo(const AloneCase& c, std::ostream* os) { *os << c.name; }
+
+const AloneCase kAloneCases[] = {
+    // The ray is straight down through the bottom edge: the corner that
+    // points back to the anchor (3) goes onto the edge, 2 to the left.
+    {"corner on the edge", {{0, 0}, {20, 0}, {20, 10}, {0, 10}}, 6, 1, 6, -1, 3, 4, 0, 2.0},
+    // Above a top edge whose start rises towards the label: the corner
+    // would leave the edge, so the label slides along the ray until its
+    // corner meets the rising element.
+    {"slides onto the rising outline",
+     {{24, 3}, {20, 0}, {0, 0}, {0, -10}, {24, -10}},
+     19, -1, 19, 1.75, 1, 21, 0.75, 2.75},
+};
+
+TEST_P(ContactFrame, OptimiseIndependentTouchesTheOutlineFromOutside) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  for (const AloneCase& c : kAloneCases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    TulPolygon poly(static_cast<int>(c.polygon.size()));
+    for (size_t i = 0; i < c.polygon.size(); ++i)
+      poly.SetVertex(static_cast<int>(i), f.X(c.polygon[i].first), f.Y(c.polygon[i].second));
+    poly.CreateLines();
+    SmartRect r;
+    Anchor(r, f, c.ax, c.ay);
+    r.m_pOwner = &poly;
+    r.UpdateNear(poly);
+    EXPECT_TRUE(r.OptimiseIndependent(true, poly));
+    EXPECT_TRUE(r.m_bPlaced);
+    EXPECT_NEAR(r.m_centre.m_x, f.X(c.cx), tol);
+    EXPECT_NEAR(r.m_centre.m_y, f.Y(c.cy), tol);
+    EXPECT_EQ(r.m_edge.side, c.side);
+    Point2D contact;
+    r.GetContact(contact);
+    ExpectPoint(contact, f.X(c.px), f.Y(c.py), tol, "contact on the label");
+    EXPECT_NEAR(r.m_contactPosn.m_x, f.X(c.px), tol);
+    EXPECT_NEAR(r.m_contactPosn.m_y, f.Y(c.py), tol);
+    StripPosn unused;
+    EXPECT_LT(poly.DistPt(contact, &unused), tol) << "the contact lies on the outline";
+    EXPECT_FALSE(OutlineEntersLabel(poly, r, tol)) << "the label lies outside";
+    EXPECT_TRUE(r.IsValid());
+    EXPECT_NEAR(r.GetRelativeDeviationFromOptimal(), c.deviation, 1e-6);
+
+    // With a contact, placing again changes nothing but the mark.
+    const Ovo2d placed = r.m_centre;
+    r.m_bPlaced = false;
+    r.m_centre.Set(f.X(100), f.Y(100));
+    r.OptimiseIndependentSafe(poly);
+    EXPECT_EQ(r.m_centre.m_x, f.X(100));
+    EXPECT_TRUE(r.OptimiseIndependent(true, poly));
+    EXPECT_EQ(r.m_centre.m_x, f.X(100));
+    EXPECT_TRUE(r.m_bPlaced);
+    r.m_centre = placed;
+  }
+}
+
+TEST_P(ContactFrame, OptimiseIndependentWithoutANearPointLeavesTheLabel) {
+  const Frame f = GetParam();
+  FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+  SmartRect r;
+  Anchor(r, f, 6, 1);
+  EXPECT_TRUE(r.OptimiseIndependent(false, box.poly));
+  EXPECT_EQ(r.m_centre.m_x, f.X(6));
+  EXPECT_EQ(r.m_centre.m_y, f.Y(1));
+  EXPECT_GE(r.m_edge.side, 4) << "no contact";
+  EXPECT_FALSE(r.m_bPlaced);
+}
+
+TEST_P(ContactFrame, InterferenceOfPolygonLabelsPlacesThemFirst) {
+  const Frame f = GetParam();
+  FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+  SmartRect a, near, far;
+  Anchor(a, f, 6, 1);
+  Anchor(near, f, 7, 1);
+  Anchor(far, f, 14, 1);
+  for (SmartRect* r : {&a, &near, &far}) r->UpdateNear(box.poly);
+  EXPECT_TRUE(a.IsInterference(&near, box.poly));
+  EXPECT_FALSE(a.IsInterference(&far, box.poly));
+  EXPECT_FALSE(a.IsInterference(nullptr, box.poly));
+  for (SmartRect* r : {&a, &near, &far}) EXPECT_LT(r->m_edge.side, 4) << "each got its contact";
+  EXPECT_NEAR(far.m_centre.m_y, f.Y(-1), f.Tol(32));
+}
+
+// The far test looks at angles only: the same arrangement turned by quarter
+// turns gives the same answers, also where the angles cross the seam at pi.
+TEST_P(ContactFrame, IsFarDependsOnlyOnTheArrangement) {
+  const Frame f = GetParam();
+  // (x, y) turned by k quarter turns about (10, 10).
+  auto turn = [](int k, double x, double y) {
+    for (int i = 0; i < k; ++i) {
+      const double nx = 10 - (y - 10), ny = 10 + (x - 10);
+      x = nx;
+      y = ny;
+    }
+    return std::pair<double, double>(x, y);
+  };
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE("quarter turns " + std::to_string(k));
+    std::vector<std::pair<double, double>> pts;
+    for (auto [x, y] : {std::pair<double, double>{0, 0}, {20, 0}, {20, 20}, {0, 20}}) pts.push_back(turn(k, x, y));
+    TulPolygon poly(4);
+    for (int i = 0; i < 4; ++i) poly.SetVertex(i, f.X(pts[i].first), f.Y(pts[i].second));
+    poly.CreateLines();
+    auto make = [&](SmartRect& r, double x, double y) {
+      const auto [tx, ty] = turn(k, x, y);
+      Anchor(r, f, tx, ty, 1, 1);
+      r.m_pOwner = &poly;
+      r.UpdateNear(poly);
+    };
+    SmartRect ref, ahead, behind;
+    make(ref, 6, 1);
+    make(ahead, 12, 1);  // further along the bottom edge
+    make(behind, 3, 1);
+    ref.OptimiseIndependent(false, poly);
+    EXPECT_FALSE(ahead.IsFar(&ref, true, poly));
+    EXPECT_TRUE(ahead.IsFar(&ref, false, poly));
+    EXPECT_TRUE(behind.IsFar(&ref, true, poly));
+    EXPECT_FALSE(behind.IsFar(&ref, false, poly));
+    EXPECT_LT(ahead.m_edge.side, 4) << "placed alone by the test";
+  }
 }
 
 }  // namespace

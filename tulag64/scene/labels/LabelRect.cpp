@@ -144,21 +144,25 @@ void LabelRect::SetPositionByEdgePoint(const RectangleEdgePosition& e, const Ovo
 
 bool LabelRect::IsInterference(const LabelRect* other) const {
   if (other == nullptr) return false;
-  RangeR12D mine, theirs;
-  GetRectangle(mine);
-  other->GetRectangle(theirs);
-  // 1e-10 deep on both axes, or more where the coordinates' rounding is
-  // larger: rectangles that MoveAwayFrom put side by side a million units
-  // out overlap by a few units of rounding.
-  const double magnitude = std::max({std::fabs(mine.m_x.m_min), std::fabs(mine.m_x.m_max), std::fabs(mine.m_y.m_min),
-                                     std::fabs(mine.m_y.m_max), std::fabs(theirs.m_x.m_min),
-                                     std::fabs(theirs.m_x.m_max), std::fabs(theirs.m_y.m_min),
-                                     std::fabs(theirs.m_y.m_max)});
-  return mine.IsOpenIntersection(theirs, DoubleTul::Slack(magnitude));
+  // The common part of the two boxes, axis by axis, from their ends as
+  // GetRectangle makes them. It must be deeper than 1e-10 on both axes, or
+  // than the rounding of the coordinates where that is larger: rectangles
+  // that MoveAwayFrom put side by side a million units out overlap by a few
+  // units of rounding.
+  const double ax[2] = {m_centre.m_x - m_dHalfWidth, m_centre.m_x + m_dHalfWidth};
+  const double ay[2] = {m_centre.m_y - m_dHalfHeight, m_centre.m_y + m_dHalfHeight};
+  const LabelRect& o = *other;
+  const double bx[2] = {o.m_centre.m_x - o.m_dHalfWidth, o.m_centre.m_x + o.m_dHalfWidth};
+  const double by[2] = {o.m_centre.m_y - o.m_dHalfHeight, o.m_centre.m_y + o.m_dHalfHeight};
+  const double magnitude = std::max({std::fabs(ax[0]), std::fabs(ax[1]), std::fabs(ay[0]), std::fabs(ay[1]),
+                                     std::fabs(bx[0]), std::fabs(bx[1]), std::fabs(by[0]), std::fabs(by[1])});
+  const double depth = DoubleTul::Slack(magnitude);
+  return std::min(ax[1], bx[1]) - std::max(ax[0], bx[0]) > depth &&
+         std::min(ay[1], by[1]) - std::max(ay[0], by[0]) > depth;
 }
 
 void LabelRect::MoveAwayFrom(const LabelRect* other) {
-  if (other == nullptr || other == this) return;
+  if (other == nullptr || other == this || !IsInterference(other)) return;
   RangeR12D mine, theirs;
   GetRectangle(mine);
   other->GetRectangle(theirs);

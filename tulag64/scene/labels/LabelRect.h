@@ -96,9 +96,10 @@ class LabelRect {
   // both axes, or than the rounding of their coordinates where that is
   // larger (DoubleTul::Slack); touching does not count. False for null.
   bool IsInterference(const LabelRect* other) const;
-  // Nothing for null or this label. When the rectangles overlap, this one
-  // moves along the line from the other's centre to its own ((-1, 0) when
-  // the centres coincide) until it touches the other.
+  // Nothing for null or this label. When the rectangles interfere
+  // (IsInterference), this one moves along the line from the other's centre
+  // to its own ((-1, 0) when the centres coincide) until it touches the
+  // other (RangeR12D::MoveAwayFrom).
   void MoveAwayFrom(const LabelRect* other);
   // Moves box on the axis of side s (its length kept) so that it lies
   // against that side of this rectangle, outside it: for sides 0 and 3 its
