@@ -3,8 +3,8 @@
 // partition (optimal_convex_partition_2, up to 200 vertices), on the same
 // seeded inputs:
 // - star polygons of n = 10, 100, 1,000 and 5,000 vertices (angles about the
-//   centre strictly increasing, radii in [0.2, 1]; simple by construction
-//   and checked by CGAL), counter-clockwise;
+//   centre strictly increasing, radii in [0.2, 1]: simple by construction),
+//   counter-clockwise (tests/support/StarPolygons.h);
 // - orthogonal combs of t teeth (4 t vertices: n = 12, 100, 1,000 and
 //   5,000), the teeth 1 wide, 1 apart and 4 high on a base 1 high.
 //
@@ -20,7 +20,6 @@
 #include <CGAL/Polygon_2_algorithms.h>
 #include <CGAL/partition_2.h>
 
-#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <list>
@@ -31,7 +30,8 @@
 #include "geometry/base/Point2D.h"
 #include "geometry/base/VynPtrList.h"
 #include "geometry/networks/TulPolygon.h"
-#include "tulbl64/numeric.h"
+#include "tests/support/Frames.h"
+#include "tests/support/StarPolygons.h"
 
 using namespace Ovo;
 
@@ -44,40 +44,15 @@ using CgalPolygon = Traits::Polygon_2;
 
 enum Shape : std::int64_t { kStar = 0, kComb = 1 };
 
-std::vector<Pt> Star(int n, unsigned seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> jitter(0.1, 0.9);
-  std::uniform_real_distribution<double> radius(0.2, 1.0);
-  std::vector<Pt> v;
-  for (int i = 0; i < n; ++i) {
-    const double a = (i + jitter(rng)) * TUL_2PI / n;
-    const double r = radius(rng);
-    v.emplace_back(r * std::cos(a), r * std::sin(a));
-  }
-  return v;
-}
-
-std::vector<Pt> Comb(int teeth) {
-  std::vector<Pt> v;
-  v.emplace_back(0, 0);
-  v.emplace_back(2 * teeth - 1, 0);
-  for (int k = teeth - 1; k >= 0; --k) {
-    const double x0 = 2 * k;
-    const double x1 = 2 * k + 1;
-    v.emplace_back(x1, 5);
-    v.emplace_back(x0, 5);
-    if (k > 0) {
-      v.emplace_back(x0, 1);
-      v.emplace_back(x0 - 1, 1);
-    }
-  }
-  return v;
-}
-
 const std::vector<Pt>& Input(std::int64_t shape, std::int64_t n) {
   static std::map<std::pair<std::int64_t, std::int64_t>, std::vector<Pt>> cache;
   auto& v = cache[{shape, n}];
-  if (v.empty()) v = shape == kStar ? Star(static_cast<int>(n), 20261219u + static_cast<unsigned>(n)) : Comb(static_cast<int>(n / 4));
+  if (v.empty()) {
+    const testutil::Frame unit{1, 0, 0};
+    std::mt19937 rng(20261219u + static_cast<unsigned>(n));
+    v = shape == kStar ? testutil::StarPolygon(rng, static_cast<int>(n), unit)
+                       : testutil::CombPolygon(static_cast<int>(n / 4), unit);
+  }
   return v;
 }
 

@@ -90,6 +90,9 @@ void PolygonTesselator::Directions(const Vertex* v, Ovo2d& in, Ovo2d& out) const
   in.SetDirectionFrom(*Prev(v));
   out = *Next(v);
   out.SetDirectionFrom(*v);
+  // A point at infinity hands on its direction as given: unit length here.
+  if (!in.IsInfinite()) in.Normalise();
+  if (!out.IsInfinite()) out.Normalise();
 }
 
 void PolygonTesselator::UpdateAngle(Vertex* v) {
