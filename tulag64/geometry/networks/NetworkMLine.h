@@ -383,9 +383,9 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // the line and its pieces;
   // UpdateStateEx later destroys the nodes no line uses. A line wholly
   // inside, or one whose remaining part is a single point, leaves its ends'
-  // records and the list and is destroyed with its edge record. False,
-  // nothing changed, for a null argument, a zero-length line, an arc and a
-  // line wholly outside.
+  // records and the list and is destroyed with its edge record (so is a
+  // zero-length line, which has no part outside). False, nothing changed,
+  // for a null argument, an arc and a line wholly outside.
   bool ClipLine(POSITION position, TulPolygon* polygon);
 
   // ---- circles drawn as polygons (defined with the outline extraction,
