@@ -60,7 +60,7 @@ class Sketch {
  public:
   Sketch(const Frame& f, const std::vector<Node>& nodes, const std::vector<Edge>& edges,
          const std::vector<std::vector<int>>& faces)
-      : algo(true), net(algo.GetNetwork()), frame(f) {
+      : owned(std::make_unique<Network2DAlgor>(true)), algo(*owned), net(algo.GetNetwork()), frame(f) {
     for (const Node& n : nodes) points.push_back(net->AddPoint(f.X(n.x), f.Y(n.y)));
     for (const auto& face : faces) {
       auto* polygon = new TulPolygon;
@@ -80,8 +80,11 @@ class Sketch {
   }
   Sketch(const Sketch&) = delete;
   Sketch& operator=(const Sketch&) = delete;
+  // The algorithm goes first: faces that were never isolated share the
+  // network's nodes.
   ~Sketch() {
     while (!algo.m_separated.IsEmpty()) algo.m_separated.RemoveHead()->Release();
+    owned.reset();
     delete net;
   }
 
@@ -123,7 +126,8 @@ class Sketch {
     return n;
   }
 
-  Network2DAlgor algo;
+  std::unique_ptr<Network2DAlgor> owned;
+  Network2DAlgor& algo;
   NetworkMLine* net;
   Frame frame;
   std::vector<Point2D*> points;
@@ -309,6 +313,75 @@ TEST(Network2DAlgor, DefaultsAndConstruct) {
   EXPECT_FALSE(algo.m_bClean || algo.m_bSeparateCurves || algo.m_bRemoveTesselation || algo.m_bMarkNonClosedCurvePoints);
   EXPECT_EQ(algo.m_fTol, 0.01f);
   delete net;
+}
+
+TEST(Network2DAlgor, MarkingSeedsAboveTheSeedAngleOnly) {
+  // An open chain turning by 30 degrees at node 1 (a 150-degree point, above
+  // the seed angle) and by 40 degrees at node 2 (140 degrees: above the grow
+  // angle only, with no second seed to grow between).
+  const double a1 = TUL_PI / 6, a2 = a1 + 2 * TUL_PI / 9;
+  const std::vector<Node> nodes = {
+      {0, 0, 0}, {1, 0, 0}, {1 + std::cos(a1), std::sin(a1), 0}, {1 + std::cos(a1) + std::cos(a2), std::sin(a1) + std::sin(a2), 0}};
+  Sketch sk({1, 0, 0}, nodes, {{0, 1}, {1, 2}, {2, 3}}, {});
+  sk.algo.m_bMarkNonClosedCurvePoints = true;
+  ASSERT_TRUE(sk.algo.Process());
+  EXPECT_TRUE(sk.points[1]->IsPrimary());
+  EXPECT_FALSE(sk.points[2]->IsPrimary());
+  EXPECT_EQ(sk.PrimaryNodes(), 1);
+}
+
+TEST(Network2DAlgor, ValidityAndPolygonVertices) {
+  Network2DAlgor none;
+  EXPECT_FALSE(none.IsValid());
+  const std::vector<Node> nodes = {{0, 0, 1}, {2, 0, 1}, {2, 2, 1}, {0, 2, 1}, {2, 2, 1}};
+  const std::vector<Edge> edges = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+  {
+    Sketch sk({1, 0, 0}, nodes, edges, {{0, 1, 2, 3}, {1, 2, 3}});
+    EXPECT_TRUE(sk.algo.IsValid());
+    Network2DAlgor::PointList listed;
+    sk.algo.ListPolygonVertices(listed);
+    ASSERT_EQ(listed.GetCount(), 4);
+    EXPECT_EQ(listed.GetHead(), sk.points[0]);
+    EXPECT_EQ(listed.GetTail(), sk.points[3]);
+  }
+  {
+    // A face with two vertices at one place has a side of no length.
+    Sketch sk({1, 0, 0}, nodes, edges, {{0, 1, 2, 4, 3}});
+    EXPECT_FALSE(sk.algo.IsValid());
+  }
+  {
+    // Vertices without records get them; with a record on the first,
+    // nothing is done.
+    Network2DAlgor algo;
+    auto* own = new TulPolygon(3);
+    algo.Add(own, false);
+    algo.UpgradePolygonVertices();
+    for (int i = 0; i < 3; ++i) EXPECT_NE(Point2DEx::GetEx(own->GetConnector(i)), nullptr);
+    auto* second = new TulPolygon(2);
+    algo.Add(second, false);
+    algo.UpgradePolygonVertices();
+    EXPECT_EQ(Point2DEx::GetEx(second->GetConnector(0)), nullptr);
+  }
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
+}
+
+TEST(Network2DAlgor, OnTopWithinTheDepthTolerance) {
+  Network2DAlgor algo(true);
+  std::unique_ptr<NetworkMLine> net(algo.GetNetwork());
+  const double a[2] = {0, 0}, b[2] = {1, 0};
+  net->AddLine(a, b);
+  net->InitEx();
+  Point2DEx::GetEx(net->GetNodes().GetHead())->SetDepth(-3.0f);
+  Point2DEx::GetEx(net->GetNodes().GetTail())->SetDepth(2.0f);
+  algo.UpdateZRange();
+  EXPECT_EQ(algo.m_zRange.GetMin(), -3.0);
+  EXPECT_EQ(algo.m_zRange.GetMax(), 2.0);
+  EXPECT_TRUE(algo.IsOnTop(2.0));
+  EXPECT_TRUE(algo.IsOnTop(1.995));
+  EXPECT_FALSE(algo.IsOnTop(1.98));
+  EXPECT_FALSE(algo.IsOnTop(2.0 + static_cast<double>(algo.m_fTol)));  // strictly within
+  EXPECT_TRUE(algo.IsOnTop(RangeR1(1.999, 2.0)));
+  EXPECT_FALSE(algo.IsOnTop(RangeR1(1.0, 2.0)));
 }
 
 // ---- tessellation lines
