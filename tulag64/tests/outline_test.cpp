@@ -384,6 +384,36 @@ TEST(Network2DAlgor, OnTopWithinTheDepthTolerance) {
   EXPECT_FALSE(algo.IsOnTop(RangeR1(1.0, 2.0)));
 }
 
+TEST(Network2DAlgor, FacesOnLineEndsAndFacesWithVerticesOfTheirOwn) {
+  {
+    // The lines' ends are not listed as nodes yet: the face on
+    // them shares them with the network; a second face has vertices of its
+    // own, which isolation frees once the copies replace them.
+    Network2DAlgor algo(true);
+    std::unique_ptr<NetworkMLine> net(algo.GetNetwork());
+    Point2D* p[3] = {new Point2D(0, 0), new Point2D(2, 0), new Point2D(1, 2)};
+    auto* shared = new TulPolygon;
+    for (Point2D* v : p) shared->GetConnectors().AddTail(v);
+    algo.Add(shared, false);
+    for (int i = 0; i < 3; ++i) {
+      auto* ex = new MLineEx(p[i], p[(i + 1) % 3]);
+      ex->AttachPolygon(0, shared);
+      net->AddTail(ex->GetLine());
+    }
+    auto* own = new TulPolygon(3);
+    own->SetVertex(0, 5, 0);
+    own->SetVertex(1, 6, 0);
+    own->SetVertex(2, 5, 1);
+    algo.Add(own, false);
+    ASSERT_TRUE(algo.Process());
+    EXPECT_EQ(net->GetCount(), 3);
+    EXPECT_EQ(net->GetNodes().GetCount(), 3);
+    EXPECT_EQ(algo.m_plygVertexList.GetCount(), 6);
+    EXPECT_TRUE(NetworkCheck(*net));
+  }
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
+}
+
 // ---- tessellation lines
 
 struct TessCase {

@@ -43,7 +43,7 @@ Network2DAlgor::Network2DAlgor(bool create) {
 
 Network2DAlgor::~Network2DAlgor() {
   // A polygon frees the lines it built for itself and the vertices that are
-  // its own: neither a copy of m_plygVertexList nor a node of the network.
+  // its own: neither a copy of m_plygVertexList nor a point of the network.
   // The network is read only for polygons that were never isolated.
   std::unordered_set<const void*> others;
   for (POSITION pos = m_plygVertexList.GetHeadPosition(); pos != nullptr;) others.insert(m_plygVertexList.GetNext(pos));
@@ -56,7 +56,7 @@ Network2DAlgor::~Network2DAlgor() {
       auto* v = static_cast<Point2D*>(connectors.RemoveHead());
       if (others.count(v) != 0) continue;
       if (!withNodes) {
-        others.merge(NetworkNodes());
+        others.merge(NetworkPoints());
         withNodes = true;
         if (others.count(v) != 0) continue;
       }
@@ -69,11 +69,18 @@ Network2DAlgor::~Network2DAlgor() {
   ClearPlygVertexList();
 }
 
-std::unordered_set<const void*> Network2DAlgor::NetworkNodes() const {
-  std::unordered_set<const void*> nodes;
-  if (m_pNetwork == nullptr) return nodes;
-  for (POSITION pos = m_pNetwork->GetNodes().GetHeadPosition(); pos != nullptr;) nodes.insert(m_pNetwork->GetNodes().GetNext(pos));
-  return nodes;
+std::unordered_set<const void*> Network2DAlgor::NetworkPoints() const {
+  std::unordered_set<const void*> points;
+  if (m_pNetwork == nullptr) return points;
+  const NetworkMLine& net = *m_pNetwork;
+  for (POSITION pos = net.GetNodes().GetHeadPosition(); pos != nullptr;) points.insert(net.GetNodes().GetNext(pos));
+  for (POSITION pos = net.GetBreakPoints().GetHeadPosition(); pos != nullptr;) points.insert(net.GetBreakPoints().GetNext(pos));
+  for (POSITION pos = net.GetHeadPosition(); pos != nullptr;) {
+    const MLine* line = net.GetNext(pos);
+    points.insert(line->GetP());
+    points.insert(line->GetQ());
+  }
+  return points;
 }
 
 void Network2DAlgor::Construct() {
@@ -194,9 +201,9 @@ void Network2DAlgor::IsolatePolygons() {
     old->ClearExLayer();
     delete old;
   }
-  // Vertices that were the polygons' own (no node of the network) are no
+  // Vertices that were the polygons' own (no point of the network) are no
   // longer used by anything.
-  const std::unordered_set<const void*> nodes = NetworkNodes();
+  const std::unordered_set<const void*> nodes = NetworkPoints();
   for (POSITION pos = vertices.GetHeadPosition(); pos != nullptr;) {
     Point2D* v = vertices.GetNext(pos);
     if (nodes.count(v) != 0 || wasCopy.count(v) != 0) continue;

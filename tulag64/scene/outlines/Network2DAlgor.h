@@ -15,11 +15,12 @@
 // Ownership:
 // - the algorithm is the list of its polygons (appended with Add (polygon,
 //   false): a polygon is itself a list, which AddTail would append element
-//   by element) and owns them. A polygon's vertices are nodes of the
-//   network, or its own; IsolatePolygons replaces them by copies owned by
-//   m_plygVertexList and frees those that were the polygons' own. The
-//   destructor deletes the lines the polygons built for themselves, frees
-//   the vertices that are neither copies nor nodes of the network, and the
+//   by element) and owns them. A polygon's vertices are points of the
+//   network (nodes, line ends), or its own; IsolatePolygons replaces them by
+//   copies owned by m_plygVertexList and frees those that were the
+//   polygons' own. The destructor deletes the lines the polygons built for
+//   themselves, frees the vertices that are neither copies nor points of
+//   the network, and the
 //   polygons; only for a polygon that was never isolated does it read the
 //   network, which must then still exist;
 // - the network is the client's (CreateNetwork makes one; the destructor
@@ -103,7 +104,7 @@ class Network2DAlgor : public VynPtrListBase2<TulPolygon> {
   // The polygons' vertices are replaced in their connector lists by copies
   // (each vertex once, each copy with a node record of the vertex's depth),
   // owned by m_plygVertexList; the copies of an earlier call, and vertices
-  // that were the polygons' own (no node of the network), are freed once
+  // that were the polygons' own (no point of the network), are freed once
   // replaced. The nodes' data words are as before. Nothing without
   // polygons.
   void IsolatePolygons();
@@ -188,8 +189,9 @@ class Network2DAlgor : public VynPtrListBase2<TulPolygon> {
   // nodes still listed; a taken element the network lists again, or a node
   // a listed line still ends at, goes back to the network.
   void FreeTakenOut();
-  // The nodes the network lists (none without a network).
-  std::unordered_set<const void*> NetworkNodes() const;
+  // The points of the network: its nodes, its break points and the ends of
+  // its lines, listed as nodes or not yet (none without a network).
+  std::unordered_set<const void*> NetworkPoints() const;
   // Runs a stage that only unlinks (it destroys nothing in the network) and
   // takes over every line and node it took out of the lists.
   template <class Stage>
