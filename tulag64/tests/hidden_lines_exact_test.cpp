@@ -238,9 +238,10 @@ class ClipExactTest : public ::testing::TestWithParam<Frame> {};
 
 TEST_P(ClipExactTest, PiecesAreTheExactOutsideOfTheSegment) {
   const Frame& f = GetParam();
-  // Far from the origin at the large scales the coordinates are spaced wider
-  // than the absolute tolerance (1e-10) of the line-strip intersection the
-  // clip uses, and segments are taken for inside where they are not.
+  // Far from the origin at the large scales (coordinates from 1e7 on, spaced
+  // wider than the absolute tolerance 1e-10) the line-strip intersection the
+  // clip uses misses crossings of the carrier line with polygon sides, and
+  // segments are taken for inside where they are not.
   if (f.Magnitude(1.3) > 1e6 && std::fabs(f.ox) >= 1e3 * f.s)
     GTEST_SKIP() << "segment location against a strip does not resolve at " << f.Name();
   std::mt19937 rng(20261219);

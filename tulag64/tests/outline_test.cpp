@@ -232,7 +232,8 @@ class BoxTest : public ::testing::TestWithParam<std::tuple<Flags, Frame>> {};
 TEST_P(BoxTest, ProcessLeavesWhatEachStageMust) {
   const auto& [flags, f] = GetParam();
   // At 1e10 from the origin the line-strip intersection that clipping uses
-  // takes segments 5e5 away from a face for inside it.
+  // misses a crossing of the carrier line with a face's side (so a segment
+  // 5e5 away from the face is taken for inside it).
   if (f.Magnitude(8) > 1e9) GTEST_SKIP() << "segment location against a strip does not resolve at " << f.Name();
   {
     Sketch sk(f, BoxNodes(), BoxEdges(), BoxFaces());
