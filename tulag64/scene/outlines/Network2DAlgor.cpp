@@ -347,25 +347,30 @@ bool Network2DAlgor::FindSeparatedItemGeom(SceneItem2D* item, double tol) const 
 template <class Stage>
 void Network2DAlgor::TakingOver(Stage&& stage) {
   NetworkMLine& net = *m_pNetwork;
-  std::unordered_set<const void*> lines;
-  std::unordered_set<const void*> nodes;
-  for (POSITION pos = net.GetHeadPosition(); pos != nullptr;) lines.insert(net.GetNext(pos));
-  for (POSITION pos = net.GetNodes().GetHeadPosition(); pos != nullptr;) nodes.insert(net.GetNodes().GetNext(pos));
   std::vector<MLine*> beforeLines;
   std::vector<Point2D*> beforeNodes;
-  beforeLines.reserve(lines.size());
-  beforeNodes.reserve(nodes.size());
+  beforeLines.reserve(static_cast<size_t>(net.GetCount()));
+  beforeNodes.reserve(static_cast<size_t>(net.GetNodes().GetCount()));
   for (POSITION pos = net.GetHeadPosition(); pos != nullptr;) beforeLines.push_back(net.GetNext(pos));
   for (POSITION pos = net.GetNodes().GetHeadPosition(); pos != nullptr;) beforeNodes.push_back(net.GetNodes().GetNext(pos));
-  stage();
-  lines.clear();
-  nodes.clear();
-  for (POSITION pos = net.GetHeadPosition(); pos != nullptr;) lines.insert(net.GetNext(pos));
-  for (POSITION pos = net.GetNodes().GetHeadPosition(); pos != nullptr;) nodes.insert(net.GetNodes().GetNext(pos));
-  for (MLine* line : beforeLines)
-    if (lines.count(line) == 0) TakeOver(line);
-  for (Point2D* node : beforeNodes)
-    if (nodes.count(node) == 0) TakeOver(node);
+  // What left the lists is taken over also when the stage throws.
+  auto adopt = [&] {
+    std::unordered_set<const void*> lines;
+    std::unordered_set<const void*> nodes;
+    for (POSITION pos = net.GetHeadPosition(); pos != nullptr;) lines.insert(net.GetNext(pos));
+    for (POSITION pos = net.GetNodes().GetHeadPosition(); pos != nullptr;) nodes.insert(net.GetNodes().GetNext(pos));
+    for (MLine* line : beforeLines)
+      if (lines.count(line) == 0) TakeOver(line);
+    for (Point2D* node : beforeNodes)
+      if (nodes.count(node) == 0) TakeOver(node);
+  };
+  try {
+    stage();
+  } catch (...) {
+    adopt();
+    throw;
+  }
+  adopt();
 }
 
 void Network2DAlgor::TakeOver(MLine* line) {
