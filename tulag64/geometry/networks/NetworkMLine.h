@@ -8,7 +8,8 @@
 // them; a network used as a view on elements owned elsewhere is emptied
 // with RemoveAll_Tul before it is destroyed. Removals only unlink;
 // UpdateStateEx destroys zero-length lines and the nodes no line uses any
-// more.
+// more, ClipLine the lines a polygon hides wholly (with their edge
+// records).
 //
 // Invariants (tests/support/NetworkCheck.h checks them after every
 // operation):
