@@ -60,6 +60,14 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/label_free_test.cpp
   tests/label_rect_test.cpp)
 
+# outlines/: outline extraction from flat drawings and the circles a
+# network holds as polygons.
+list(APPEND TULAG64_SOURCES
+  scene/outlines/Network2DAlgor.cpp
+  scene/outlines/NetworkCircles.cpp)
+list(APPEND TULAG64_TEST_SOURCES
+  tests/outline_test.cpp)
+
 # records/: record tables, record arrays and record sets.
 list(APPEND TULAG64_SOURCES
   scene/records/DataSet.cpp
