@@ -15,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "geometry/base/RangeR12D.h"
 #include "platform/afxgdi.h"
 #include "platform/gdirecording.h"
+#include "scene/items/Model2D.h"
+#include "scene/render/RC2D.h"
 
 namespace emfcheck {
 
@@ -114,6 +117,29 @@ inline std::vector<std::string> RecordedPrimitives(const ovo::gdi::Recording& re
                     " font " + r.state.font.lfFaceName);
   }
   return out;
+}
+
+// The model drawn into an enhanced metafile at path: w x h pixels at 96 dpi,
+// the view fitted to the scene box with 5 % margins, then setup(rc) (fonts,
+// flags) just before the draw. Null when the file cannot be made.
+template <class Setup>
+HENHMETAFILE DrawToMetafile(Ovo::Model2D& model, const std::string& path, const Ovo::RangeR12D& scene, int w, int h,
+                            Setup setup) {
+  const RECT frame{0, 0, w * 2540 / 96, h * 2540 / 96};
+  HDC hdc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, "sample2d\0test\0");
+  if (hdc == nullptr) return nullptr;
+  CDC dc;
+  dc.Attach(hdc);
+  Ovo::RC2D rc;
+  rc.m_pDC = &dc;
+  rc.m_rangeScene = scene;
+  const float margins[2] = {0.05f, 0.05f};
+  const CRect viewport(0, 0, w, h);
+  rc.FitIntoWindow(margins, &viewport);
+  setup(rc);
+  model.Draw(&rc);
+  rc.m_pDC = nullptr;
+  return CloseEnhMetaFile(dc.Detach());
 }
 
 }  // namespace emfcheck

@@ -30,23 +30,12 @@ TEST(SampleLineScene, MetafileReadsBackAsRecorded) {
   ASSERT_EQ(model.GetCount(), 3);
 
   const std::string path = std::string(::testing::TempDir()) + "sample2d_lines.emf";
-  constexpr int kW = 800, kH = 600;
-  const RECT frame{0, 0, kW * 2540 / 96, kH * 2540 / 96};
-  HDC hdc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, "sample2d\0lines\0");
-  ASSERT_NE(hdc, nullptr);
-  CDC dc;
-  dc.Attach(hdc);
-  RC2D rc;
-  rc.m_pDC = &dc;
-  model.GetBoundingRectangle(rc.m_rangeScene);
-  const float margins[2] = {0.05f, 0.05f};
-  const CRect viewport(0, 0, kW, kH);
-  rc.FitIntoWindow(margins, &viewport);
-  rc.m_bSkipPrimaryAngles = true;
-  rc.SetCurrentFont(FontSpecs("Arial", 80));
-  model.Draw(&rc);
-  rc.m_pDC = nullptr;
-  HENHMETAFILE emf = CloseEnhMetaFile(dc.Detach());
+  RangeR12D scene;
+  model.GetBoundingRectangle(scene);
+  HENHMETAFILE emf = emfcheck::DrawToMetafile(model, path, scene, 800, 600, [](RC2D& rc) {
+    rc.m_bSkipPrimaryAngles = true;
+    rc.SetCurrentFont(FontSpecs("Arial", 80));
+  });
   ASSERT_NE(emf, nullptr);
 
   std::vector<std::string> read;

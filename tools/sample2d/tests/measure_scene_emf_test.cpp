@@ -43,22 +43,9 @@ TEST(SampleMeasureScene, MetafileReadsBackAsRecordedWithTextsInTheirBoxes) {
   ASSERT_EQ(model.GetCount(), 2);
 
   const std::string path = std::string(::testing::TempDir()) + "sample2d_measures.emf";
-  constexpr int kW = 800, kH = 600;
-  const RECT frame{0, 0, kW * 2540 / 96, kH * 2540 / 96};
-  HDC hdc = CreateEnhMetaFileA(nullptr, path.c_str(), &frame, "sample2d\0measures\0");
-  ASSERT_NE(hdc, nullptr);
-  CDC dc;
-  dc.Attach(hdc);
-  RC2D rc;
-  rc.m_pDC = &dc;
-  rc.m_rangeScene = RangeR12D(-70, 70, -70, 80);
-  const float margins[2] = {0.05f, 0.05f};
-  const CRect viewport(0, 0, kW, kH);
-  rc.FitIntoWindow(margins, &viewport);
-  rc.SetCurrentFont(FontSpecs("Liberation Serif", 60));
-  model.Draw(&rc);
-  rc.m_pDC = nullptr;
-  HENHMETAFILE emf = CloseEnhMetaFile(dc.Detach());
+  // The render context's font is not the measurements' own.
+  HENHMETAFILE emf = emfcheck::DrawToMetafile(model, path, RangeR12D(-70, 70, -70, 80), 800, 600,
+                                              [](RC2D& rc) { rc.SetCurrentFont(FontSpecs("Liberation Serif", 60)); });
   ASSERT_NE(emf, nullptr);
 
   std::vector<std::string> read;
