@@ -562,6 +562,39 @@ TEST_F(AngleLabels, MeasuredInTheFontTheyAreDrawnWith) {
   }
 }
 
+// A corner that holds a whole quadrant takes the label's box with its
+// corner at the apex: the text starts two pixels right of the apex, its
+// cell ends two pixels above it.
+TEST_F(AngleLabels, WideCornerPutsTheLabelAtTheApex) {
+  for (const Frame& f : testutil::Frames()) {
+    SCOPED_TRACE(f.Name());
+    Look(f);
+    Owned<SceneItem2DNetwork> item(new SceneItem2DNetwork);
+    AddCorner(*item.get(), f, 2.05, 1.05, 0.0, 120.0 * TUL_PI / 180.0);
+    const size_t from = rec().size();
+    item->Draw(&rc);
+    const Record* text = nullptr;
+    for (size_t i = from; i < rec().size(); ++i)
+      if (rec()[i].op == Op::Text) text = &rec()[i];
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text, "120");
+    EXPECT_STREQ(text->state.font.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirectA(&text->state.font);
+    HGDIOBJ old = SelectObject(dc.m_hDC, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc.m_hDC, "120", 3, &size);
+    SelectObject(dc.m_hDC, old);
+    DeleteObject(font);
+    const POINT apex = Px(2.05, 1.05);
+    EXPECT_NEAR(text->points[0].x, apex.x + 2, 1);
+    EXPECT_NEAR(text->points[0].y, apex.y - size.cy - 2, 1);
+    // The lines themselves, drawn before the label.
+    const std::vector<POINT> ends = LineEnds(from);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_TRUE(Same(ends[0], Px(4.05, 1.05))) << Str(ends[0]);
+  }
+}
+
 TEST_F(AngleLabels, WaitForTheFlagAndForADeviceContext) {
   Look({1, 0, 0});
   Owned<SceneItem2DNetwork> item(new SceneItem2DNetwork);

@@ -32,7 +32,7 @@ class SelectionItem {
     eItemTypeMLine = 7,    // an MLine
     eItemTypeAxiPoint3D = 8,
     eItemTypeCLnPoint = 9,
-    eItemTypeSceneItem = 10,  // the scene item a point or line was picked in
+    eItemTypeSceneItem = 10,  // the scene item a point or line was picked in, stored as SceneItem2D*
     eItemTypeWire = 11,
     eItemTypeSolid = 12,
   };
