@@ -21,6 +21,7 @@
 #include <numeric>
 #include <vector>
 
+#include "fit_view.h"
 #include "geometry/base/LibState.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
@@ -86,14 +87,7 @@ Scene& TheScene(int n) {
   return *s;
 }
 
-void SetUp(Ovo::RC2D& rc, CDC* dc) {
-  rc.m_pDC = dc;
-  rc.m_rangeScene = Ovo::RangeR12D(0, 1000, 0, 750);
-  const float f[2] = {0.0f, 0.0f};
-  const CRect r(0, 0, kW, kH);
-  rc.FitIntoWindow(f, &r);
-  rc.SetCurrentFont(Ovo::FontSpecs("Arial", 80));
-}
+void SetUp(Ovo::RC2D& rc, CDC* dc) { FitView(rc, dc, Ovo::RangeR12D(0, 1000, 0, 750), kW, kH); }
 
 void RasterRun(benchmark::State& state, bool reformat) {
   Scene& sc = TheScene(static_cast<int>(state.range(0)));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cairo_segments.h"
+#include "fit_view.h"
 #include "platform/afxgdi.h"
 #include "platform/afxstr.h"
 #include "scene/render/RC2D.h"
@@ -57,14 +58,7 @@ const Scene& TheScene() {
   return scene;
 }
 
-void SetUp(Ovo::RC2D& rc, CDC* dc) {
-  rc.m_pDC = dc;
-  rc.m_rangeScene = Ovo::RangeR12D(0, 1000, 0, 750);
-  const float f[2] = {0.0f, 0.0f};
-  const CRect r(0, 0, kW, kH);
-  rc.FitIntoWindow(f, &r);
-  rc.SetCurrentFont(Ovo::FontSpecs("Arial", 80));
-}
+void SetUp(Ovo::RC2D& rc, CDC* dc) { FitView(rc, dc, Ovo::RangeR12D(0, 1000, 0, 750), kW, kH); }
 
 void DrawScene(Ovo::RC2D& rc, bool texts) {
   const Scene& sc = TheScene();

@@ -18,20 +18,19 @@
 #include <string>
 #include <vector>
 
-#include "geometry/base/LibState.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
 #include "platform/afxgdi.h"
 #include "platform/afxstr.h"
 #include "scene/items/Model2D.h"
 #include "scene/items/SceneItem2D.h"
-#include "scene/items/SceneItem2DMeasurement.h"
 #include "scene/items/SceneItem2DText.h"
 #include "scene/items/SceneItemCircle.h"
 #include "scene/render/RC2D.h"
 #include "tulbl64/numeric.h"
 
 #include "LineScene.h"
+#include "MeasureScene.h"
 
 using namespace Ovo;
 
@@ -89,33 +88,6 @@ void BuildScene(Model2D& model) {
   angle->SetColor(150, 0, 150);
 
   sample2d::AddLinesAndNetworks(model);
-}
-
-// Measurements in millimetres with one decimal: the flange's outer diameter
-// as a distance dimensioned above it, and the centre of one bolt hole as a
-// point with its leader running down to the right.
-void AddMeasurements(Model2D& model) {
-  theStateAnGeo.SetUnits("mm");
-  theStateAnGeo.SetDecimals(1);
-  auto* diameter = new SceneItem2DMeasurement;
-  diameter->SetMode(SceneItem2DMeasurement::eModeDistance);
-  diameter->SetPointCount(2);
-  diameter->SetPoint(0, Point2D(-60, 0));
-  diameter->SetPoint(1, Point2D(60, 0));
-  diameter->m_fExtension = 3.0f;
-  diameter->SetTextLocation(Point2D(-15, 71), false, nullptr);
-  diameter->SetColor(170, 60, 0);
-  diameter->SetSpecs(FontSpecs("Arial", 90));
-  model.AddTail(static_cast<SceneItem2D*>(diameter));  // the model keeps the creation reference
-
-  auto* hole = new SceneItem2DMeasurement;
-  hole->SetMode(SceneItem2DMeasurement::eModePoint);
-  hole->SetPointCount(1);
-  hole->SetPoint(0, Point2D(42 * std::cos(5 * TUL_PI / 3), 42 * std::sin(5 * TUL_PI / 3)));
-  hole->SetTextLocation(Point2D(52, -58), false, nullptr);
-  hole->SetColor(170, 60, 0);
-  hole->SetSpecs(FontSpecs("Arial", 80));
-  model.AddTail(static_cast<SceneItem2D*>(hole));
 }
 
 // Text anchors of an item and its children: a text hangs below its anchor,
@@ -251,7 +223,7 @@ int main(int argc, char** argv) {
   Model2D model;
   model.SetByVal(true);  // lives on the stack
   BuildScene(model);
-  AddMeasurements(model);
+  sample2d::AddMeasurements(model);
   const RangeR12D scene = SceneBox(model);
 
   int failures = 0;

@@ -377,8 +377,8 @@ TEST_F(MeasurementRc, BoxMeasuredInTheFontThatDraws) {
 
 // How the box cuts the dimension line: both sides, one side at the ends of
 // the ratio, the whole line when the box covers it, and no piece behind an
-// end that the box covers.
-TEST_F(MeasurementRc, DimensionLineCutByTheBox) {
+// end that the box covers (no stub drawn outward from that end).
+TEST_F(MeasurementRc, DimensionLineCutByTheBoxWithNoPieceBehindACoveredEnd) {
   MeasureSettings settings("", 2);
   struct Case {
     const char* name;

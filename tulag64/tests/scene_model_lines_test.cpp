@@ -341,8 +341,6 @@ TEST(Model2dBuilder, StrokesReuseLineItemsInOrderThenAppend) {
   HeldModel h;
   SceneItem2DLine* first = AddStrip(h.model, {{0, 0}, {1, 0}, {2, 0}});
   first->SetVisible(false);
-  SceneItem2DText* text = h.model.AddNewText();
-  text->SetVisible(false);
   SceneItem2DLine* second = AddStrip(h.model, {{9, 9}});
   SceneItem2DLine* third = AddStrip(h.model, {{7, 7}});
   third->SetVisible(false);
@@ -363,14 +361,11 @@ TEST(Model2dBuilder, StrokesReuseLineItemsInOrderThenAppend) {
   EXPECT_EQ(s1->GetConnector(1)->m_x, 1.5);
   EXPECT_EQ(s1->GetConnector(2)->m_x, 2.0);
 
-  // Stroke 2 passes over the text item (it keeps its state) to the second
-  // line item, whose strip grows by the further points.
+  // Stroke 2 on the second item, whose strip grows by the further points.
   EXPECT_EQ(builder.BeginStrip(3, 3), sb);
   sb->Point(4, 3, MLine::eTypeLine);
   sb->Point(4, 4, MLine::eTypeArc);
   EXPECT_EQ(builder.GetCurItem(), second);
-  EXPECT_FALSE(text->IsVisible());
-  EXPECT_EQ(text->m_eType, SceneItem2D::eTypeText);
   MLineStrip* s2 = second->GetStrip();
   ASSERT_EQ(s2->GetConnectors().GetCount(), 3);
   EXPECT_EQ(s2->GetConnector(0)->m_x, 3.0);
@@ -385,14 +380,14 @@ TEST(Model2dBuilder, StrokesReuseLineItemsInOrderThenAppend) {
   EXPECT_FALSE(third->IsVisible());
   builder.BeginStrip(6, 6);
   SceneItem2DLine* fresh = builder.GetCurItem();
-  ASSERT_EQ(h.model.GetCount(), 5);
-  EXPECT_EQ(h.model.GetItem(4), fresh);
+  ASSERT_EQ(h.model.GetCount(), 4);
+  EXPECT_EQ(h.model.GetItem(3), fresh);
   EXPECT_EQ(fresh->m_rgbColor[1], 20);
   EXPECT_EQ(fresh->m_rgbSelected[1], 255);
   EXPECT_EQ(fresh->GetStrip()->GetConnector(0)->m_x, 6.0);
   EXPECT_EQ(sb->GetOwnerItem(), fresh);
   builder.BeginStrip(8, 8);
-  EXPECT_EQ(h.model.GetCount(), 6);
+  EXPECT_EQ(h.model.GetCount(), 5);
   EXPECT_NE(builder.GetCurItem(), fresh);
 }
 
@@ -430,4 +425,38 @@ TEST(Model2dBuilder, ItemsNotReachedKeepTheirVisibility) {
   EXPECT_EQ(fresh.m_posNext, nullptr);
   ASSERT_NE(fresh.BeginStrip(1, 1), nullptr);
   EXPECT_EQ(empty.model.GetCount(), 1);
+}
+
+// Only line items that have a strip take strokes: a text item, an item that
+// claims the line kind without being a line item, and a line item that let
+// go of its borrowed strip are passed over and left as they were.
+TEST(Model2dBuilder, ReusesOnlyLineItemsWithAStrip) {
+  HeldModel h;
+  SceneItem2DText* text = h.model.AddNewText();
+  text->SetVisible(false);
+  auto* impostor = new SceneItem2DText;
+  impostor->m_eType = SceneItem2D::eTypeLine;
+  impostor->SetVisible(false);
+  h.model.AddTail(static_cast<SceneItem2D*>(impostor));
+  MLineStrip borrowed;
+  SceneItem2DLine* stripless = h.model.AddNewLine(&borrowed);
+  stripless->RemoveAll();
+  ASSERT_EQ(stripless->GetStrip(), nullptr);
+  stripless->SetVisible(false);
+  SceneItem2DLine* line = AddStrip(h.model, {{0, 0}});
+  line->SetVisible(false);
+
+  Model2dBuilder builder(&h.model);
+  ASSERT_NE(builder.BeginStrip(1, 2), nullptr);
+  EXPECT_EQ(builder.GetCurItem(), line);
+  EXPECT_TRUE(line->IsVisible());
+  EXPECT_EQ(line->GetStrip()->GetConnector(0)->m_y, 2.0);
+  for (SceneItem2D* passed : {static_cast<SceneItem2D*>(text), static_cast<SceneItem2D*>(impostor),
+                              static_cast<SceneItem2D*>(stripless)})
+    EXPECT_FALSE(passed->IsVisible());
+  EXPECT_EQ(impostor->m_eType, SceneItem2D::eTypeLine);
+  // The next stroke finds no line item left: a new one.
+  builder.BeginStrip(3, 3);
+  EXPECT_EQ(h.model.GetCount(), 5);
+  EXPECT_EQ(builder.GetCurItem(), h.model.GetItem(4));
 }
