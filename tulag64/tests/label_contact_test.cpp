@@ -379,6 +379,23 @@ TEST_P(ContactFrame, OptimiseIndependentWithoutANearPointLeavesTheLabel) {
   EXPECT_FALSE(r.m_bPlaced);
 }
 
+// A flat polygon (two vertices) offers the sliding label nothing to rest
+// on: the contact search comes round without a hit.
+TEST_P(ContactFrame, OptimiseIndependentWithoutAContactOnTheOutlineLeavesTheLabel) {
+  const Frame f = GetParam();
+  FramedPolygon flat(f, {{10, 0}, {0, 0}});
+  SmartRect r;
+  Anchor(r, f, 9, -1);
+  r.m_pOwner = &flat.poly;
+  r.UpdateNear(flat.poly);
+  ASSERT_NE(r.m_nearPosn.GetElement(&flat.poly), nullptr);
+  EXPECT_TRUE(r.OptimiseIndependent(true, flat.poly));
+  EXPECT_TRUE(r.m_bPlaced);
+  EXPECT_EQ(r.m_centre.m_x, f.X(9));
+  EXPECT_EQ(r.m_centre.m_y, f.Y(-1));
+  EXPECT_GE(r.m_edge.side, 4) << "no contact";
+}
+
 TEST_P(ContactFrame, InterferenceOfPolygonLabelsPlacesThemFirst) {
   const Frame f = GetParam();
   FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});

@@ -121,7 +121,9 @@ class SmartRect : public LabelRect {
   // ---- placement
   // Places the label alone against the polygon, touching it on the ray's
   // side; with markPlaced, also marks it placed. Nothing but the mark when
-  // the label already has a contact. Always true.
+  // the label already has a contact. Without a near element, or when the
+  // slide finds no contact on the outline (TulPolygon::FindContact answers
+  // -1), the label keeps its place and gets no contact. Always true.
   bool OptimiseIndependent(bool markPlaced, TulPolygon& polygon);
   // OptimiseIndependent(false) unless the label already has a contact.
   void OptimiseIndependentSafe(TulPolygon& polygon);
