@@ -89,7 +89,9 @@ class SmartRect : public LabelRect {
   // The contact side or corner when there is a contact; otherwise the
   // corner that points back to the anchor, stored in m_edge.side.
   unsigned GetContactCorner();
-  // Signed angle from the contact corner's direction to the ray, cached.
+  // The signed turn from the ray to the contact corner's direction
+  // (S1::DiffSigned(corner angle, ray angle)), cached. Positive: the corner
+  // lies towards the near element's start P.
   double GetAlpha();
   // The side that the ray's direction meets (GetSideInDirection).
   unsigned GetContactSide();
