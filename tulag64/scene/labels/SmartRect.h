@@ -136,10 +136,12 @@ class SmartRect : public LabelRect {
   // with its range on the sliding axis set to this rectangle's.
   void GetSlidingRange(unsigned side, bool forward, const SmartRect* other, RangeR12D& band) const;
   // Walks the polygon from this label's contact in the walking direction for
-  // the place where a neighbour sliding in band meets it: 1 contact at the
-  // band's end side or far side, 0 the outline turns around the corner
-  // (posn at the crossing), -1 no contact (no near element, no element
-  // position, or the walk came round).
+  // the place where a neighbour sliding in band meets it: 0 the outline
+  // leaves the band through its end side (it turns around this label's
+  // corner, or runs on along this label's side line), posn at the crossing;
+  // 1 it meets the band's far side, or the end side at the far corner;
+  // -1 no contact (no near element, no element position, or the walk came
+  // round).
   ETri GetContactPointSliding(unsigned side, const RangeR12D& band, bool forward, TulPolygon& polygon,
                               StripPosnBase& posn);
   // Places other against this label, sliding along the polygon from this
