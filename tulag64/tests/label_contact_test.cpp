@@ -302,6 +302,40 @@ TEST_P(ContactFrame, NeighboursLineUpAlongAStraightEdge) {
   }
 }
 
+// Growing forward past a convex corner: the first neighbour goes beside,
+// under the corner, the next ones up the wall, each on the one before.
+TEST_P(ContactFrame, NeighboursTurnAConvexCorner) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+  SmartRect first;
+  Anchor(first, f, 18, 1);
+  first.m_pOwner = &box.poly;
+  first.UpdateNear(box.poly);
+  ASSERT_TRUE(first.OptimiseIndependent(true, box.poly));
+  ASSERT_NEAR(first.m_centre.m_x, f.X(18), tol);  // [16, 20] x [-2, 0]
+
+  const double centres[3][2] = {{21.5, -0.5}, {21.5, 0.5}, {21.5, 1.5}};
+  std::vector<SmartRect> row(3);
+  SmartRect* prev = &first;
+  for (size_t i = 0; i < row.size(); ++i) {
+    SmartRect& next = row[i];
+    Anchor(next, f, 19, 1 + static_cast<double>(i), 1.5, 0.5);
+    next.m_pOwner = &box.poly;
+    next.UpdateNear(box.poly);
+    ASSERT_TRUE(prev->PositionNeighbour(&next, true, box.poly)) << i;
+    EXPECT_NEAR(next.m_centre.m_x, f.X(centres[i][0]), tol) << i;
+    EXPECT_NEAR(next.m_centre.m_y, f.Y(centres[i][1]), tol) << i;
+    EXPECT_TRUE(next.IsValid()) << i;
+    EXPECT_FALSE(OutlineEntersLabel(box.poly, next, tol)) << i;
+    EXPECT_FALSE(prev->IsInterference(&next)) << i;
+    const Point2D contact(next.m_edge.point.m_x, next.m_edge.point.m_y);
+    StripPosn unused;
+    EXPECT_LT(box.poly.DistPt(contact, &unused), tol) << i << ": the contact lies on the outline";
+    prev = &next;
+  }
+}
+
 TEST_P(ContactFrame, PositionNeighbourRefusesWithoutAContact) {
   const Frame f = GetParam();
   FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
