@@ -302,37 +302,53 @@ TEST_P(ContactFrame, NeighboursLineUpAlongAStraightEdge) {
   }
 }
 
-// Growing forward past a convex corner: the first neighbour goes beside,
-// under the corner, the next ones up the wall, each on the one before.
+// Growing past a convex corner of a box: the first neighbour goes beside
+// the label, under the corner, the next ones up the wall, each on the one
+// before, in both walking directions.
+struct CornerRowCase {
+  const char* name;
+  bool forward;
+  double anchorX;            // the first label's anchor (y = 1), 2 x 1
+  double firstX;             // its centre after placing alone (y = -1)
+  double centres[3][2];      // the neighbours' (1.5 x 0.5) centres
+};
+void PrintTo(const CornerRowCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(ContactFrame, NeighboursTurnAConvexCorner) {
   const Frame f = GetParam();
   const double tol = f.Tol(64);
+  const CornerRowCase cases[] = {
+      {"forward round (20, 0)", true, 18, 18, {{21.5, -0.5}, {21.5, 0.5}, {21.5, 1.5}}},
+      {"backward round (0, 0)", false, 2, 2, {{-1.5, -0.5}, {-1.5, 0.5}, {-1.5, 1.5}}},
+  };
   FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
-  SmartRect first;
-  Anchor(first, f, 18, 1);
-  first.m_pOwner = &box.poly;
-  first.UpdateNear(box.poly);
-  ASSERT_TRUE(first.OptimiseIndependent(true, box.poly));
-  ASSERT_NEAR(first.m_centre.m_x, f.X(18), tol);  // [16, 20] x [-2, 0]
+  for (const CornerRowCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    SmartRect first;
+    Anchor(first, f, c.anchorX, 1);
+    first.m_pOwner = &box.poly;
+    first.UpdateNear(box.poly);
+    ASSERT_TRUE(first.OptimiseIndependent(true, box.poly));
+    ASSERT_NEAR(first.m_centre.m_x, f.X(c.firstX), tol);
 
-  const double centres[3][2] = {{21.5, -0.5}, {21.5, 0.5}, {21.5, 1.5}};
-  std::vector<SmartRect> row(3);
-  SmartRect* prev = &first;
-  for (size_t i = 0; i < row.size(); ++i) {
-    SmartRect& next = row[i];
-    Anchor(next, f, 19, 1 + static_cast<double>(i), 1.5, 0.5);
-    next.m_pOwner = &box.poly;
-    next.UpdateNear(box.poly);
-    ASSERT_TRUE(prev->PositionNeighbour(&next, true, box.poly)) << i;
-    EXPECT_NEAR(next.m_centre.m_x, f.X(centres[i][0]), tol) << i;
-    EXPECT_NEAR(next.m_centre.m_y, f.Y(centres[i][1]), tol) << i;
-    EXPECT_TRUE(next.IsValid()) << i;
-    EXPECT_FALSE(OutlineEntersLabel(box.poly, next, tol)) << i;
-    EXPECT_FALSE(prev->IsInterference(&next)) << i;
-    const Point2D contact(next.m_edge.point.m_x, next.m_edge.point.m_y);
-    StripPosn unused;
-    EXPECT_LT(box.poly.DistPt(contact, &unused), tol) << i << ": the contact lies on the outline";
-    prev = &next;
+    std::vector<SmartRect> row(3);
+    SmartRect* prev = &first;
+    for (size_t i = 0; i < row.size(); ++i) {
+      SmartRect& next = row[i];
+      Anchor(next, f, c.forward ? 19 : 1, 1 + static_cast<double>(i), 1.5, 0.5);
+      next.m_pOwner = &box.poly;
+      next.UpdateNear(box.poly);
+      ASSERT_TRUE(prev->PositionNeighbour(&next, c.forward, box.poly)) << i;
+      EXPECT_NEAR(next.m_centre.m_x, f.X(c.centres[i][0]), tol) << i;
+      EXPECT_NEAR(next.m_centre.m_y, f.Y(c.centres[i][1]), tol) << i;
+      EXPECT_TRUE(next.IsValid()) << i;
+      EXPECT_FALSE(OutlineEntersLabel(box.poly, next, tol)) << i;
+      EXPECT_FALSE(prev->IsInterference(&next)) << i;
+      const Point2D contact(next.m_edge.point.m_x, next.m_edge.point.m_y);
+      StripPosn unused;
+      EXPECT_LT(box.poly.DistPt(contact, &unused), tol) << i << ": the contact lies on the outline";
+      prev = &next;
+    }
   }
 }
 
