@@ -352,6 +352,36 @@ TEST_P(ContactFrame, NeighboursTurnAConvexCorner) {
   }
 }
 
+// Validity: the recorded side must be the side the contact point lies on;
+// a corner contact needs its corner at the point and a contact element, a
+// side contact the contact element's start there.
+TEST_P(ContactFrame, ValidityOfAContact) {
+  const Frame f = GetParam();
+  FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+  SmartRect a;
+  PlaceByHand(a, f, box.poly, 6, -1, 2, 8, 0);  // corner 2 at (8, 0)
+  EXPECT_TRUE(a.IsValid());
+
+  SmartRect wrongSide = a;
+  wrongSide.m_edge.side = 1;
+  EXPECT_FALSE(wrongSide.IsValid()) << "the point is corner 2, not on side 1 alone";
+
+  SmartRect noOwner = a;
+  noOwner.m_pOwner = nullptr;
+  EXPECT_FALSE(noOwner.IsValid()) << "a corner contact needs its element";
+
+  // A side contact on the top side at the polygon's vertex (0, 0), the
+  // bottom element's start: valid; anywhere else on that element: not.
+  SmartRect side;
+  PlaceByHand(side, f, box.poly, 1, -1, 2, 0, 0);
+  side.m_edge.ratio = f.s * 3;  // (0, 0) is 3 from corner 2 at (3, 0)
+  EXPECT_TRUE(side.IsValid());
+  side.m_centre.Set(f.X(2), f.Y(-1));
+  side.m_edge.point.Set(f.X(1), f.Y(0));
+  side.m_edge.ratio = f.s * 3;
+  EXPECT_FALSE(side.IsValid()) << "the element's start is not the contact";
+}
+
 TEST_P(ContactFrame, PositionNeighbourRefusesWithoutAContact) {
   const Frame f = GetParam();
   FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
