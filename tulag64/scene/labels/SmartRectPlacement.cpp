@@ -1,6 +1,7 @@
 // SmartRect: placing a neighbour against a label by sliding it along the
 // polygon (the sliding band, the contact search, PositionNeighbour) and the
 // polygon vertices beside the contact.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/base/RangeR12D.h"
@@ -69,7 +70,15 @@ ETri SmartRect::GetContactPointSliding(unsigned side, const RangeR12D& band, boo
 
   POSITION pos = m_contactPosn.m_element;
   if (pos == nullptr) return eTriUndef;
-  if (!forward && !IsCornerContact()) polygon.GetPrevCyclic(pos);
+  // Walking backward from a contact at the element's start, nothing of the
+  // element lies behind it: the walk begins on the element before (as it
+  // always does from a side contact). "At the start" allows for the
+  // rounding of a corner put there through its angle (a few 1e-15 of the
+  // element's length; OptimiseIndependent).
+  const double startTol = std::max(TUL_TOL, 1e-12 * m_contactPosn.GetLineLength(&polygon));
+  const bool atStart = m_contactPosn.m_location == MLine::eLocnAtP ||
+                       (m_contactPosn.m_param > -TUL_TOL && m_contactPosn.m_param < startTol);
+  if (!forward && (atStart || !IsCornerContact())) polygon.GetPrevCyclic(pos);
   const POSITION first = pos;
   // One round of the polygon at most.
   for (INT_PTR left = polygon.GetCount(); left > 0; --left) {
@@ -89,8 +98,14 @@ ETri SmartRect::GetContactPointSliding(unsigned side, const RangeR12D& band, boo
     if (seg.GetIntersectionSegmSegm(endSeg, false, x, &tElement, &tSide)) {
       Advance(posn, here, tElement, x, along, grow, polygon);
       posn.MakeRegular(&polygon);
-      const bool inside = tSide > TUL_TOL && tSide < endSeg.GetLength() - TUL_TOL;
-      return inside ? eTriNo : eTriYes;
+      // The end side runs from the band's side against this label to its far
+      // side: forward it ends at the far side, backward it starts there. Only
+      // a crossing at that far corner is a contact on the far side; one at
+      // the corner against this label is the outline leaving along this
+      // label's own side line (every straight edge does), which turns around
+      // the label's corner like a crossing inside.
+      const double farCorner = forward ? endSeg.GetLength() : 0.0;
+      return std::fabs(tSide - farCorner) > TUL_TOL ? eTriNo : eTriYes;
     }
     if (seg.GetIntersectionSegmSegm(farSeg, false, x, &tElement, &tSide)) {
       Advance(posn, here, tElement, x, along, grow, polygon);
@@ -134,7 +149,11 @@ bool SmartRect::PositionNeighbour(SmartRect* other, bool forward, TulPolygon& po
     GetContact(mine);
     const Ovo2d theirs = other->m_edge.point;
     if (theirs.Dist(&m_edge.point) <= 1e4 * TUL_TOL) {
-      other->m_edge.side = static_cast<std::uint8_t>(facing);
+      // The two labels touch at this point: the corner of the other's side
+      // facing this label where it meets the point; walking backward that
+      // side's end, the start of the side after it.
+      const unsigned s = forward ? facing : static_cast<unsigned>(ZGroup::Increment(4, static_cast<int>(facing), true));
+      other->m_edge.side = static_cast<std::uint8_t>(s);
       other->m_edge.ratio = 0.0;
     } else {
       other->UpdateSideFromPoint();
