@@ -19,6 +19,16 @@ int zFactorN(double a, double m) {
   return zStickyFloor(a / m);
 }
 
+double zCeil(double v, double step) {
+  if (!(step > 0.0) || !std::isfinite(v) || !std::isfinite(step)) return v;
+  return std::ceil(v / step - TUL_TOL) * step;
+}
+
+double zFloor(double v, double step) {
+  if (!(step > 0.0) || !std::isfinite(v) || !std::isfinite(step)) return v;
+  return std::floor(v / step + TUL_TOL) * step;
+}
+
 double zModulod(double a, double m) {
   if (!(m > 0.0)) return 0.0;
   double r = a - m * static_cast<double>(zFactorN(a, m));

@@ -846,4 +846,53 @@ bool Grid1D::GetCoverSet(const RangeR1& r, RangeInt& out) const {
   return true;
 }
 
+// ---- SetR1Spaced --------------------------------------------------------------
+
+int SetR1Spaced::Add(double start, double length) {
+  m_slots.emplace_back(start, start + std::max(0.0, length));
+  return GetSize() - 1;
+}
+
+void SetR1Spaced::MoveTo(int i, double start) {
+  RangeR1& r = GetAt(i);
+  const double len = r.GetLength();
+  r.Set(start, start + len);
+}
+
+// With offsets o(i) = the lengths and gaps of the slots before i, slot i may
+// start at o(i) + y(i) for any non-decreasing y. The nearest such y to the
+// wanted y(i) = start(i) - o(i) is their isotonic regression: pools of
+// neighbours that would cross are merged and placed at their mean.
+void SetR1Spaced::Arrange(double gap) {
+  const size_t n = m_slots.size();
+  if (n < 2) return;
+  gap = std::max(0.0, gap);
+  std::vector<double> offset(n, 0.0);
+  for (size_t i = 1; i < n; ++i) offset[i] = offset[i - 1] + m_slots[i - 1].GetLength() + gap;
+  struct Pool {
+    double sum;
+    size_t count;
+    double Mean() const { return sum / static_cast<double>(count); }
+  };
+  std::vector<Pool> pools;
+  pools.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    pools.push_back({m_slots[i].GetMin() - offset[i], 1});
+    while (pools.size() > 1 && pools[pools.size() - 2].Mean() > pools.back().Mean()) {
+      Pool last = pools.back();
+      pools.pop_back();
+      pools.back().sum += last.sum;
+      pools.back().count += last.count;
+    }
+  }
+  size_t i = 0;
+  for (const Pool& p : pools) {
+    const double y = p.Mean();
+    for (size_t k = 0; k < p.count; ++k, ++i) {
+      // Slots that already keep their gaps stay exactly where they were.
+      if (p.count > 1) MoveTo(static_cast<int>(i), offset[i] + y);
+    }
+  }
+}
+
 OVO_NAMESPACE_END

@@ -2,6 +2,10 @@
 // one-dimensional grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <vector>
+
 #include "tulbl64/ranges.h"
 
 namespace {
@@ -464,4 +468,91 @@ TEST(Grid1D, KnotsAndCover) {
   Grid1DLocation loc = g.Locate(4.0);
   EXPECT_EQ(loc.index, 4);
   EXPECT_TRUE(loc.onKnot);
+}
+
+// Label slots: Arrange keeps order and lengths, leaves the gap between
+// neighbours and moves the slots no more than needed.
+namespace {
+
+double SquaredShift(const SetR1Spaced& s, const std::vector<double>& starts) {
+  double sum = 0.0;
+  for (int i = 0; i < s.GetSize(); ++i) sum += (s.GetAt(i).GetMin() - starts[static_cast<size_t>(i)]) * (s.GetAt(i).GetMin() - starts[static_cast<size_t>(i)]);
+  return sum;
+}
+
+void ExpectSpread(const SetR1Spaced& s, const std::vector<double>& lengths, double gap) {
+  for (int i = 0; i < s.GetSize(); ++i) {
+    EXPECT_NEAR(s.GetAt(i).GetLength(), lengths[static_cast<size_t>(i)], 1e-9) << i;
+    if (i > 0) {
+      EXPECT_GE(s.GetAt(i).GetMin() - s.GetAt(i - 1).GetMax(), gap - 1e-9) << i;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(SetR1Spaced, SeparateSlotsStayWhereTheyAre) {
+  SetR1Spaced s;
+  s.Add(0.0, 1.0);
+  s.Add(1.5, 1.0);
+  s.Add(10.0, 2.0);
+  s.Arrange(0.5);
+  EXPECT_EQ(s.GetAt(0).GetMin(), 0.0);
+  EXPECT_EQ(s.GetAt(1).GetMin(), 1.5);
+  EXPECT_EQ(s.GetAt(2).GetMin(), 10.0);
+  EXPECT_EQ(s.GetCenter(), 1);
+}
+
+TEST(SetR1Spaced, OverlappingSlotsSpreadAboutTheirMean) {
+  // Two equal slots on one place move apart by the same amount.
+  SetR1Spaced s;
+  s.Add(5.0, 2.0);
+  s.Add(5.0, 2.0);
+  s.Arrange(1.0);
+  EXPECT_DOUBLE_EQ(s.GetAt(0).GetMin(), 3.5);
+  EXPECT_DOUBLE_EQ(s.GetAt(1).GetMin(), 6.5);
+  ExpectSpread(s, {2.0, 2.0}, 1.0);
+}
+
+TEST(SetR1Spaced, CascadingOverlapsMoveLessThanAPushToTheRight) {
+  const std::vector<double> starts = {0.0, 0.5, 0.8, 1.0, 6.0, 6.1};
+  const std::vector<double> lengths = {1.0, 1.0, 0.5, 1.0, 2.0, 0.3};
+  for (double offset : {0.0, -1e6, 1e6}) {
+    SetR1Spaced s;
+    std::vector<double> at;
+    for (size_t i = 0; i < starts.size(); ++i) {
+      s.Add(starts[i] + offset, lengths[i]);
+      at.push_back(starts[i] + offset);
+    }
+    s.Arrange(0.1);
+    ExpectSpread(s, lengths, 0.1);
+    // A greedy push of each slot past its predecessor is feasible too; the
+    // arrangement never moves the slots more than it does.
+    std::vector<double> pushed = at;
+    for (size_t i = 1; i < pushed.size(); ++i)
+      pushed[i] = std::max(pushed[i], pushed[i - 1] + lengths[i - 1] + 0.1);
+    double pushCost = 0.0;
+    for (size_t i = 0; i < at.size(); ++i) pushCost += (pushed[i] - at[i]) * (pushed[i] - at[i]);
+    EXPECT_LT(SquaredShift(s, at), pushCost) << offset;
+    // No slot can move alone toward where it wanted to be without breaking
+    // a gap: every shifted slot touches a neighbour's gap.
+    for (int i = 0; i < s.GetSize(); ++i) {
+      const double shift = s.GetAt(i).GetMin() - at[static_cast<size_t>(i)];
+      if (std::fabs(shift) < 1e-9) continue;
+      const bool tightLeft = i > 0 && std::fabs(s.GetAt(i).GetMin() - s.GetAt(i - 1).GetMax() - 0.1) < 1e-6;
+      const bool tightRight = i + 1 < s.GetSize() && std::fabs(s.GetAt(i + 1).GetMin() - s.GetAt(i).GetMax() - 0.1) < 1e-6;
+      EXPECT_TRUE(shift > 0 ? tightLeft : tightRight) << i << " " << offset;
+    }
+  }
+}
+
+TEST(SetR1Spaced, EmptyAndSingle) {
+  SetR1Spaced s;
+  EXPECT_EQ(s.GetCenter(), -1);
+  s.Arrange(1.0);
+  s.Add(2.0, -1.0);  // a negative length counts as 0
+  s.Arrange(1.0);
+  EXPECT_EQ(s.GetAt(0).GetMin(), 2.0);
+  EXPECT_EQ(s.GetAt(0).GetLength(), 0.0);
+  EXPECT_EQ(s.GetCenter(), 0);
 }

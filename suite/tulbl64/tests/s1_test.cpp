@@ -1,6 +1,8 @@
 // Angle arithmetic (S1), cyclic integers (ZGroup) and the scalar helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tulbl64/numeric.h"
 
 namespace {
@@ -147,4 +149,25 @@ TEST(Scalars, RoundingHelpers) {
   EXPECT_EQ(DoubleTul::Ceil(1.0, 0.0), 0);
   EXPECT_DOUBLE_EQ(DoubleTul::Round(12.345678, 1), 12.3);
   EXPECT_EQ(NPair(1, 2).DistM(NPair(-1, 5)), 5);
+}
+
+// Decimal steps of grid cells: the multiple of the step not below (not
+// above) the value, a quotient a rounding residue off an integer counting as
+// that integer.
+TEST(ZCeilFloor, MultiplesOfAStep) {
+  struct Case {
+    double v, step, ceil, floor;
+  };
+  const Case cases[] = {
+      {3.7, 1.0, 4.0, 3.0},       {0.037, 0.01, 0.04, 0.03},  {4.0, 1.0, 4.0, 4.0},
+      {0.3, 0.1, 0.3, 0.3},       {-0.3, 1.0, 0.0, -1.0},     {-2.5, 0.5, -2.5, -2.5},
+      {1234.5, 100.0, 1300.0, 1200.0}, {1e6 + 0.25, 0.5, 1e6 + 0.5, 1e6},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(zCeil(c.v, c.step), c.ceil, 1e-12 * std::max(1.0, std::fabs(c.ceil))) << c.v << " " << c.step;
+    EXPECT_NEAR(zFloor(c.v, c.step), c.floor, 1e-12 * std::max(1.0, std::fabs(c.floor))) << c.v << " " << c.step;
+  }
+  // No step: the value itself.
+  EXPECT_EQ(zCeil(2.5, 0.0), 2.5);
+  EXPECT_EQ(zFloor(2.5, -1.0), 2.5);
 }

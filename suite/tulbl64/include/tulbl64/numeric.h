@@ -33,6 +33,11 @@ int zRound(double v);
 int zStickyFloor(double v, double tol = TUL_TOL);
 // Integer quotient of a by m (m > 0): zStickyFloor(a / m). 0 when m <= 0.
 int zFactorN(double a, double m);
+// The smallest multiple of step not below v, and the largest not above it
+// (step > 0); a quotient v / step within 1e-10 of an integer counts as that
+// integer. v itself when step is not positive or either value is not finite.
+double zCeil(double v, double step);
+double zFloor(double v, double step);
 // Remainder a - m * zFactorN(a, m), in [0, m) up to the sticky tolerance
 // (never negative: a value that sticks to the next multiple gives 0).
 double zModulod(double a, double m);

@@ -357,6 +357,32 @@ class SetR1 {
   std::vector<RangeR1> m_ranges;
 };
 
+// Slots along an axis (label places of a dimension chain), kept in the order
+// they were added. Slots may overlap until Arrange spreads them: lengths and
+// order are kept, each slot then starts at least `gap` after the end of the
+// one before it, and the slots move as little as possible (the sum of the
+// squared shifts is the least that satisfies the gaps).
+class SetR1Spaced {
+ public:
+  int GetSize() const { return static_cast<int>(m_slots.size()); }
+  bool IsEmpty() const { return m_slots.empty(); }
+  void RemoveAll() { m_slots.clear(); }
+  // Appends the slot [start, start + length] (a negative length counts as 0);
+  // returns its index.
+  int Add(double start, double length);
+  const RangeR1& GetAt(int i) const { return m_slots.at(static_cast<size_t>(i)); }
+  RangeR1& GetAt(int i) { return m_slots.at(static_cast<size_t>(i)); }
+  // Moves slot i to start at `start`, its length kept.
+  void MoveTo(int i, double start);
+  // Index of the middle slot (size / 2); -1 when there is none.
+  int GetCenter() const { return m_slots.empty() ? -1 : GetSize() / 2; }
+  // Spreads the slots; a negative gap counts as 0.
+  void Arrange(double gap);
+
+ private:
+  std::vector<RangeR1> m_slots;
+};
+
 // A closed integer interval [m_min, m_max]; empty when m_min > m_max (a
 // default range is empty).
 class RangeInt {
