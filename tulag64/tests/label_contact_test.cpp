@@ -155,6 +155,23 @@ TEST(SmartRect, ContactPointAndCornerTest) {
   EXPECT_NEAR(r.m_edge.ratio, 2.0, 1e-12) << "from corner 1 up to the top";
 }
 
+// Whether an element of the polygon passes through the open rectangle of
+// the label (shrunk by tol), sampled densely along each element.
+bool OutlineEntersLabel(TulPolygon& poly, const LabelRect& l, double tol) {
+  const double x0 = l.m_centre.m_x - l.m_dHalfWidth + tol, x1 = l.m_centre.m_x + l.m_dHalfWidth - tol;
+  const double y0 = l.m_centre.m_y - l.m_dHalfHeight + tol, y1 = l.m_centre.m_y + l.m_dHalfHeight - tol;
+  for (POSITION pos = poly.GetHeadPosition(); pos != nullptr;) {
+    const MLine* e = poly.GetNext(pos);
+    for (int k = 0; k <= 400; ++k) {
+      const double t = k / 400.0;
+      const double x = e->GetP()->m_x + t * (e->GetQ()->m_x - e->GetP()->m_x);
+      const double y = e->GetP()->m_y + t * (e->GetQ()->m_y - e->GetP()->m_y);
+      if (x > x0 && x < x1 && y > y0 && y < y1) return true;
+    }
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------- neighbours
 
 // Label a placed by hand: centre (cx, cy) of the frame, half sizes 2 and 1,
@@ -244,6 +261,81 @@ TEST_P(ContactFrame, PositionNeighbourSlidesAlongTheOutline) {
   }
 }
 
+// A row of labels grown both ways along a straight edge from one placed
+// alone: each new label lies beside the one before it, its top on the
+// edge, outside the polygon, touching its neighbour at the edge.
+TEST_P(ContactFrame, NeighboursLineUpAlongAStraightEdge) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  FramedPolygon box(f, {{0, 0}, {40, 0}, {40, 10}, {0, 10}});
+  SmartRect first;
+  Anchor(first, f, 20, 1);
+  first.m_pOwner = &box.poly;
+  first.UpdateNear(box.poly);
+  ASSERT_TRUE(first.OptimiseIndependent(true, box.poly));
+  ASSERT_NEAR(first.m_centre.m_x, f.X(20), tol);  // [18, 22] x [-2, 0]
+
+  for (bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "forward" : "backward");
+    std::vector<SmartRect> row(3);
+    SmartRect* prev = &first;
+    double edge = forward ? 22 : 18;  // x where the next label starts
+    for (size_t i = 0; i < row.size(); ++i) {
+      SmartRect& next = row[i];
+      Anchor(next, f, forward ? edge + 1.5 : edge - 1.5, 1, 1.5, 0.5);
+      next.m_pOwner = &box.poly;
+      next.UpdateNear(box.poly);
+      ASSERT_TRUE(prev->PositionNeighbour(&next, forward, box.poly)) << i;
+      const double cx = forward ? edge + 1.5 : edge - 1.5;
+      EXPECT_NEAR(next.m_centre.m_x, f.X(cx), tol) << i;
+      EXPECT_NEAR(next.m_centre.m_y, f.Y(-0.5), tol) << i << ": the top on the edge";
+      // Touching where the two meet on the edge, at the corner facing back.
+      EXPECT_NEAR(next.m_edge.point.m_x, f.X(edge), tol) << i;
+      EXPECT_NEAR(next.m_edge.point.m_y, f.Y(0), tol) << i;
+      EXPECT_EQ(next.m_edge.side, forward ? 3 : 2) << i;
+      EXPECT_TRUE(next.IsValid()) << i;
+      EXPECT_FALSE(OutlineEntersLabel(box.poly, next, tol)) << i;
+      EXPECT_FALSE(prev->IsInterference(&next)) << i;
+      edge += forward ? 3 : -3;
+      prev = &next;
+    }
+  }
+}
+
+// Growing forward past a convex corner: the first neighbour goes beside,
+// under the corner, the next ones up the wall, each on the one before.
+TEST_P(ContactFrame, NeighboursTurnAConvexCorner) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+  SmartRect first;
+  Anchor(first, f, 18, 1);
+  first.m_pOwner = &box.poly;
+  first.UpdateNear(box.poly);
+  ASSERT_TRUE(first.OptimiseIndependent(true, box.poly));
+  ASSERT_NEAR(first.m_centre.m_x, f.X(18), tol);  // [16, 20] x [-2, 0]
+
+  const double centres[3][2] = {{21.5, -0.5}, {21.5, 0.5}, {21.5, 1.5}};
+  std::vector<SmartRect> row(3);
+  SmartRect* prev = &first;
+  for (size_t i = 0; i < row.size(); ++i) {
+    SmartRect& next = row[i];
+    Anchor(next, f, 19, 1 + static_cast<double>(i), 1.5, 0.5);
+    next.m_pOwner = &box.poly;
+    next.UpdateNear(box.poly);
+    ASSERT_TRUE(prev->PositionNeighbour(&next, true, box.poly)) << i;
+    EXPECT_NEAR(next.m_centre.m_x, f.X(centres[i][0]), tol) << i;
+    EXPECT_NEAR(next.m_centre.m_y, f.Y(centres[i][1]), tol) << i;
+    EXPECT_TRUE(next.IsValid()) << i;
+    EXPECT_FALSE(OutlineEntersLabel(box.poly, next, tol)) << i;
+    EXPECT_FALSE(prev->IsInterference(&next)) << i;
+    const Point2D contact(next.m_edge.point.m_x, next.m_edge.point.m_y);
+    StripPosn unused;
+    EXPECT_LT(box.poly.DistPt(contact, &unused), tol) << i << ": the contact lies on the outline";
+    prev = &next;
+  }
+}
+
 TEST_P(ContactFrame, PositionNeighbourRefusesWithoutAContact) {
   const Frame f = GetParam();
   FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
@@ -284,23 +376,6 @@ TEST_P(ContactFrame, VertexPositionsBesideTheContact) {
 }
 
 // ---------------------------------------------------------------- placing alone
-
-// Whether an element of the polygon passes through the open rectangle of
-// the label (shrunk by tol), sampled densely along each element.
-bool OutlineEntersLabel(TulPolygon& poly, const LabelRect& l, double tol) {
-  const double x0 = l.m_centre.m_x - l.m_dHalfWidth + tol, x1 = l.m_centre.m_x + l.m_dHalfWidth - tol;
-  const double y0 = l.m_centre.m_y - l.m_dHalfHeight + tol, y1 = l.m_centre.m_y + l.m_dHalfHeight - tol;
-  for (POSITION pos = poly.GetHeadPosition(); pos != nullptr;) {
-    const MLine* e = poly.GetNext(pos);
-    for (int k = 0; k <= 400; ++k) {
-      const double t = k / 400.0;
-      const double x = e->GetP()->m_x + t * (e->GetQ()->m_x - e->GetP()->m_x);
-      const double y = e->GetP()->m_y + t * (e->GetQ()->m_y - e->GetP()->m_y);
-      if (x > x0 && x < x1 && y > y0 && y < y1) return true;
-    }
-  }
-  return false;
-}
 
 struct AloneCase {
   const char* name;
@@ -377,6 +452,23 @@ TEST_P(ContactFrame, OptimiseIndependentWithoutANearPointLeavesTheLabel) {
   EXPECT_EQ(r.m_centre.m_y, f.Y(1));
   EXPECT_GE(r.m_edge.side, 4) << "no contact";
   EXPECT_FALSE(r.m_bPlaced);
+}
+
+// A flat polygon (two vertices) offers the sliding label nothing to rest
+// on: the contact search comes round without a hit.
+TEST_P(ContactFrame, OptimiseIndependentWithoutAContactOnTheOutlineLeavesTheLabel) {
+  const Frame f = GetParam();
+  FramedPolygon flat(f, {{10, 0}, {0, 0}});
+  SmartRect r;
+  Anchor(r, f, 9, -1);
+  r.m_pOwner = &flat.poly;
+  r.UpdateNear(flat.poly);
+  ASSERT_NE(r.m_nearPosn.GetElement(&flat.poly), nullptr);
+  EXPECT_TRUE(r.OptimiseIndependent(true, flat.poly));
+  EXPECT_TRUE(r.m_bPlaced);
+  EXPECT_EQ(r.m_centre.m_x, f.X(9));
+  EXPECT_EQ(r.m_centre.m_y, f.Y(-1));
+  EXPECT_GE(r.m_edge.side, 4) << "no contact";
 }
 
 TEST_P(ContactFrame, InterferenceOfPolygonLabelsPlacesThemFirst) {

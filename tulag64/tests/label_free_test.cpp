@@ -207,6 +207,20 @@ TEST_P(FreeFrame, CountsAndPriorityMatchAPairwiseCount) {
   EXPECT_FALSE(order[1]->IsInterference(order[0]));
 }
 
+// A label that stands twice in the input is one rectangle: it neither
+// counts nor moves against itself.
+TEST(LabelArrangeFree, ALabelSelectedTwiceIsNotItsOwnNeighbour) {
+  LabelArrangeFreeAlg alg;
+  alg.CreateLabels(2);
+  LabelRectFree* a = Place(alg, 0, Frame{1, 0, 0}, 0, 0, 2, 1);
+  EXPECT_EQ(alg.SelectInput(0), a);
+  EXPECT_TRUE(alg.Calculate());
+  EXPECT_EQ(a->m_nOverlaps, 0);
+  EXPECT_EQ(a->m_centre.m_x, 0.0);
+  EXPECT_EQ(a->m_centre.m_y, 0.0);
+  EXPECT_EQ(alg.GetPriority().GetCount(), 2);
+}
+
 // Repeated cycles on one arrangement: earlier labels are destroyed by the
 // next CreateLabels, a twice-selected label once, the rest with the object.
 TEST(LabelArrangeFree, RepeatedCyclesLeakNothing) {

@@ -89,7 +89,9 @@ class SmartRect : public LabelRect {
   // The contact side or corner when there is a contact; otherwise the
   // corner that points back to the anchor, stored in m_edge.side.
   unsigned GetContactCorner();
-  // Signed angle from the contact corner's direction to the ray, cached.
+  // The signed turn from the ray to the contact corner's direction
+  // (S1::DiffSigned(corner angle, ray angle)), cached. Positive: the corner
+  // lies towards the near element's start P.
   double GetAlpha();
   // The side that the ray's direction meets (GetSideInDirection).
   unsigned GetContactSide();
@@ -121,7 +123,9 @@ class SmartRect : public LabelRect {
   // ---- placement
   // Places the label alone against the polygon, touching it on the ray's
   // side; with markPlaced, also marks it placed. Nothing but the mark when
-  // the label already has a contact. Always true.
+  // the label already has a contact. Without a near element, or when the
+  // slide finds no contact on the outline (TulPolygon::FindContact answers
+  // -1), the label keeps its place and gets no contact. Always true.
   bool OptimiseIndependent(bool markPlaced, TulPolygon& polygon);
   // OptimiseIndependent(false) unless the label already has a contact.
   void OptimiseIndependentSafe(TulPolygon& polygon);
@@ -132,10 +136,12 @@ class SmartRect : public LabelRect {
   // with its range on the sliding axis set to this rectangle's.
   void GetSlidingRange(unsigned side, bool forward, const SmartRect* other, RangeR12D& band) const;
   // Walks the polygon from this label's contact in the walking direction for
-  // the place where a neighbour sliding in band meets it: 1 contact at the
-  // band's end side or far side, 0 the outline turns around the corner
-  // (posn at the crossing), -1 no contact (no near element, no element
-  // position, or the walk came round).
+  // the place where a neighbour sliding in band meets it: 0 the outline
+  // leaves the band through its end side (it turns around this label's
+  // corner, or runs on along this label's side line), posn at the crossing;
+  // 1 it meets the band's far side, or the end side at the far corner;
+  // -1 no contact (no near element, no element position, or the walk came
+  // round).
   ETri GetContactPointSliding(unsigned side, const RangeR12D& band, bool forward, TulPolygon& polygon,
                               StripPosnBase& posn);
   // Places other against this label, sliding along the polygon from this

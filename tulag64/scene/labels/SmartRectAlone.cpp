@@ -65,6 +65,13 @@ bool SmartRect::OptimiseIndependent(bool markPlaced, TulPolygon& polygon) {
   m_contactPosn.m_location = MLine::eLocnUndef;
   m_contactPosn.UpdateFromPoint(&polygon);
   const ETri r = polygon.FindContact(static_cast<unsigned char>(side), ray, m_contactPosn, !positive);
+  if (r == eTriUndef) {
+    // No place on the outline where the side could rest (the walk came
+    // round): the label keeps its place, without a contact.
+    m_contactPosn.Reset();
+    m_edge.Reset();
+    return true;
+  }
 
   const Point2D contact(m_contactPosn.m_x, m_contactPosn.m_y);
   Point2D along;

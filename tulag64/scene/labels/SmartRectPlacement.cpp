@@ -89,8 +89,14 @@ ETri SmartRect::GetContactPointSliding(unsigned side, const RangeR12D& band, boo
     if (seg.GetIntersectionSegmSegm(endSeg, false, x, &tElement, &tSide)) {
       Advance(posn, here, tElement, x, along, grow, polygon);
       posn.MakeRegular(&polygon);
-      const bool inside = tSide > TUL_TOL && tSide < endSeg.GetLength() - TUL_TOL;
-      return inside ? eTriNo : eTriYes;
+      // The end side runs from the band's side against this label to its far
+      // side: forward it ends at the far side, backward it starts there. Only
+      // a crossing at that far corner is a contact on the far side; one at
+      // the corner against this label is the outline leaving along this
+      // label's own side line (every straight edge does), which turns around
+      // the label's corner like a crossing inside.
+      const double farCorner = forward ? endSeg.GetLength() : 0.0;
+      return std::fabs(tSide - farCorner) > TUL_TOL ? eTriNo : eTriYes;
     }
     if (seg.GetIntersectionSegmSegm(farSeg, false, x, &tElement, &tSide)) {
       Advance(posn, here, tElement, x, along, grow, polygon);
@@ -134,7 +140,11 @@ bool SmartRect::PositionNeighbour(SmartRect* other, bool forward, TulPolygon& po
     GetContact(mine);
     const Ovo2d theirs = other->m_edge.point;
     if (theirs.Dist(&m_edge.point) <= 1e4 * TUL_TOL) {
-      other->m_edge.side = static_cast<std::uint8_t>(facing);
+      // The two labels touch at this point: the corner of the other's side
+      // facing this label where it meets the point; walking backward that
+      // side's end, the start of the side after it.
+      const unsigned s = forward ? facing : static_cast<unsigned>(ZGroup::Increment(4, static_cast<int>(facing), true));
+      other->m_edge.side = static_cast<std::uint8_t>(s);
       other->m_edge.ratio = 0.0;
     } else {
       other->UpdateSideFromPoint();
