@@ -50,12 +50,14 @@ list(APPEND TULAG64_TEST_SOURCES
 
 # labels/: label rectangles and the free label arrangement.
 list(APPEND TULAG64_SOURCES
+  scene/labels/LabelArrangeAlg.cpp
   scene/labels/LabelArrangeFreeAlg.cpp
   scene/labels/LabelRect.cpp
   scene/labels/SmartRect.cpp
   scene/labels/SmartRectAlone.cpp
   scene/labels/SmartRectPlacement.cpp)
 list(APPEND TULAG64_TEST_SOURCES
+  tests/label_arrange_test.cpp
   tests/label_contact_test.cpp
   tests/label_free_test.cpp
   tests/label_rect_test.cpp)
