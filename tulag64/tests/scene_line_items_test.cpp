@@ -105,6 +105,8 @@ void AddCorner(SceneItem2DNetwork& item, const Frame& f, double ax, double ay, d
   }
 }
 
+using LineItemDraw = FramedRc;
+
 }  // namespace
 
 // ================================================================ line item
@@ -285,6 +287,22 @@ TEST(SceneItem2DLine, InterfacesAndReferenceCounts) {
   item->Release();
   EXPECT_EQ(strip->Release(), 0u);
   EXPECT_TRUE(testutil::NoLeaksSoFar());
+}
+
+// The GDI view draws a line item's children only: its strip is drawn by the
+// outside libraries from the render style.
+TEST_F(LineItemDraw, OnlyItsChildren) {
+  Look({1, 0, 0});
+  Owned<SceneItem2DLine> item(new SceneItem2DLine);
+  item->GetStrip()->AddPoint(0.55, 0.55);
+  item->GetStrip()->AddPoint(4.55, 3.55);
+  auto* text = new SceneItem2DText(CString("caption"));
+  text->SetLocation(Point2D(1.05, 2.05));
+  item->AddChild(text);
+  item->Draw(&rc);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0]->text, "caption");
+  EXPECT_TRUE(LineEnds().empty());
 }
 
 // ================================================================ interpolated strips
