@@ -136,6 +136,7 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/Place.cpp
   geometry/networks/PlaceIntersections.cpp
   geometry/networks/PlaceRegions.cpp
+  geometry/networks/PlaceSets.cpp
   geometry/networks/Point2DEx.cpp
   geometry/networks/PointSet.cpp
   geometry/networks/PointSetStrips.cpp
@@ -154,6 +155,7 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/network_test.cpp
   tests/node_records_test.cpp
   tests/place_pieces_test.cpp
+  tests/place_sets_test.cpp
   tests/place_test.cpp
   tests/point_set_test.cpp
   tests/polygon_test.cpp

@@ -37,6 +37,7 @@ class Circle2D;
 class Lineal2D;
 class LinesIntersInfo;
 class Place1D;
+class Set1D;
 class BiNear2DSet;
 class Range2D;
 class RangeR12D;
@@ -115,6 +116,13 @@ class MArc : public MLine {
   // "MAr": the line part, the curvature "Cvr" and, for a long arc, "Lng".
   void PersistXML(PCExBase& pc) override;
   void CopyAllGeom(MLine& src) override;
+  // A straight arc answers as a line (a curved other answering for it);
+  // a curved arc adds one point place per common point with an element of
+  // another circle (IntersectSegSeg: ends included), or the common sub-arc
+  // with an arc of its circle as a line place of a new arc. True when
+  // something was added. Defined with the places
+  // (networks/PlaceIntersections.cpp).
+  bool CalcIntersection(MLine& other, Set1D& set) override;
   // A line-strip section of 32 points of the arc (with an arrow head), black.
   ISection* CreateDump(bool arrow) override;
   double GetCurvature() override { return m_dCurvature; }

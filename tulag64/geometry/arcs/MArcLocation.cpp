@@ -398,10 +398,16 @@ bool MArc::GetCollinearRange(MLine& other, RangeR1& out) {
   const double k = std::fabs(m_dCurvature);
   double s0 = S1::diff(common.GetStart(), m_dAlpha, ccw) / k;
   double s1 = S1::diff(common.GetEnd(), m_dAlpha, ccw) / k;
-  // An end at the arc's own end angle measured the long way round.
+  // An end at the arc's own end angle measured the long way round; an end
+  // within the rounding of the polar angles (which grows with the
+  // coordinates) of the arc's length is that end.
   const double length = GetLength();
-  if (s0 > length + TUL_TOL) s0 = 0.0;
-  if (s1 > length + TUL_TOL) s1 = 0.0;
+  const double reach = DoubleTul::Slack(16 * std::max({std::fabs(m_centre.m_x), std::fabs(m_centre.m_y), std::fabs(GetP()->m_x),
+                                                       std::fabs(GetP()->m_y), std::fabs(GetQ()->m_x), std::fabs(GetQ()->m_y)}));
+  if (s0 > length + reach) s0 = 0.0;
+  if (s1 > length + reach) s1 = 0.0;
+  s0 = std::min(s0, length);
+  s1 = std::min(s1, length);
   out.Set(std::min(s0, s1), std::max(s0, s1));
   return true;
 }

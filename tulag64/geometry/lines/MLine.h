@@ -22,6 +22,7 @@ OVO_NAMESPACE_BEGIN
 class BiNear2DSet;
 class LinesIntersInfo;
 class Place1D;
+class Set1D;
 class Vertex2D;
 
 class MLine : public LineElem {
@@ -124,6 +125,14 @@ class MLine : public LineElem {
   // projected, ordered, cut to [0, L]); false when that is empty.
   virtual bool GetCollinearRange(MLine& o, RangeR1& r);
   virtual void CopyAllGeom(MLine& src);
+  // Adds the intersection of this line and o to the point set (defined with
+  // the places, networks/PlaceIntersections.cpp): a crossing strictly
+  // inside both lines as a point place of a new point, the common part of
+  // two collinear lines, when longer than 1e-10, as a line place of a new
+  // line; true when something was added. A crossing at an end of either
+  // line, a common part that is a single point, parallel or degenerate
+  // lines add nothing. A curved arc o answers the question itself.
+  virtual bool CalcIntersection(MLine& o, Set1D& set);
   virtual bool IsReverse(MLine& other);
   // A line-strip section of P and Q (with an arrow head), black.
   virtual ISection* CreateDump(bool arrow);

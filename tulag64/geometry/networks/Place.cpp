@@ -247,8 +247,6 @@ ISection* Place1D::CreateDump() {
   return s;
 }
 
-void Place1D::Dp() { ShowDump(CreateDump(), this, 1); }
-
 bool Place1D::IsIn(Point2D& p) {
   return Ln() != nullptr && Ln()->GetPointLocation(p, TUL_TOL) == MLine::eLocnInside;
 }

@@ -40,6 +40,7 @@ OVO_NAMESPACE_BEGIN
 class Elemt;
 class Frame2D;
 class MArc;
+class Set1D;
 
 // Where p lies in the area, each loop taken as the region it encloses
 // whatever its sense: inside the outer loop and outside every hole 3
@@ -223,8 +224,6 @@ class Place1D : public Place {
   // decides. 0 without a line.
   std::uint8_t GetLocationWRT(Area& area) override;
 
-  // Shows CreateDump in the debug viewer.
-  void Dp();
 
   // ---- pieces of the line (for point-set subtraction)
   // False for a place that is not a line place or has no line, or without
@@ -279,6 +278,27 @@ class Place2D : public Place {
   void SetClosed(bool closed);
   // The area's dump.
   void Dp();
+
+  // ---- point sets (defined with them, networks/PlaceSets.cpp)
+  // The boundary becomes a line set of copies of the area's loops
+  // (Set1D::Copy(Area&)): point and line places, the set's own elements.
+  void GetBoundary(Set1D& boundary);
+  // Removes from the set the places that lie against this area as the
+  // mode says (Set1D::RemovePlaces): 0 inside, 1 outside, any other value
+  // on the boundary.
+  void RemovePlacesFrom(Set1D& set, ETri mode);
+  // The union of the regions a and b into this place, which then owns the
+  // result's loops (its former loops are freed when it owned them): true.
+  // The boundaries are cut where they meet and the pieces that bound the
+  // union are assembled (the point sets' Boolean, Set2D::Unite). Regions
+  // whose interiors meet unite, also when one lies inside the other (the
+  // outer one is the union) or when they share a piece of boundary; regions
+  // apart, or meeting at single points only, answer false and leave this
+  // place unchanged. a and b are left as they were; either may be this
+  // place.
+  bool Unite(Place2D& a, Place2D& b);
+  // Unite(*this, other).
+  bool Unite(Place2D& other);
 
  private:
   // Empties the area; owned loops are freed first (the place then owns

@@ -409,8 +409,7 @@ void Set1D::AddIntersection(Place* a, Place* b) {
   Place1D* la = LinePlace(a);
   Place1D* lb = LinePlace(b);
   if (la != nullptr && lb != nullptr) {
-    // Two lines meet through the line intersection into point sets
-    // (MLine::CalcIntersection), which lands with the places.
+    if (la->Ln() != nullptr && lb->Ln() != nullptr) la->Ln()->CalcIntersection(*lb->Ln(), *this);
     return;
   }
   Place0D* point = PointPlace(a);
