@@ -144,6 +144,7 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp
   geometry/networks/StripSelection.cpp
+  geometry/networks/StripSetIntersections.cpp
   geometry/networks/TulPolygon.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/area_test.cpp

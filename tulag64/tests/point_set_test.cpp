@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -20,6 +21,7 @@
 #include "geometry/networks/Point2DEx.h"
 #include "geometry/networks/PointSet.h"
 #include "geometry/strips/MLineStrip.h"
+#include "geometry/strips/StripStripIntersContext.h"
 #include "tests/support/ArcRegions.h"
 #include "tests/support/Frames.h"
 #include "tests/support/Geometry.h"
@@ -192,6 +194,70 @@ TEST(Set1DCopy, KeepsTopologyWithItsOwnElements) {
   EXPECT_EQ(b->GetData(), 77u);
   EXPECT_EQ(lone->GetData(), 78u);
   EXPECT_EQ(a->GetData(), 79u);
+}
+
+// Saved words come back as they were, records as records; reset clears
+// them in between.
+TEST(SetDataWords, PushAndPopRestoreRecordsAndValues) {
+  Set1D s;
+  auto* a = new Point2D(0, 0);
+  auto* b = new Point2D(1, 0);
+  s.AddPoint(a);
+  s.AddPoint(b);
+  s.AddLine(NewLine(0, 1, 1, 1));
+  Ovo::Point2DEx* ex = Ovo::Point2DEx::GetEx(a, true);
+  ASSERT_NE(ex, nullptr);
+  b->SetData(42);
+  Ovo::NetworkDataWords* words = s.PushData(0, true);
+  EXPECT_EQ(words->size(), 2u);
+  EXPECT_FALSE(a->HasDataRecord());
+  EXPECT_EQ(b->GetData(), 0u);
+  s.PopData(0, words);
+  EXPECT_EQ(Ovo::Point2DEx::GetEx(a), ex);
+  EXPECT_EQ(b->GetData(), 42u);
+}
+
+// Listing by dimension, by flag and by modification.
+TEST(Set1DLists, ByDimensionFlagAndModification) {
+  Set1D s;
+  auto* a = new Point2D(0, 0);
+  auto* b = new Point2D(1, 0);
+  s.AddPoint(a);
+  s.AddPoint(b);
+  s.AddLine(NewLine(0, 1, 1, 1));
+  b->SetSelected(true);
+  CPtrList points, lines, selected, none;
+  s.ListElements(0, points);
+  s.ListElements(1, lines);
+  s.ListElements(0, Ovo::Elemt::eBoolSelected, true, selected);
+  s.ListElements(2, none);
+  EXPECT_EQ(points.GetCount(), 2);
+  EXPECT_EQ(lines.GetCount(), 1);
+  ASSERT_EQ(selected.GetCount(), 1);
+  EXPECT_EQ(selected.GetHead(), b);
+  EXPECT_EQ(none.GetCount(), 0);
+  const DWORD before = a->GetTimeModified();
+  b->SetModifiedNow();
+  CPtrList modified;
+  s.ListModifiedElements(0, before, true, modified);
+  ASSERT_EQ(modified.GetCount(), 1);
+  EXPECT_EQ(modified.GetHead(), b);
+  b->SetSelected(false);
+}
+
+// A copy of a region set has loops of its own: it outlives the source.
+TEST(Set2DCopy, HasLoopsOfItsOwn) {
+  auto copy = std::make_unique<Set2D>();
+  {
+    Set2D src;
+    src.Unite(testutil::NewRegion({testutil::BoxRoundedCorner(0, 0, 2, 2, 1), {testutil::Box(0.2, 0.2, 0.8, 0.8)}}));
+    copy->Copy(src);
+  }
+  ASSERT_EQ(copy->GetCount(), 1);
+  auto* r = dynamic_cast<Place2D*>(copy->GetHead());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetArea().GetHoles().GetSize(), 1);
+  EXPECT_NEAR(testutil::AreaOf(r->GetArea()), 4 - 1 + M_PI / 4 - 0.36, 1e-12);
 }
 
 // ---- subdivision
@@ -488,3 +554,130 @@ TEST(Set2DIntersect, KeepsTheCommonParts) {
 }
 
 }  // namespace
+
+// ---- strips into point sets
+
+// The points where a line, or a second strip, crosses a closed strip: each
+// crossing once, as a point place at the expected position.
+struct StripCrossCase {
+  const char* name;
+  ArcLoop first;
+  ArcLoop second;  // a loop, or two vertices for an open line
+  std::vector<std::pair<double, double>> points;
+};
+void PrintTo(const StripCrossCase& c, std::ostream* os) { *os << c.name; }
+
+class StripIntersections : public ::testing::TestWithParam<std::tuple<StripCrossCase, Frame>> {};
+
+TEST_P(StripIntersections, CrossingsBecomePointPlaces) {
+  const auto& [c, f] = GetParam();
+  testutil::HeldStrip first;
+  testutil::BuildLoop(testutil::MapLoop(c.first, f), first.s);
+  Set1D found;
+  if (c.second.size() == 2) {
+    testutil::OwnLine line(f.X(c.second[0].x), f.Y(c.second[0].y), f.X(c.second[1].x), f.Y(c.second[1].y));
+    EXPECT_EQ(first.s.CalculateIntersection(line.line, found), !c.points.empty());
+  } else {
+    testutil::HeldStrip second;
+    testutil::BuildLoop(testutil::MapLoop(c.second, f), second.s);
+    Ovo::StripStripIntersContext ctx(&first.s, &second.s);
+    EXPECT_EQ(ctx.CalculateIntersection(found), !c.points.empty());
+  }
+  ASSERT_EQ(found.GetPlaceCount(0), static_cast<int>(c.points.size()));
+  EXPECT_EQ(found.GetPlaceCount(1), 0);
+  const double tol = 1e-12 * f.Magnitude(4);
+  for (const auto& [x, y] : c.points) {
+    bool seen = false;
+    for (POSITION pos = found.GetHeadPosition(); pos != nullptr;) {
+      const Point2D* p = Place0D::Get0D(found.GetNext(pos))->Pt();
+      seen = seen || (std::fabs(p->m_x - f.X(x)) <= tol && std::fabs(p->m_y - f.Y(y)) <= tol);
+    }
+    EXPECT_TRUE(seen) << x << ", " << y;
+  }
+}
+
+const StripCrossCase kStripCrossCases[] = {
+    {"line_through_square", testutil::Box(0, 0, 2, 2), {{-1, 1, 0}, {3, 0.5, 0}}, {{0, 0.875}, {2, 0.625}}},
+    {"line_missing_square", testutil::Box(0, 0, 2, 2), {{3, 0, 0}, {3, 2, 0}}, {}},
+    // x + y = 3.2 meets the corner's circle (centre (1, 1), radius 1) twice
+    // on the arc.
+    {"line_through_rounded_corner", testutil::BoxRoundedCorner(0, 0, 2, 2, 1), {{0, 3.2, 0}, {3.2, 0, 0}},
+     {{1.6 + std::sqrt(0.56) / 2, 1.6 - std::sqrt(0.56) / 2}, {1.6 - std::sqrt(0.56) / 2, 1.6 + std::sqrt(0.56) / 2}}},
+    {"overlapping_squares", testutil::Box(0, 0, 2, 2), testutil::Box(1, 1, 3, 3), {{2, 1}, {1, 2}}},
+    {"apart", testutil::Box(0, 0, 1, 1), testutil::Box(2, 2, 3, 3), {}},
+};
+
+// Arcs are crossed where the coordinates stay within 1e5 (beyond, their
+// crossings fall under the absolute tolerance of 1e-10 they are found with).
+std::vector<std::tuple<StripCrossCase, Frame>> StripCrossParams() {
+  std::vector<std::tuple<StripCrossCase, Frame>> out;
+  for (const StripCrossCase& c : kStripCrossCases) {
+    bool arcs = false;
+    for (const testutil::ArcVertex& v : c.first) arcs = arcs || v.k != 0.0;
+    for (const Frame& f : testutil::Frames())
+      if (!arcs || f.Magnitude(4) <= 1e5) out.emplace_back(c, f);
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Crossings, StripIntersections, ::testing::ValuesIn(StripCrossParams()),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).Id();
+                         });
+
+// Without both strips the context finds nothing.
+TEST(StripIntersectionsMissing, AStripMissingAnswersFalse) {
+  testutil::HeldStrip s;
+  testutil::BuildLoop(testutil::Box(0, 0, 1, 1), s.s);
+  Set1D found;
+  Ovo::StripStripIntersContext ctx(&s.s, nullptr);
+  EXPECT_FALSE(ctx.CalculateIntersection(found));
+  EXPECT_TRUE(found.IsEmpty());
+}
+
+// Intersecting two sets that do not meet leaves this one empty.
+TEST(Set1DIntersectSets, DisjointSetsLeaveNothing) {
+  Set1D a;
+  a.AddLine(NewLine(0, 0, 1, 0));
+  Set1D b;
+  b.AddLine(NewLine(0, 1, 1, 1));
+  b.AddPoint(new Point2D(5, 5));
+  EXPECT_FALSE(a.Intersect(b));
+  EXPECT_TRUE(a.IsEmpty());
+}
+
+// Two crossing lines give their crossing; a collinear overlap gives the
+// common piece with its ends.
+TEST(Set1DIntersectSets, CrossingAndOverlap) {
+  for (const Frame& f : testutil::Frames()) {
+    Set1D a;
+    a.AddLine(NewLine(f.X(0), f.Y(0), f.X(4), f.Y(0)));
+    Set1D b;
+    b.AddLine(NewLine(f.X(1), f.Y(-1), f.X(1), f.Y(1)));
+    b.AddLine(NewLine(f.X(2), f.Y(0), f.X(6), f.Y(0)));
+    ASSERT_TRUE(a.Intersect(b)) << f.Name();
+    EXPECT_EQ(a.GetPlaceCount(1), 1) << f.Name();
+    const auto spans = LineSpans(a);
+    ASSERT_EQ(spans.size(), 1u) << f.Name();
+    EXPECT_NEAR(spans[0].first, f.X(2), f.Tol()) << f.Name();
+    EXPECT_NEAR(spans[0].second, f.X(4), f.Tol()) << f.Name();
+    Point2D cross(f.X(1), f.Y(0));
+    EXPECT_NE(a.FindPlaceGeom(cross, 0), nullptr) << f.Name();
+  }
+}
+
+// Strips (the caller's) become regions united into the set.
+TEST(Set2DUniteStrips, StripsBecomeUnitedRegions) {
+  std::vector<std::unique_ptr<testutil::HeldStrip>> held;
+  CPtrArray strips;
+  for (const ArcLoop& l : {testutil::Box(0, 0, 3, 3), testutil::Box(1, 1, 2, 2), testutil::Box(5, 0, 6, 1),
+                           testutil::Box(5.5, 0.5, 7, 2)}) {
+    held.push_back(std::make_unique<testutil::HeldStrip>());
+    testutil::BuildLoop(l, held.back()->s);
+    strips.Add(&held.back()->s);
+  }
+  Set2D s;
+  s.UniteStrips(strips);
+  EXPECT_EQ(s.GetCount(), 2);
+  EXPECT_NEAR(SetArea(s), 9 + 1 + 2.25 - 0.25, 1e-12);
+}

@@ -246,19 +246,25 @@ class Set2D : public Set1D {
   void Unite(Place* place);
   // The pairwise union: when the regions' interiors meet (overlapping,
   // sharing a boundary piece, one inside the other) `place` becomes their
-  // union and the answer is true; `existing` is left as it was (the caller
-  // drops it). Disjoint regions and regions meeting at single points answer
-  // false and change nothing. Null or non-region places: false.
+  // union (its former loops are destroyed) and the answer is true;
+  // `existing` is left as it was (the caller drops it). Disjoint regions,
+  // regions meeting at single points and a union that cannot be formed
+  // (Combine false) answer false and change nothing. Null or non-region
+  // places: false.
   bool Unite(Place* place, Place* existing);
   // Each region of the set is replaced by its intersections with the place
   // (a region, left as it was): none, one or several regions; a region
-  // that only touches the place disappears. Null or a non-region: nothing.
+  // that only touches the place disappears. A region whose intersection
+  // cannot be formed (Combine false) stays as it was. Null or a
+  // non-region: nothing.
   void Intersect(Place* place);
 
  private:
   // The regions of a op b (union or intersection) assembled into out; the
-  // regions are left as they were.
-  static void Combine(Place2D& a, Place2D& b, bool unite, Set2D& out);
+  // regions are left as they were. False (out empty) when a geometric
+  // exception ends the operation (a degenerate node while welding).
+  static bool Combine(Place2D& a, Place2D& b, bool unite, Set2D& out);
+  static void CombineCore(Place2D& a, Place2D& b, bool unite, Set2D& out);
   // The regions (made of elements of `from`) are appended; the places of
   // `from` that reach their elements go, the elements becoming this set's.
   void AdoptRegions(Set1D& from, CPtrList& regions);

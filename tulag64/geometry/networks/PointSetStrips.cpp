@@ -29,6 +29,9 @@ constexpr double kEndTol = 1e-8;
 // off its middle (at least kSideMinRel of the coordinates' magnitude).
 constexpr double kSideRel = 1e-4;
 constexpr double kSideMinRel = 1e-11;
+// Pieces no longer than this are left out of a Boolean's boundary (the
+// welding distance of Set1D).
+constexpr double kSliverTol = 1e-8;
 
 MLineStrip* StripAt(CPtrList& strips, POSITION pos) { return static_cast<MLineStrip*>(strips.GetAt(pos)); }
 
@@ -478,7 +481,7 @@ bool Set2D::Unite(Place* place, Place* existing) {
   Area* b = RegionArea(existing);
   if (a == nullptr || b == nullptr || place == existing) return false;
   Set2D united;
-  Combine(*static_cast<Place2D*>(place), *static_cast<Place2D*>(existing), true, united);
+  if (!Combine(*static_cast<Place2D*>(place), *static_cast<Place2D*>(existing), true, united)) return false;
   if (united.GetCount() != 1) return false;
   // The place takes the union over; its former loops go.
   PlaceReach former;
@@ -512,13 +515,31 @@ void Set2D::Intersect(Place* place) {
     auto* region = static_cast<Place*>(old.GetNext(pos));
     if (RegionArea(region) == nullptr) continue;
     Set2D pieces;
-    Combine(*static_cast<Place2D*>(region), *static_cast<Place2D*>(place), false, pieces);
+    if (!Combine(*static_cast<Place2D*>(region), *static_cast<Place2D*>(place), false, pieces)) {
+      // No result could be formed: the region stays as it was.
+      old.RemoveAt(old.Find(region));
+      Append(region);
+      continue;
+    }
     while (!pieces.IsEmpty()) Append(static_cast<Place*>(pieces.RemoveHead()));
   }
   DropPlaces(old);
 }
 
-void Set2D::Combine(Place2D& a, Place2D& b, bool unite, Set2D& out) {
+bool Set2D::Combine(Place2D& a, Place2D& b, bool unite, Set2D& out) {
+  try {
+    CombineCore(a, b, unite, out);
+    return true;
+  } catch (GeometryException* e) {
+    // A degenerate node met while welding (a far end on the node): no
+    // result; what was built so far is freed with the local sets.
+    e->Delete();
+    out.Clear(true);
+    return false;
+  }
+}
+
+void Set2D::CombineCore(Place2D& a, Place2D& b, bool unite, Set2D& out) {
   Area& areaA = a.GetArea();
   Area& areaB = b.GetArea();
   Set1D sideA;
@@ -544,7 +565,8 @@ void Set2D::Combine(Place2D& a, Place2D& b, bool unite, Set2D& out) {
       Point2D mid;
       Point2D left;
       bool keep = false;
-      if (LeftPoint(*piece, mid, left)) {
+      // Slivers shorter than the welding distance go: their ends weld.
+      if (piece->GetLength() > kSliverTol && LeftPoint(*piece, mid, left)) {
         if (!InsideArea(own, left)) {
           piece->Reverse(false);
           LeftPoint(*piece, mid, left);

@@ -43,6 +43,7 @@ class MArc;
 class Ovo2d;
 class RangeR12D;
 class SelectionBase;
+class Set1D;
 class Triangle2D;
 
 class MLineStrip : public Strip<MLine, Point2D> {
@@ -490,6 +491,10 @@ class MLineStrip : public Strip<MLine, Point2D> {
   // For each element of this strip the other's GetIntersections; the first
   // positive count.
   int GetIntersections(const MLineStrip& other, Point2D* points) const;
+  // Every element adds its intersections with the line to the point set
+  // (MLine::CalcIntersection); true when the set is not empty afterwards.
+  // Defined with the point sets (networks/StripSetIntersections.cpp).
+  bool CalculateIntersection(MLine& line, Set1D& set);
   // Over the elements from range->m_first to range->m_second (cyclic), or
   // the whole strip without a range: the count of the first element whose
   // intersection lies strictly inside the line; 0 when none. Points are not

@@ -13,6 +13,7 @@
 OVO_NAMESPACE_BEGIN
 
 class MLineStrip;
+class Set1D;
 
 // Pairs of records: a collinear part shared by the strips (its start and
 // its end) or the stretch between two such parts.
@@ -37,6 +38,11 @@ class StripStripIntersContext {
   // The pairs and the records they point to are the caller's (the records
   // are copies: the listed ones are freed here); ReleaseRanges frees them.
   int GetIntersectionRangesInternal(bool handleCollinear, IntersPairList* ranges);
+  // False when a strip is missing; otherwise the first strip's
+  // CalculateIntersection with every element of the second, in order: true
+  // when the set holds a place afterwards. Defined with the point sets
+  // (networks/StripSetIntersections.cpp).
+  bool CalculateIntersection(Set1D& set);
   // When ranges is given, appends a pair of copies of the records at a and b.
   static void AddRange(POSITION a, POSITION b, IntersList& l, IntersPairList* ranges);
   // Deletes the pairs and their records and empties the list.

@@ -125,6 +125,8 @@ inline double StripArea(Ovo::MLineStrip& s) {
     const Ovo::Point2D& p = *e->GetP();
     const Ovo::Point2D& q = *e->GetQ();
     a += ChordTerm(p.m_x, p.m_y, q.m_x, q.m_y, o.m_x, o.m_y);
+    // Arcs cut by the point sets are initialised on first use.
+    e->InitSafe(true);
     const double k = e->IsStraight() ? 0.0 : e->GetCurvature();
     if (k == 0.0) continue;
     const EdgeArc arc = ArcOf({p.m_x, p.m_y, k}, {q.m_x, q.m_y, 0});
