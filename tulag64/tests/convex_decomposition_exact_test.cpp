@@ -31,17 +31,7 @@ using K = testutil::ExactKernel;
 using Pt = K::Point_2;
 using Traits = CGAL::Partition_traits_2<K>;
 
-// Simple star polygons of 5 to 40 vertices for the frame.
-std::vector<std::vector<Pt>> SimplePolygons(unsigned seed, const testutil::Frame& f, int count) {
-  std::mt19937 rng(seed);
-  std::vector<std::vector<Pt>> out;
-  while (static_cast<int>(out.size()) < count) {
-    const int n = 5 + static_cast<int>(rng() % 36);
-    std::vector<Pt> v = testutil::StarPolygon(rng, n, f);
-    if (CGAL::is_simple_2(v.begin(), v.end(), K())) out.push_back(std::move(v));
-  }
-  return out;
-}
+using testutil::SimplePolygons;
 
 using testutil::Pieces;
 

@@ -1,8 +1,10 @@
-// Seeded star-shaped polygons of the exact-reference tests, orthogonal
-// combs and staircases, as CGAL points, and the closed strip through them.
+// Seeded star-shaped polygons of the exact-reference tests (and the simple
+// ones among them), orthogonal combs and staircases, as CGAL points, and the
+// closed strip through them.
 #pragma once
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_2_algorithms.h>
 
 #include <cmath>
 #include <random>
@@ -26,6 +28,19 @@ inline std::vector<ExactKernel::Point_2> StarPolygon(std::mt19937& rng, int n, c
     const double a = (i + jitter(rng)) * Ovo::TUL_2PI / n;
     const double r = radius(rng);
     out.emplace_back(f.X(r * std::cos(a)), f.Y(r * std::sin(a)));
+  }
+  return out;
+}
+
+// count star polygons of 5 to 40 vertices for the frame that CGAL finds
+// simple, drawn from the seed.
+inline std::vector<std::vector<ExactKernel::Point_2>> SimplePolygons(unsigned seed, const Frame& f, int count) {
+  std::mt19937 rng(seed);
+  std::vector<std::vector<ExactKernel::Point_2>> out;
+  while (static_cast<int>(out.size()) < count) {
+    const int n = 5 + static_cast<int>(rng() % 36);
+    std::vector<ExactKernel::Point_2> v = StarPolygon(rng, n, f);
+    if (CGAL::is_simple_2(v.begin(), v.end(), ExactKernel())) out.push_back(std::move(v));
   }
   return out;
 }
