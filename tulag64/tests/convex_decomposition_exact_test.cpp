@@ -50,18 +50,27 @@ void ToParts(const Pieces& out, std::list<Traits::Polygon_2>& parts) {
   }
 }
 
+// Divides the polygon through v; the pieces must form a convex partition of
+// it by CGAL's exact test. count: the number of pieces.
+void ExpectValidPartition(const std::vector<Pt>& v, INT_PTR& count) {
+  TulPolygon poly;
+  testutil::ClosedStrip(poly, v, true);
+  Pieces out;
+  ASSERT_TRUE(poly.DivideConvex(out));
+  std::list<Traits::Polygon_2> parts;
+  ASSERT_NO_FATAL_FAILURE(ToParts(out, parts));
+  EXPECT_TRUE(CGAL::convex_partition_is_valid_2(v.begin(), v.end(), parts.begin(), parts.end(), Traits()));
+  count = out.GetCount();
+}
+
 TEST(ConvexDivisionExact, PiecesFormAValidConvexPartition) {
   for (const testutil::Frame& f : testutil::Frames()) {
     int i = 0;
     for (const std::vector<Pt>& v : SimplePolygons(17, f, 30)) {
       SCOPED_TRACE(f.Name() + " polygon " + std::to_string(i++) + " of " + std::to_string(v.size()));
-      TulPolygon poly;
-      testutil::ClosedStrip(poly, v, true);
-      Pieces out;
-      ASSERT_TRUE(poly.DivideConvex(out));
-      std::list<Traits::Polygon_2> parts;
-      ASSERT_NO_FATAL_FAILURE(ToParts(out, parts));
-      EXPECT_TRUE(CGAL::convex_partition_is_valid_2(v.begin(), v.end(), parts.begin(), parts.end(), Traits()));
+      INT_PTR count = 0;
+      ASSERT_NO_FATAL_FAILURE(ExpectValidPartition(v, count));
+      EXPECT_GE(count, 1);
     }
   }
 }
@@ -75,15 +84,10 @@ TEST(ConvexDivisionExact, OrthogonalShapesFormAValidConvexPartition) {
         const std::vector<Pt> v = comb ? testutil::CombPolygon(k, f) : testutil::StaircasePolygon(k, f);
         SCOPED_TRACE(f.Name() + (comb ? " comb " : " staircase ") + std::to_string(k));
         ASSERT_TRUE(CGAL::is_simple_2(v.begin(), v.end(), K()));
-        TulPolygon poly;
-        testutil::ClosedStrip(poly, v, true);
-        Pieces out;
-        ASSERT_TRUE(poly.DivideConvex(out));
-        std::list<Traits::Polygon_2> parts;
-        ASSERT_NO_FATAL_FAILURE(ToParts(out, parts));
-        EXPECT_TRUE(CGAL::convex_partition_is_valid_2(v.begin(), v.end(), parts.begin(), parts.end(), Traits()));
+        INT_PTR count = 0;
+        ASSERT_NO_FATAL_FAILURE(ExpectValidPartition(v, count));
         // Never coarser than cutting every reflex vertex once.
-        EXPECT_LE(out.GetCount(), static_cast<INT_PTR>(comb ? 2 * k - 1 : k));
+        EXPECT_LE(count, static_cast<INT_PTR>(comb ? 2 * k - 1 : k));
       }
     }
   }

@@ -126,6 +126,14 @@ class ConvexDivision : public ::testing::TestWithParam<Scaled> {};
 
 using testutil::Pieces;
 
+// The mean of the vertices, taken about the first (far from the origin the
+// sums would lose the drawing).
+Pt VertexMean(const std::vector<Pt>& v) {
+  Pt m{0, 0};
+  for (const Pt& p : v) m = {m.first + (p.first - v[0].first) / v.size(), m.second + (p.second - v[0].second) / v.size()};
+  return {m.first + v[0].first, m.second + v[0].second};
+}
+
 // Winding number of the closed vertex list about p (0 outside).
 int Winding(const std::vector<Pt>& v, const Pt& p) {
   int w = 0;
@@ -170,10 +178,7 @@ void CheckPolygonPieces(const ShapeCase& c, Pieces& out) {
     EXPECT_GT(a, 0.0);
     sum += a;
     // The piece lies in the polygon: its centroid is inside.
-    Pt m{0, 0};
-    for (const Pt& p : v) m = {m.first + (p.first - v[0].first) / v.size(), m.second + (p.second - v[0].second) / v.size()};
-    m = {m.first + v[0].first, m.second + v[0].second};
-    EXPECT_EQ(Winding(c.pts, m), 1);
+    EXPECT_EQ(Winding(c.pts, VertexMean(v)), 1);
   }
   EXPECT_NEAR(sum, total, 1e-9 * total);
 }
@@ -201,10 +206,12 @@ void CheckUnboundedPieces(const ShapeCase& c, const testutil::Frame& f, Pieces& 
     return testutil::ClipToBox(testutil::FiniteDrawing(v, mid, reach), lo, hi);
   };
   double total = 0.0;
+  std::vector<Pt> drawnRegion;
   if (c.kind == Kind::kClockwise) {
     total = 4.0 * half * half + testutil::SignedArea(c.pts);  // the box less the polygon
   } else {
-    total = testutil::SignedArea(inBox(c.kind == Kind::kOpen ? testutil::CloseOpenChain(region) : region));
+    drawnRegion = inBox(c.kind == Kind::kOpen ? testutil::CloseOpenChain(region) : region);
+    total = testutil::SignedArea(drawnRegion);
   }
   ASSERT_GT(total, 0.0);
   double sum = 0.0;
@@ -233,6 +240,10 @@ void CheckUnboundedPieces(const ShapeCase& c, const testutil::Frame& f, Pieces& 
     const double a = testutil::SignedArea(drawn);
     EXPECT_GT(a, 1e-9 * total);
     sum += a;
+    // The piece lies in the region: its centroid is inside (outside the
+    // polygon of a clockwise boundary).
+    const Pt m = VertexMean(drawn);
+    EXPECT_EQ(c.kind == Kind::kClockwise ? Winding(c.pts, m) : Winding(drawnRegion, m), c.kind == Kind::kClockwise ? 0 : 1);
   }
   EXPECT_NEAR(sum, total, 1e-9 * total) << f.Name();
 }

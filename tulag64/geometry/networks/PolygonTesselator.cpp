@@ -24,6 +24,11 @@ constexpr double kAngleSlack = 1e-10;
 // A run whose doubled area is below this share of its squared reach is
 // flat: it would be a piece without area.
 constexpr double kFlatArea = 1e-12;
+// Points farther than this share of a run's size and coordinates from its
+// box lie outside the run for the strip location (whose tolerances are
+// 1e-10 absolute or a few units in the last place); see
+// bench/convex_partition_bench.cpp for what the shortcut saves.
+constexpr double kBoxMargin = 1e-6;
 
 // Twice the signed area of the triangle (a, b, c).
 double Cross(const Ovo2d& a, const Ovo2d& b, const Ovo2d& c) {
@@ -285,11 +290,39 @@ bool PolygonTesselator::Accept(Vertex* first, Vertex* last) const {
     } else {
       MLineStrip run;
       run.SetClosed(eTriYes);
+      RangeR12D box;
       for (Vertex* v = first;; v = Next(v)) {
         run.AddPointNoLine(v->m_x, v->m_y);
+        if (v == first) {
+          box.m_x.Set(v->m_x, v->m_x);
+          box.m_y.Set(v->m_y, v->m_y);
+        }
+        box.m_x.Include(v->m_x);
+        box.m_y.Include(v->m_y);
         if (v == last) break;
       }
-      accepted = run.GetLocationPointStrips(rest) == MLineStrip::eLocnStripOutside;
+      // A point beyond the run's box, by more than any tolerance of the
+      // location, lies outside the run: only the points near the box are
+      // located (the same answer, without the cost of locating them all).
+      const double margin = kBoxMargin * (1.0 + std::max({box.m_x.GetLength(), box.m_y.GetLength(),
+                                                          std::fabs(box.m_x.m_min), std::fabs(box.m_x.m_max),
+                                                          std::fabs(box.m_y.m_min), std::fabs(box.m_y.m_max)}));
+      VynPtrList<Point2D> inBoxPoints;
+      bool beyond = false;
+      for (POSITION pos = rest.GetHeadPosition(); pos != nullptr;) {
+        Point2D* p = rest.GetNext(pos);
+        const bool inBox = p->m_x >= box.m_x.m_min - margin && p->m_x <= box.m_x.m_max + margin &&
+                           p->m_y >= box.m_y.m_min - margin && p->m_y <= box.m_y.m_max + margin;
+        if (inBox)
+          inBoxPoints.AddTail(p);
+        else
+          beyond = true;
+      }
+      // Some point outside and the others outside or on the boundary: the
+      // remainder lies outside (GetLocationPointStrips 4).
+      const MLineStrip::ELocnStrip loc = inBoxPoints.IsEmpty() ? MLineStrip::eLocnStripOutside : run.GetLocationPointStrips(inBoxPoints);
+      accepted = loc == MLineStrip::eLocnStripOutside || (beyond && loc == MLineStrip::eLocnStripTouching);
+      inBoxPoints.RemoveAll();
       run.ClearAll();
     }
   }

@@ -32,12 +32,13 @@
 // remainder starts on the same bisector. Where the bisector ray meets the
 // remainder's boundary, the cut runs on along the side that enters the
 // vertex instead; when that ray meets it too the cut is refused, and when
-// no cut can be made the division fails and takes back its pieces. Pieces of an open strip are open.
-// The end vertices of an open strip have the angle pi; points at infinity
-// are always convex.
+// no cut can be made the division fails and takes back its pieces. The end
+// vertices of an open strip have the angle pi; points at infinity are
+// always convex.
 //
 // Pieces are new TulPolygon objects, closed (open for an open strip), with
-// copies of the strip's points; no piece is ever empty. A triangle is always the last piece.
+// copies of the strip's points; no piece is ever empty. A triangle is
+// always the last piece.
 // When no convex run can be cut (rounding on nearly collinear or nearly
 // touching vertices), the remainder is finished by ear clipping: each ear
 // (a strictly convex vertex whose triangle holds no other vertex) becomes a
