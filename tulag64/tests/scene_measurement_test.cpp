@@ -472,6 +472,27 @@ TEST_F(MeasurementRc, DirectionMadePerpendicularOnItsSide) {
   }
 }
 
+// In point mode p1 is not part of the measurement: a leader direction that
+// was given stays as given, whatever p1 holds.
+TEST_F(MeasurementRc, PointLeaderKeepsTheDirectionItWasGiven) {
+  for (const Point2D& p1 : {Point2D(0, 0), Point2D(2, 5), Point2D(9, 1)}) {
+    Held m;
+    m->SetMode(SceneItem2DMeasurement::eModePoint);
+    m->SetPointCount(1);
+    m->SetPoint(0, Point2D(2, 1));
+    m->m_pts[1].Set(p1.m_x, p1.m_y);
+    m->m_xMeasurement.SetDirection(3, 4, 0);
+    m->m_fOffset = 2.0f;
+    m->Draw(&rc);
+    EXPECT_FALSE(m->m_bDirDirty);
+    EXPECT_DOUBLE_EQ(m->m_dir.m_x, 0.6) << p1.m_x;
+    EXPECT_DOUBLE_EQ(m->m_dir.m_y, 0.8) << p1.m_x;
+    // The box is centred at the leader's end, p0 + 2 (0.6, 0.8).
+    EXPECT_NEAR((m->m_rectText[0].m_min + m->m_rectText[0].m_max) / 2, 3.2, 1e-9);
+    EXPECT_NEAR((m->m_rectText[1].m_min + m->m_rectText[1].m_max) / 2, 2.6, 1e-9);
+  }
+}
+
 // The text follows every change of what it measures.
 TEST_F(MeasurementRc, TextFollowsEveryChangeOfPointsCountOrMode) {
   MeasureSettings settings("mm", 2);

@@ -157,11 +157,12 @@ void SceneItem2DMeasurement::Draw(RC2D* rc) {
   if (!m_bVisible || rc == nullptr) return;
   const Point2D& p0 = m_pts[0];
   const Point2D& p1 = m_pts[1];
-  if (m_bDirDirty || m_dir.IsZero(TUL_TOL)) {
-    m_dir.MakeOrtho2(p1 - p0);
-    m_dir.Normalize();
-    m_bDirDirty = false;
-  }
+  // A point's leader keeps the direction it was given: p1 means nothing in
+  // point mode.
+  const bool keepGiven = m_nMode == eModePoint && !m_dir.IsZero(TUL_TOL);
+  if ((m_bDirDirty || m_dir.IsZero(TUL_TOL)) && !keepGiven) m_dir.MakeOrtho2(p1 - p0);
+  if (m_bDirDirty || m_dir.IsZero(TUL_TOL)) m_dir.Normalize();
+  m_bDirDirty = false;
   InitMeasurement(rc);
 
   ScopedPen pen(rc->m_pDC, PS_SOLID, 1, ToColorRef(m_rgbColor));

@@ -86,7 +86,8 @@ class SceneItem2DMeasurement : public SceneItem2DText {
   void Reformat() { m_bInitialised = false; }
 
   // m_dir = (vx, vy) normalised; the next draw makes it perpendicular to
-  // p1 - p0 on the same side.
+  // p1 - p0 on the same side, except in point mode, where the leader keeps
+  // the direction (p1 is no part of a point measurement).
   void SetDirection(double vx, double vy);
   // The single-precision value, stored as a double.
   void SetTextPosition(double ratio) { m_dTextRatio = static_cast<double>(static_cast<float>(ratio)); }
