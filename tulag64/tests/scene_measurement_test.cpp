@@ -232,6 +232,23 @@ TEST(SceneItem2DMeasurement, TextLocationGivesOffsetDirectionAndRatio) {
   }
 }
 
+// Coincident points give no place along them: the text keeps its ratio and
+// the dimension line its offset from p0, and the item draws finite pixels.
+TEST_F(MeasurementRc, CoincidentPointsKeepTheTextRatio) {
+  Held m;
+  Distance(m.m, Point2D(3, 2), Point2D(3, 2));
+  m->SetTextPosition(0.25);
+  m->SetTextLocation(Point2D(3, 4), false, &rc);
+  EXPECT_EQ(m->m_dTextRatio, 0.25);
+  EXPECT_EQ(m->m_fOffset, 2.0f);
+  EXPECT_EQ(m->m_dir.m_y, 1.0);
+  m->SetPoint(1, Point2D(7, 2));
+  m->Draw(&rc);
+  // The text at a quarter of the dimension line, two above the points.
+  EXPECT_NEAR((m->m_rectText[0].m_min + m->m_rectText[0].m_max) / 2, 4.0, 1e-9);
+  EXPECT_NEAR((m->m_rectText[1].m_min + m->m_rectText[1].m_max) / 2, 4.0, 1e-9);
+}
+
 TEST(SceneItem2DMeasurement, UpdateDistInDistanceModeNeedsThreePoints) {
   Held m;
   Distance(m.m, Point2D(0, 0), Point2D(4, 0));

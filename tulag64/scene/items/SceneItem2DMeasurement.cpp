@@ -137,7 +137,9 @@ void SceneItem2DMeasurement::UpdateDist(bool keepRatio, RC2D* /*rc*/) {
   const Lineal2D line(m_pts[0], m_pts[1]);
   Point2D foot;
   m_fOffset = static_cast<float>(line.Dist(m_pts[2], &foot));
-  if (!keepRatio) m_dTextRatio = m_pts[2].GetRatio(m_pts[0], m_pts[1]);
+  // Coincident points have no ratio (1e307): the text keeps its place.
+  const double ratio = keepRatio ? TUL_UNSET : m_pts[2].GetRatio(m_pts[0], m_pts[1]);
+  if (ratio != TUL_UNSET) m_dTextRatio = ratio;
   Point2D v = m_pts[2] - foot;
   v.Normalize();
   m_dir.Set(v.m_x, v.m_y);

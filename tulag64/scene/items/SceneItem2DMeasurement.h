@@ -67,7 +67,8 @@ class SceneItem2DMeasurement : public SceneItem2DText {
   // p2 = p, three points, then UpdateDist(keepRatio).
   void SetTextLocation(const Point2D& p, bool keepRatio, RC2D* rc);
   // Offset, direction and (unless keepRatio) ratio from p2; in distance
-  // mode only with three points. rc is not read.
+  // mode only with three points, and coincident p0 and p1 keep the ratio.
+  // rc is not read.
   void UpdateDist(bool keepRatio, RC2D* rc);
   // m_rcText from m_rectText; nothing for a null rc.
   void UpdateGDIRectangle(RC2D* rc);
