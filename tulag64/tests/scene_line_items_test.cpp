@@ -105,6 +105,8 @@ void AddCorner(SceneItem2DNetwork& item, const Frame& f, double ax, double ay, d
   }
 }
 
+using LineItemDraw = FramedRc;
+
 }  // namespace
 
 // ================================================================ line item
@@ -287,6 +289,22 @@ TEST(SceneItem2DLine, InterfacesAndReferenceCounts) {
   EXPECT_TRUE(testutil::NoLeaksSoFar());
 }
 
+// The GDI view draws a line item's children only: its strip is drawn by the
+// outside libraries from the render style.
+TEST_F(LineItemDraw, OnlyItsChildren) {
+  Look({1, 0, 0});
+  Owned<SceneItem2DLine> item(new SceneItem2DLine);
+  item->GetStrip()->AddPoint(0.55, 0.55);
+  item->GetStrip()->AddPoint(4.55, 3.55);
+  auto* text = new SceneItem2DText(CString("caption"));
+  text->SetLocation(Point2D(1.05, 2.05));
+  item->AddChild(text);
+  item->Draw(&rc);
+  ASSERT_EQ(Texts().size(), 1u);
+  EXPECT_EQ(Texts()[0]->text, "caption");
+  EXPECT_TRUE(LineEnds().empty());
+}
+
 // ================================================================ interpolated strips
 
 struct InterpCase {
@@ -453,6 +471,41 @@ TEST_F(NetworkDraw, InterpolatedNetworkDrawsItsStripsAndASingleLineStraight) {
   ASSERT_NE(copy->GetIsolatedStrips(), nullptr);
   EXPECT_EQ(copy->GetIsolatedStrips()->GetCount(), 2);
   EXPECT_TRUE(testutil::NoLeaksSoFar());
+}
+
+// A branching network (a grid with diagonals): every line is drawn once,
+// in five steps inside a strip of several lines, straight in a strip of one.
+TEST_F(NetworkDraw, InterpolatedGridDrawsEveryLineOfItsStrips) {
+  rc.m_bAngleLabels = false;
+  Look({1, 0, 0});
+  Owned<SceneItem2DNetwork> item(new SceneItem2DNetwork);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 8; ++i) {
+      const double p[2] = {0.55 + i, 0.55 + j}, r[2] = {1.55 + i, 0.55 + j}, u[2] = {0.55 + i, 1.55 + j},
+                   d[2] = {1.55 + i, 1.55 + j};
+      item->m_network.AddLine(p, r);
+      item->m_network.AddLine(p, u);
+      if ((i + j) % 3 == 0) item->m_network.AddLine(p, d);
+    }
+  item->SetInterpolated(true);
+  item->Draw(&rc);
+  ASSERT_NE(item->GetIsolatedStrips(), nullptr);
+  size_t expected = 0, lines = 0;
+  for (POSITION p = item->GetIsolatedStrips()->GetHeadPosition(); p != nullptr;) {
+    const auto* strip = static_cast<const MLineStrip*>(item->GetIsolatedStrips()->GetNext(p));
+    const size_t n = static_cast<size_t>(strip->GetCount());
+    lines += n;
+    expected += n == 1 ? 1 : 5 * n;
+  }
+  EXPECT_EQ(lines, static_cast<size_t>(item->m_network.GetCount()));
+  EXPECT_EQ(LineEnds().size(), expected);
+  // Every point drawn lies in the network's box, grown by a unit.
+  for (const POINT& q : LineEnds()) {
+    EXPECT_GE(q.x, 0);
+    EXPECT_LE(q.x, 100);
+    EXPECT_GE(q.y, 0);
+    EXPECT_LE(q.y, 50);
+  }
 }
 
 TEST_F(NetworkDraw, HiddenItemDrawsOnlyItsChildren) {
