@@ -392,3 +392,44 @@ TEST(PlaceCommonPart, ArcsOnOneCircle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A region that owns its loops frees them (the outer loop's elements and
+// connectors, the hole strips with theirs); one that shares them does not.
+TEST(PlaceRegion, OwnedLoopsGoWithThePlace) {
+  ASSERT_TRUE(testutil::NoLeaksSoFar());
+  const Frame f{1e3, 1e5, -1e5};
+  {
+    Place* region = new Place2D;
+    Area& area = static_cast<Place2D*>(region)->GetArea();
+    testutil::Polygon(area, f, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    auto* hole = new MLineStrip;
+    testutil::Polygon(*hole, f, {{3, 3}, {3, 6}, {6, 6}, {6, 3}});
+    area.GetHoles().Add(hole);
+    region->SetOwnsElem(true);
+    Point2D in(f.X(1), f.Y(1));
+    EXPECT_TRUE(region->IsIn(in));
+    delete region;
+  }
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
+  SquareArea shared(f, true);
+  {
+    auto* region = new Place2D;
+    region->GetArea().Copy(shared.area);
+    EXPECT_FALSE(region->OwnsElem());
+    Place::DeleteKeepingElem(region);
+    Place2D copied;
+    copied.GetArea().Copy(shared.area);
+    auto* other = new Place2D;
+    other->Copy(&copied);
+    EXPECT_FALSE(other->OwnsElem());
+    delete other;
+  }
+  // The shared strips are whole.
+  EXPECT_EQ(shared.area.GetCount(), 4);
+  EXPECT_EQ(shared.hole.GetCount(), 4);
+  EXPECT_EQ(shared.hole.GetConnectors().GetCount(), 4);
+}
+
+}  // namespace

@@ -253,9 +253,13 @@ class Place1D : public Place {
   void SetLine(MLine* line, bool owns);
 };
 
-// A region: an area (outer loop and holes). The area is held by value and
-// owns nothing (see Area.h): its loops' elements and its hole strips are
-// the caller's, so destroying the place frees the area's lists only.
+// A region: an area (outer loop and holes), held by value. The area itself
+// owns nothing (see Area.h). For a region OwnsElem tells whether the place
+// owns the area's loops: then destroying the place frees the outer loop's
+// elements and connectors and every hole strip (heap objects) with its
+// elements and connectors; otherwise the loops are the caller's (a point
+// set's, a strip's) and only the area's lists go. A place starts without
+// loops of its own; Unite gives it loops it owns.
 class Place2D : public Place {
  public:
   Place2D();
@@ -277,6 +281,10 @@ class Place2D : public Place {
   void Dp();
 
  private:
+  // Empties the area; owned loops are freed first (the place then owns
+  // nothing).
+  void DropLoops();
+
   Area m_area;
 };
 

@@ -9,11 +9,32 @@ OVO_NAMESPACE_BEGIN
 
 Place2D::Place2D() { m_nDim = eDimRegion; }
 
-Place2D::~Place2D() = default;
+Place2D::~Place2D() { DropLoops(); }
+
+void Place2D::DropLoops() {
+  Area::HoleArray& holes = m_area.GetHoles();
+  if (m_bOwnsElem) {
+    m_area.ClearAll();
+    for (INT_PTR i = 0; i < holes.GetSize(); ++i) {
+      MLineStrip* hole = holes.GetAt(i);
+      if (hole == nullptr) continue;
+      hole->ClearAll();
+      delete hole;
+    }
+  }
+  // The lists only: Area::RemoveAll would also empty hole strips that are
+  // not this place's.
+  m_area.MLineStrip::RemoveAll();
+  holes.RemoveAll();
+  m_bOwnsElem = false;
+}
 
 void Place2D::Copy(Place* other) {
   auto* o = dynamic_cast<Place2D*>(other);
-  if (o != nullptr && o != this) m_area.Copy(o->m_area);
+  if (o == nullptr || o == this) return;
+  // The copy shares the other's loops, so it owns none.
+  DropLoops();
+  m_area.Copy(o->m_area);
 }
 
 bool Place2D::IsIn(Point2D& p) {
