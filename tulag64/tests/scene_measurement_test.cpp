@@ -232,6 +232,23 @@ TEST(SceneItem2DMeasurement, TextLocationGivesOffsetDirectionAndRatio) {
   }
 }
 
+// Coincident points give no place along them: the text keeps its ratio and
+// the dimension line its offset from p0, and the item draws finite pixels.
+TEST_F(MeasurementRc, CoincidentPointsKeepTheTextRatio) {
+  Held m;
+  Distance(m.m, Point2D(3, 2), Point2D(3, 2));
+  m->SetTextPosition(0.25);
+  m->SetTextLocation(Point2D(3, 4), false, &rc);
+  EXPECT_EQ(m->m_dTextRatio, 0.25);
+  EXPECT_EQ(m->m_fOffset, 2.0f);
+  EXPECT_EQ(m->m_dir.m_y, 1.0);
+  m->SetPoint(1, Point2D(7, 2));
+  m->Draw(&rc);
+  // The text at a quarter of the dimension line, two above the points.
+  EXPECT_NEAR((m->m_rectText[0].m_min + m->m_rectText[0].m_max) / 2, 4.0, 1e-9);
+  EXPECT_NEAR((m->m_rectText[1].m_min + m->m_rectText[1].m_max) / 2, 4.0, 1e-9);
+}
+
 TEST(SceneItem2DMeasurement, UpdateDistInDistanceModeNeedsThreePoints) {
   Held m;
   Distance(m.m, Point2D(0, 0), Point2D(4, 0));
@@ -469,6 +486,27 @@ TEST_F(MeasurementRc, DirectionMadePerpendicularOnItsSide) {
     EXPECT_FALSE(m->m_bDirDirty) << c.name;
     EXPECT_NEAR(m->m_dir.m_x, c.ex, 1e-12) << c.name;
     EXPECT_NEAR(m->m_dir.m_y, c.ey, 1e-12) << c.name;
+  }
+}
+
+// In point mode p1 is not part of the measurement: a leader direction that
+// was given stays as given, whatever p1 holds.
+TEST_F(MeasurementRc, PointLeaderKeepsTheDirectionItWasGiven) {
+  for (const Point2D& p1 : {Point2D(0, 0), Point2D(2, 5), Point2D(9, 1)}) {
+    Held m;
+    m->SetMode(SceneItem2DMeasurement::eModePoint);
+    m->SetPointCount(1);
+    m->SetPoint(0, Point2D(2, 1));
+    m->m_pts[1].Set(p1.m_x, p1.m_y);
+    m->m_xMeasurement.SetDirection(3, 4, 0);
+    m->m_fOffset = 2.0f;
+    m->Draw(&rc);
+    EXPECT_FALSE(m->m_bDirDirty);
+    EXPECT_DOUBLE_EQ(m->m_dir.m_x, 0.6) << p1.m_x;
+    EXPECT_DOUBLE_EQ(m->m_dir.m_y, 0.8) << p1.m_x;
+    // The box is centred at the leader's end, p0 + 2 (0.6, 0.8).
+    EXPECT_NEAR((m->m_rectText[0].m_min + m->m_rectText[0].m_max) / 2, 3.2, 1e-9);
+    EXPECT_NEAR((m->m_rectText[1].m_min + m->m_rectText[1].m_max) / 2, 2.6, 1e-9);
   }
 }
 

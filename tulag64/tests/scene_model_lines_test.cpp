@@ -460,3 +460,46 @@ TEST(Model2dBuilder, ReusesOnlyLineItemsWithAStrip) {
   EXPECT_EQ(h.model.GetCount(), 5);
   EXPECT_EQ(builder.GetCurItem(), h.model.GetItem(4));
 }
+
+// A measurement reached through the model's interface: the references the
+// model, the client's IItem and its IMeasurement_Tul hold, and a point set
+// through it that the next draw of the model measures.
+TEST_F(ModelRc, MeasurementThroughTheModelsInterfaces) {
+  IModel_Tul* api = nullptr;
+  ASSERT_EQ(model.QueryInterface(IID_IModel_Tul, reinterpret_cast<void**>(&api)), S_OK);
+  auto* m = new SceneItem2DMeasurement;  // the client's creation reference
+  IItem* added = nullptr;
+  ASSERT_EQ(m->QueryInterface(IID_IItem, reinterpret_cast<void**>(&added)), S_OK);
+  ASSERT_EQ(api->Add(added), S_OK);
+  added->Release();
+  m->Release();
+  EXPECT_EQ(m->GetRefCount(), 1);  // the model's
+
+  IItem* item = nullptr;
+  ASSERT_EQ(api->GetItem(0, &item), S_OK);
+  IMeasurement_Tul* meas = nullptr;
+  ASSERT_EQ(item->QueryInterface(IID_IMeasurement_Tul, reinterpret_cast<void**>(&meas)), S_OK);
+  EXPECT_EQ(m->GetRefCount(), 3);
+  ASSERT_EQ(meas->SetPointCount(2), S_OK);
+  ASSERT_EQ(meas->SetPoint(0, 1, 1, 0), S_OK);
+  ASSERT_EQ(meas->SetPoint(1, 4, 5, 0), S_OK);
+  const std::string units = theStateAnGeo.GetUnits();
+  const std::uint8_t decimals = theStateAnGeo.GetDecimals();
+  theStateAnGeo.SetUnits("m");
+  theStateAnGeo.SetDecimals(1);
+  model.Draw(&rc);
+  EXPECT_EQ(std::string(m->m_strText.GetString()), "5.0 m");
+  ASSERT_EQ(meas->SetPoint(1, 1, 3, 0), S_OK);
+  model.Draw(&rc);
+  EXPECT_EQ(std::string(m->m_strText.GetString()), "2.0 m");
+  theStateAnGeo.SetUnits(units);
+  theStateAnGeo.SetDecimals(decimals);
+
+  // The model lets go of its reference; the client's two keep the item.
+  ASSERT_EQ(api->Remove(item), S_OK);
+  EXPECT_EQ(m->GetRefCount(), 2);
+  EXPECT_EQ(model.GetCount(), 0);
+  EXPECT_EQ(meas->Release(), 1u);
+  EXPECT_EQ(item->Release(), 0u);
+  api->Release();
+}

@@ -137,7 +137,9 @@ void SceneItem2DMeasurement::UpdateDist(bool keepRatio, RC2D* /*rc*/) {
   const Lineal2D line(m_pts[0], m_pts[1]);
   Point2D foot;
   m_fOffset = static_cast<float>(line.Dist(m_pts[2], &foot));
-  if (!keepRatio) m_dTextRatio = m_pts[2].GetRatio(m_pts[0], m_pts[1]);
+  // Coincident points have no ratio (1e307): the text keeps its place.
+  const double ratio = keepRatio ? TUL_UNSET : m_pts[2].GetRatio(m_pts[0], m_pts[1]);
+  if (ratio != TUL_UNSET) m_dTextRatio = ratio;
   Point2D v = m_pts[2] - foot;
   v.Normalize();
   m_dir.Set(v.m_x, v.m_y);
@@ -157,11 +159,12 @@ void SceneItem2DMeasurement::Draw(RC2D* rc) {
   if (!m_bVisible || rc == nullptr) return;
   const Point2D& p0 = m_pts[0];
   const Point2D& p1 = m_pts[1];
-  if (m_bDirDirty || m_dir.IsZero(TUL_TOL)) {
-    m_dir.MakeOrtho2(p1 - p0);
-    m_dir.Normalize();
-    m_bDirDirty = false;
-  }
+  // A point's leader keeps the direction it was given: p1 means nothing in
+  // point mode.
+  const bool keepGiven = m_nMode == eModePoint && !m_dir.IsZero(TUL_TOL);
+  if ((m_bDirDirty || m_dir.IsZero(TUL_TOL)) && !keepGiven) m_dir.MakeOrtho2(p1 - p0);
+  if (m_bDirDirty || m_dir.IsZero(TUL_TOL)) m_dir.Normalize();
+  m_bDirDirty = false;
   InitMeasurement(rc);
 
   ScopedPen pen(rc->m_pDC, PS_SOLID, 1, ToColorRef(m_rgbColor));

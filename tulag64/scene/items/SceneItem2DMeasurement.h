@@ -67,7 +67,8 @@ class SceneItem2DMeasurement : public SceneItem2DText {
   // p2 = p, three points, then UpdateDist(keepRatio).
   void SetTextLocation(const Point2D& p, bool keepRatio, RC2D* rc);
   // Offset, direction and (unless keepRatio) ratio from p2; in distance
-  // mode only with three points. rc is not read.
+  // mode only with three points, and coincident p0 and p1 keep the ratio.
+  // rc is not read.
   void UpdateDist(bool keepRatio, RC2D* rc);
   // m_rcText from m_rectText; nothing for a null rc.
   void UpdateGDIRectangle(RC2D* rc);
@@ -86,7 +87,8 @@ class SceneItem2DMeasurement : public SceneItem2DText {
   void Reformat() { m_bInitialised = false; }
 
   // m_dir = (vx, vy) normalised; the next draw makes it perpendicular to
-  // p1 - p0 on the same side.
+  // p1 - p0 on the same side, except in point mode, where the leader keeps
+  // the direction (p1 is no part of a point measurement).
   void SetDirection(double vx, double vy);
   // The single-precision value, stored as a double.
   void SetTextPosition(double ratio) { m_dTextRatio = static_cast<double>(static_cast<float>(ratio)); }
