@@ -156,10 +156,26 @@ bool SmartRect::PositionNeighbour(SmartRect* other, bool forward, TulPolygon& po
   const BYTE limit = RangeR12D::GetLimitFirst(static_cast<BYTE>(against), !forward);
   box[along].SetLimitKeepLength(limit, along == 0 ? found.m_x : found.m_y);
   box.GetCenter(other->m_centre);
+  other->m_vtxPosn[0] = other->m_vtxPosn[1] = nullptr;
+  other->m_bPlaced = true;
+
+  // Where the outline still enters the neighbour (a turn of the outline
+  // within its width that the band does not see), it slides on along this
+  // label's side, away from the contact, until the outline clears it; the
+  // contact is then where it touches.
+  Ovo2d away(0.0, 0.0);
+  away[along] = limit == 1 ? -1.0 : 1.0;
+  POSITION blocking = nullptr;
+  const Ovo2d at = other->m_centre;
+  const double shift = other->ClearOutside(polygon, at, away, 0.0, blocking);
+  if (blocking != nullptr) {
+    other->m_centre.Set(at.m_x + away.m_x * shift, at.m_y + away.m_y * shift);
+    other->TakeContact(polygon, blocking);
+    return true;
+  }
 
   other->m_contactPosn.Copy(found);
   other->m_edge.point.Set(found.m_x, found.m_y);
-  other->m_vtxPosn[0] = other->m_vtxPosn[1] = nullptr;
   const unsigned facing = Rect::OppositeSide(static_cast<BYTE>(against));
   if (r == eTriYes) {
     Point2D mine;
@@ -181,7 +197,6 @@ bool SmartRect::PositionNeighbour(SmartRect* other, bool forward, TulPolygon& po
     other->m_edge.side = static_cast<std::uint8_t>(s);
     other->m_edge.ratio = 0.0;
   }
-  other->m_bPlaced = true;
   return true;
 }
 
