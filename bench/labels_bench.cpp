@@ -10,12 +10,16 @@
 // by pair, in its moves.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "scene/labels/LabelArrangeAlg.h"
 #include "scene/labels/LabelArrangeFreeAlg.h"
+#include "scene/labels/SmartRect.h"
+#include "tulbl64/numeric.h"
 
 using namespace Ovo;
 
@@ -102,3 +106,115 @@ BENCHMARK(BM_FreePairCountReference)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benc
 }  // namespace
 
 // ---- arrangement around polygons (cases below this line)
+
+// LabelArrangeAlg::Calculate with n labels inside a seeded polygon of 10n
+// vertices (a circle of radius n with radial jitter of 2 %, so that the
+// outline is mildly concave), the labels' widths adding up to about half
+// the perimeter so that neighbours crowd. The reference beside it places
+// every label alone against the outline (nearest point, then the contact
+// placement of one label), which is the part of the work each label costs
+// without clusters. Counters: the remaining overlap count among placed
+// labels ("overlaps"), the labels left unplaced ("unplaced").
+
+namespace {
+
+struct AroundInput {
+  std::vector<double> vx, vy;          // outline, counter-clockwise
+  std::vector<double> ax, ay, hw, hh;  // labels
+};
+
+AroundInput MakeAroundInput(int n) {
+  AroundInput in;
+  std::mt19937 rng(static_cast<unsigned>(n) * 7919u);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const int v = 10 * n;
+  const double r = n;
+  for (int i = 0; i < v; ++i) {
+    const double a = i * TUL_2PI / v;
+    const double rr = r * (1.0 + 0.02 * (u(rng) - 0.5));
+    in.vx.push_back(rr * std::cos(a));
+    in.vy.push_back(rr * std::sin(a));
+  }
+  for (int i = 0; i < n; ++i) {
+    const double a = u(rng) * TUL_2PI;
+    const double d = r * (0.5 + 0.45 * u(rng));
+    in.ax.push_back(d * std::cos(a));
+    in.ay.push_back(d * std::sin(a));
+    in.hw.push_back(1.0 + 1.0 * u(rng));
+    in.hh.push_back(0.5 + 0.5 * u(rng));
+  }
+  return in;
+}
+
+void FillAround(LabelArrangeAlg& alg, const AroundInput& in) {
+  alg.m_polygon.SetVertexCount(static_cast<int>(in.vx.size()));
+  for (size_t i = 0; i < in.vx.size(); ++i) alg.m_polygon.SetVertex(static_cast<int>(i), in.vx[i], in.vy[i]);
+  const INT_PTR n = static_cast<INT_PTR>(in.ax.size());
+  alg.CreateLabels(n);
+  for (INT_PTR i = 0; i < n; ++i) {
+    alg.SelectInput(i);
+    alg.SetLabel(i, in.ax[i], in.ay[i], in.hw[i], in.hh[i]);
+  }
+}
+
+// Pairs of placed labels whose boxes overlap by more than 1e-9 (sweep in x).
+struct PlacedBox {
+  double x0, x1, y0, y1;
+};
+
+std::int64_t CountOverlaps(const LabelArrangeAlg& alg, std::int64_t& unplaced) {
+  std::vector<PlacedBox> boxes;
+  unplaced = 0;
+  for (INT_PTR i = 0; i < alg.GetInputCount(); ++i) {
+    const SmartRect* l = alg.GetRect(i);
+    if (!l->m_bPlaced) {
+      ++unplaced;
+      continue;
+    }
+    boxes.push_back({l->m_centre.m_x - l->m_dHalfWidth, l->m_centre.m_x + l->m_dHalfWidth,
+                     l->m_centre.m_y - l->m_dHalfHeight, l->m_centre.m_y + l->m_dHalfHeight});
+  }
+  std::sort(boxes.begin(), boxes.end(), [](const PlacedBox& a, const PlacedBox& b) { return a.x0 < b.x0; });
+  std::int64_t count = 0;
+  const double tol = 1e-9;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size() && boxes[j].x0 < boxes[i].x1 - tol; ++j)
+      if (boxes[j].y0 < boxes[i].y1 - tol && boxes[i].y0 < boxes[j].y1 - tol) ++count;
+  return count;
+}
+
+void BM_ArrangeAroundPolygon(benchmark::State& state) {
+  const AroundInput in = MakeAroundInput(static_cast<int>(state.range(0)));
+  LabelArrangeAlg alg;
+  FillAround(alg, in);
+  for (auto _ : state) benchmark::DoNotOptimize(alg.Calculate());
+  std::int64_t unplaced = 0;
+  state.counters["overlaps"] = static_cast<double>(CountOverlaps(alg, unplaced));
+  state.counters["unplaced"] = static_cast<double>(unplaced);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ArrangeAroundPolygon)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Reference: each label placed alone (nearest outline point, contact
+// placement), no clusters.
+void BM_ArrangeAroundPolygonAlone(benchmark::State& state) {
+  const AroundInput in = MakeAroundInput(static_cast<int>(state.range(0)));
+  LabelArrangeAlg alg;
+  FillAround(alg, in);
+  for (auto _ : state) {
+    for (INT_PTR i = 0; i < alg.GetInputCount(); ++i) {
+      SmartRect* l = alg.GetRect(i);
+      l->Reset();
+      l->UpdateNear(alg.m_polygon);
+      l->m_pOwner = &alg.m_polygon;
+      l->OptimiseIndependent(true, alg.m_polygon);
+    }
+  }
+  std::int64_t unplaced = 0;
+  state.counters["overlaps"] = static_cast<double>(CountOverlaps(alg, unplaced));
+  state.counters["unplaced"] = static_cast<double>(unplaced);
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ArrangeAroundPolygonAlone)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
