@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "geometry/base/RangeR12D.h"
+#include "geometry/grids/Rectangle.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/networks/TulPolygon.h"
 #include "scene/labels/SmartRect.h"
@@ -29,11 +31,13 @@ using testutil::Frames;
 // A counter-clockwise polygon through a frame; it owns its vertices and the
 // lines it builds.
 struct FramedPolygon {
-  FramedPolygon(const Frame& f, std::initializer_list<std::pair<double, double>> pts) : poly(static_cast<int>(pts.size())) {
+  FramedPolygon(const Frame& f, const std::vector<std::pair<double, double>>& pts) : poly(static_cast<int>(pts.size())) {
     int i = 0;
     for (const auto& [x, y] : pts) poly.SetVertex(i++, f.X(x), f.Y(y));
     poly.CreateLines();
   }
+  FramedPolygon(const Frame& f, std::initializer_list<std::pair<double, double>> pts)
+      : FramedPolygon(f, std::vector<std::pair<double, double>>(pts)) {}
   TulPolygon poly;
 };
 
@@ -223,10 +227,8 @@ TEST_P(ContactFrame, PositionNeighbourSlidesAlongTheOutline) {
   const double tol = f.Tol(32);
   for (const NeighbourCase& c : kNeighbourCases) {
     SCOPED_TRACE(::testing::PrintToString(c));
-    TulPolygon poly(static_cast<int>(c.polygon.size()));
-    for (size_t i = 0; i < c.polygon.size(); ++i)
-      poly.SetVertex(static_cast<int>(i), f.X(c.polygon[i].first), f.Y(c.polygon[i].second));
-    poly.CreateLines();
+    FramedPolygon framed(f, c.polygon);
+    TulPolygon& poly = framed.poly;
     SmartRect a, b;
     PlaceByHand(a, f, poly, c.ax, c.ay, c.aCorner, c.px, c.py);
     Anchor(b, f, 30, 30, 1.5, 0.5);
@@ -444,6 +446,9 @@ const AloneCase kAloneCases[] = {
     {"slides onto the rising outline",
      {{24, 3}, {20, 0}, {0, 0}, {0, -10}, {24, -10}},
      19, -1, 19, 1.75, 1, 21, 0.75, 2.75},
+    // Flat outline (two vertices): the label rests on it, its bottom side
+    // on the vertex the corner would have passed.
+    {"rests on a flat outline", {{10, 0}, {0, 0}}, 9, -1, 9, 1, 0, 10, 0, 2.0},
 };
 
 TEST_P(ContactFrame, OptimiseIndependentTouchesTheOutlineFromOutside) {
@@ -451,10 +456,8 @@ TEST_P(ContactFrame, OptimiseIndependentTouchesTheOutlineFromOutside) {
   const double tol = f.Tol(64);
   for (const AloneCase& c : kAloneCases) {
     SCOPED_TRACE(::testing::PrintToString(c));
-    TulPolygon poly(static_cast<int>(c.polygon.size()));
-    for (size_t i = 0; i < c.polygon.size(); ++i)
-      poly.SetVertex(static_cast<int>(i), f.X(c.polygon[i].first), f.Y(c.polygon[i].second));
-    poly.CreateLines();
+    FramedPolygon framed(f, c.polygon);
+    TulPolygon& poly = framed.poly;
     SmartRect r;
     Anchor(r, f, c.ax, c.ay);
     r.m_pOwner = &poly;
@@ -488,6 +491,64 @@ TEST_P(ContactFrame, OptimiseIndependentTouchesTheOutlineFromOutside) {
   }
 }
 
+// Even-odd test of a point against the polygon's vertices (a reference
+// independent of the strip's own location code).
+bool InsidePolygon(const std::vector<std::pair<double, double>>& v, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+    const auto [xi, yi] = v[i];
+    const auto [xj, yj] = v[j];
+    if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) in = !in;
+  }
+  return in;
+}
+
+// Labels of many sizes anchored anywhere inside regular polygons (among
+// them labels wider than an edge, and anchors near a vertex, where the
+// corner cannot stay on the nearest edge): each ends outside, touching.
+TEST_P(ContactFrame, PlacedAloneOutsideRegularPolygons) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  std::mt19937 rng(1710);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int sides : {4, 5, 17, 31}) {
+    SCOPED_TRACE(std::to_string(sides) + " sides");
+    std::vector<std::pair<double, double>> v;
+    for (int i = 0; i < sides; ++i)
+      v.emplace_back(f.X(5 * std::cos(i * 6.28318530717958 / sides)), f.Y(5 * std::sin(i * 6.28318530717958 / sides)));
+    TulPolygon poly(sides);
+    for (int i = 0; i < sides; ++i) poly.SetVertex(i, v[static_cast<size_t>(i)].first, v[static_cast<size_t>(i)].second);
+    poly.CreateLines();
+    for (int k = 0; k < 60; ++k) {
+      // Anchors inside the inscribed circle.
+      const double r = 0.98 * 5 * std::cos(3.14159265358979 / sides) * std::sqrt(unit(rng));
+      const double a = 6.28318530717958 * unit(rng);
+      SmartRect l;
+      Anchor(l, f, r * std::cos(a), r * std::sin(a), 0.1 + 3 * unit(rng), 0.1 + 2 * unit(rng));
+      l.m_pOwner = &poly;
+      l.UpdateNear(poly);
+      ASSERT_TRUE(l.OptimiseIndependent(true, poly));
+      SCOPED_TRACE("label " + std::to_string(k));
+      ASSERT_LT(l.m_edge.side, 4);
+      EXPECT_FALSE(OutlineEntersLabel(poly, l, tol));
+      EXPECT_FALSE(InsidePolygon(v, l.m_centre.m_x, l.m_centre.m_y));
+      for (const auto& [x, y] : v) {
+        EXPECT_FALSE(std::fabs(x - l.m_centre.m_x) < l.m_dHalfWidth - tol &&
+                     std::fabs(y - l.m_centre.m_y) < l.m_dHalfHeight - tol)
+            << "a vertex inside the label";
+      }
+      Point2D contact;
+      l.GetContact(contact);
+      StripPosn unused;
+      EXPECT_LT(poly.DistPt(contact, &unused), tol) << "the contact lies on the outline";
+      Ovo::Rectangle box;
+      l.GetRectangle(box);
+      EXPECT_LT(box.Dist(contact), tol) << "and on the label";
+      EXPECT_LT(box.DistBoundary(contact), tol);
+    }
+  }
+}
+
 TEST_P(ContactFrame, OptimiseIndependentWithoutANearPointLeavesTheLabel) {
   const Frame f = GetParam();
   FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
@@ -498,23 +559,6 @@ TEST_P(ContactFrame, OptimiseIndependentWithoutANearPointLeavesTheLabel) {
   EXPECT_EQ(r.m_centre.m_y, f.Y(1));
   EXPECT_GE(r.m_edge.side, 4) << "no contact";
   EXPECT_FALSE(r.m_bPlaced);
-}
-
-// A flat polygon (two vertices) offers the sliding label nothing to rest
-// on: the contact search comes round without a hit.
-TEST_P(ContactFrame, OptimiseIndependentWithoutAContactOnTheOutlineLeavesTheLabel) {
-  const Frame f = GetParam();
-  FramedPolygon flat(f, {{10, 0}, {0, 0}});
-  SmartRect r;
-  Anchor(r, f, 9, -1);
-  r.m_pOwner = &flat.poly;
-  r.UpdateNear(flat.poly);
-  ASSERT_NE(r.m_nearPosn.GetElement(&flat.poly), nullptr);
-  EXPECT_TRUE(r.OptimiseIndependent(true, flat.poly));
-  EXPECT_TRUE(r.m_bPlaced);
-  EXPECT_EQ(r.m_centre.m_x, f.X(9));
-  EXPECT_EQ(r.m_centre.m_y, f.Y(-1));
-  EXPECT_GE(r.m_edge.side, 4) << "no contact";
 }
 
 TEST_P(ContactFrame, InterferenceOfPolygonLabelsPlacesThemFirst) {
@@ -568,6 +612,108 @@ TEST_P(ContactFrame, IsFarDependsOnlyOnTheArrangement) {
     EXPECT_TRUE(behind.IsFar(&ref, true, poly));
     EXPECT_FALSE(behind.IsFar(&ref, false, poly));
     EXPECT_LT(ahead.m_edge.side, 4) << "placed alone by the test";
+  }
+}
+
+// Rows of three grown both ways from labels placed alone inside regular
+// polygons (random sizes and anchors): every neighbour is placed, outside
+// the outline, touching it, beside the label before it without overlap.
+TEST_P(ContactFrame, RowsAroundRegularPolygonsStayOutside) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  std::mt19937 rng(2710);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int sides : {4, 5, 17, 31}) {
+    SCOPED_TRACE(std::to_string(sides) + " sides");
+    TulPolygon poly(sides);
+    for (int i = 0; i < sides; ++i)
+      poly.SetVertex(i, f.X(5 * std::cos(i * 6.28318530717958 / sides)), f.Y(5 * std::sin(i * 6.28318530717958 / sides)));
+    poly.CreateLines();
+    auto make = [&](SmartRect& l, double angle, double r) {
+      Anchor(l, f, r * std::cos(angle), r * std::sin(angle), 0.1 + unit(rng), 0.1 + 0.5 * unit(rng));
+      l.m_pOwner = &poly;
+      l.UpdateNear(poly);
+    };
+    for (int k = 0; k < 20; ++k) {
+      const double r = 0.98 * 5 * std::cos(3.14159265358979 / sides) * std::sqrt(unit(rng));
+      const double a = 6.28318530717958 * unit(rng);
+      SmartRect first;
+      make(first, a, r);
+      first.OptimiseIndependent(true, poly);
+      for (bool forward : {true, false}) {
+        std::vector<SmartRect> row(3);
+        SmartRect* prev = &first;
+        for (size_t i = 0; i < row.size(); ++i) {
+          SCOPED_TRACE("row " + std::to_string(k) + (forward ? " forward " : " backward ") + std::to_string(i));
+          SmartRect& next = row[i];
+          make(next, a + (forward ? 0.3 : -0.3), r);
+          ASSERT_TRUE(prev->PositionNeighbour(&next, forward, poly));
+          EXPECT_FALSE(OutlineEntersLabel(poly, next, tol));
+          EXPECT_FALSE(prev->IsInterference(&next));
+          const Point2D contact(next.m_edge.point.m_x, next.m_edge.point.m_y);
+          StripPosn unused;
+          EXPECT_LT(poly.DistPt(contact, &unused), tol) << "the contact lies on the outline";
+          Ovo::Rectangle box;
+          next.GetRectangle(box);
+          EXPECT_LT(box.Dist(contact), tol) << "and on the label";
+          prev = &next;
+        }
+      }
+    }
+  }
+}
+
+// Star polygons (notches deeper than the labels are wide): labels placed
+// alone, and rows of three grown both ways from them, end outside the
+// outline, touching it, without overlapping the label before.
+TEST_P(ContactFrame, LabelsAroundStarPolygonsStayOutside) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 12; ++trial) {
+    const int points = 6 + trial % 8;
+    std::vector<std::pair<double, double>> v;
+    for (int i = 0; i < 2 * points; ++i) {
+      const double a = i * 6.28318530717958 / (2 * points);
+      const double r = (i % 2 ? 3.0 : 6.0) * (0.8 + 0.4 * unit(rng));
+      v.emplace_back(f.X(r * std::cos(a)), f.Y(r * std::sin(a)));
+    }
+    SCOPED_TRACE("star " + std::to_string(trial));
+    TulPolygon poly(static_cast<int>(v.size()));
+    for (size_t i = 0; i < v.size(); ++i) poly.SetVertex(static_cast<int>(i), v[i].first, v[i].second);
+    poly.CreateLines();
+    auto make = [&](SmartRect& l, double angle, double r) {
+      Anchor(l, f, r * std::cos(angle), r * std::sin(angle), 0.1 + 0.5 * unit(rng), 0.1 + 0.3 * unit(rng));
+      l.m_pOwner = &poly;
+      l.UpdateNear(poly);
+    };
+    auto outside = [&](const SmartRect& l) {
+      EXPECT_FALSE(OutlineEntersLabel(poly, l, tol));
+      EXPECT_FALSE(InsidePolygon(v, l.m_centre.m_x, l.m_centre.m_y));
+      const Point2D contact(l.m_edge.point.m_x, l.m_edge.point.m_y);
+      StripPosn unused;
+      EXPECT_LT(poly.DistPt(contact, &unused), tol) << "the contact lies on the outline";
+    };
+    for (int k = 0; k < 6; ++k) {
+      const double r = 2.0 * std::sqrt(unit(rng)), a = 6.28318530717958 * unit(rng);
+      SmartRect first;
+      make(first, a, r);
+      first.OptimiseIndependent(true, poly);
+      outside(first);
+      for (bool forward : {true, false}) {
+        std::vector<SmartRect> row(3);
+        SmartRect* prev = &first;
+        for (size_t i = 0; i < row.size(); ++i) {
+          SCOPED_TRACE("label " + std::to_string(k) + (forward ? " forward " : " backward ") + std::to_string(i));
+          make(row[i], a + (forward ? 0.3 : -0.3), r);
+          ASSERT_TRUE(prev->PositionNeighbour(&row[i], forward, poly));
+          outside(row[i]);
+          EXPECT_FALSE(prev->IsInterference(&row[i]));
+          prev = &row[i];
+        }
+      }
+    }
   }
 }
 

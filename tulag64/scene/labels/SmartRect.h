@@ -121,11 +121,17 @@ class SmartRect : public LabelRect {
   double GetRelativeDeviationFromOptimal() const;
 
   // ---- placement
-  // Places the label alone against the polygon, touching it on the ray's
-  // side; with markPlaced, also marks it placed. Nothing but the mark when
-  // the label already has a contact. Without a near element, or when the
-  // slide finds no contact on the outline (TulPolygon::FindContact answers
-  // -1), the label keeps its place and gets no contact. Always true.
+  // Places the label alone against the polygon, outside it, on the far
+  // side of the nearest point from the anchor; with markPlaced, also marks
+  // it placed. When the contact corner (GetContactCorner) can stay on the
+  // near element, the rectangle is put with that corner on it; otherwise it
+  // slides out along the reversed ray from its centre at the nearest point.
+  // Either way it then moves on along the reversed ray as long as any
+  // element of the polygon enters it, and the contact is where it touches
+  // the last element that held it (a vertex or the rectangle's corner when
+  // one touches). Nothing but the mark when the label already has a
+  // contact; without a near element the label keeps its place and gets no
+  // contact. Always true.
   bool OptimiseIndependent(bool markPlaced, TulPolygon& polygon);
   // OptimiseIndependent(false) unless the label already has a contact.
   void OptimiseIndependentSafe(TulPolygon& polygon);
@@ -144,13 +150,18 @@ class SmartRect : public LabelRect {
   // round).
   ETri GetContactPointSliding(unsigned side, const RangeR12D& band, bool forward, TulPolygon& polygon,
                               StripPosnBase& posn);
-  // Places other against this label, sliding along the polygon from this
-  // label's contact; false (other unchanged) for null, without a near
-  // element or when no contact is found.
+  // Places other against this label (this one must have a contact): the
+  // side of this label to slide along follows from its contact and the
+  // walking direction, the sliding search finds where the outline lets the
+  // neighbour rest, and where the outline still enters it there the
+  // neighbour slides on along that side until it clears. Marks it placed.
+  // False (other unchanged) for null, without a contact or near element,
+  // or when the search finds no contact.
   bool PositionNeighbour(SmartRect* other, bool forward, TulPolygon& polygon);
   // Seen from ref's anchor, this label's nearest point lies behind, or more
-  // than 0.9 pi ahead of, ref's reversed ray (negated walking backward).
-  // Places this label alone first.
+  // than 0.9 pi ahead of, ref's reversed ray (the turn between the two
+  // directions taken within one turn, negated walking backward). Places
+  // this label alone first; false for null.
   bool IsFar(SmartRect* ref, bool forward, TulPolygon& polygon);
   // The polygon's connector before (backward) or after (forward) the
   // contact, cached; null without a contact element.
@@ -179,6 +190,14 @@ class SmartRect : public LabelRect {
   void ResetOwn();
   // The fields Copy takes beyond LabelRect::Copy.
   void CopyOwn(const SmartRect& src);
+  // The least shift s >= t such that no element of the polygon enters the
+  // open rectangle centred at base + s v; blocking := the element that
+  // held the rectangle last (null when none did).
+  double ClearOutline(TulPolygon& polygon, const Ovo2d& base, const Ovo2d& v, double t, POSITION& blocking) const;
+  // ClearOutline, and on from any clear place that lies inside the polygon.
+  double ClearOutside(TulPolygon& polygon, const Ovo2d& base, const Ovo2d& v, double t, POSITION& blocking) const;
+  // m_edge and m_contactPosn from the element that touches the rectangle.
+  void TakeContact(TulPolygon& polygon, POSITION element);
 };
 
 OVO_NAMESPACE_END
