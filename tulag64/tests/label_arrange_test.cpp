@@ -188,12 +188,19 @@ std::vector<ArrangeCase> ArrangeCases() {
                  Square(4),
                  {{2, 0.5, 0.5, 0.25}, {3.5, 2, 0.5, 0.25}, {2, 3.5, 0.5, 0.25}, {0.5, 2, 0.5, 0.25}},
                  true});
+  out.push_back({"square, three crowded labels below",
+                 Square(4),
+                 {{1.8, 0.5, 0.5, 0.25}, {2.0, 0.6, 0.5, 0.25}, {2.2, 0.4, 0.5, 0.25}},
+                 true});
   std::vector<LabelSpec> ring;
   for (int i = 0; i < 12; ++i) {
     const double a = i * Ovo::TUL_2PI / 12 + 0.1;
     ring.push_back({3.0 * std::cos(a), 3.0 * std::sin(a), 0.6, 0.3});
   }
   out.push_back({"octagon, twelve labels near the outline", RegularPolygon(8, 4), ring, true});
+  std::vector<LabelSpec> bunch;
+  for (int i = 0; i < 6; ++i) bunch.push_back({0.2 * i - 0.5, 0.1 * (i % 3), 0.7, 0.4});
+  out.push_back({"hexagon, six labels bunched at the centre", RegularPolygon(6, 3), bunch, true});
   out.push_back({"L shape, labels in both arms",
                  {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}},
                  {{5, 1, 0.5, 0.3}, {1, 5, 0.5, 0.3}, {1, 1, 0.5, 0.3}, {3, 1.5, 0.5, 0.3}},
@@ -338,6 +345,34 @@ TEST_P(ArrangedAt, ClusterComingRoundTheOutlineWraps) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, ArrangedAt, testing::ValuesIn(testutil::Frames()),
                          [](const testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
+
+// Seeded crowds around regular polygons: every run ends, and keeps the
+// promise for what it placed. Disabled while a label placed alone that
+// slides past an outline vertex (TulPolygon::FindContact answering the
+// turn too early) can still end over the outline: rounds 1, 2, 7 and 11
+// to 13 meet that.
+TEST(LabelArrange, DISABLED_SeededCrowdsEndAndKeepApart) {
+  std::mt19937 rng(27);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int round = 0; round < 40; ++round) {
+    const int sides = 3 + static_cast<int>(rng() % 30);
+    const int count = 1 + static_cast<int>(rng() % 25);
+    const double r = 5.0;
+    LabelArrangeAlg alg;
+    const std::vector<Pt> poly = RegularPolygon(sides, r);
+    SetOutline(alg, poly);
+    std::vector<LabelSpec> labels;
+    for (int i = 0; i < count; ++i) {
+      const double a = unit(rng) * Ovo::TUL_2PI;
+      const double d = unit(rng) * r * std::cos(Ovo::TUL_PI / sides) * 0.95;
+      labels.push_back({d * std::cos(a), d * std::sin(a), 0.1 + unit(rng), 0.1 + 0.5 * unit(rng)});
+    }
+    SetLabels(alg, Frame{1, 0, 0}, labels);
+    ASSERT_TRUE(alg.Calculate());
+    const int placed = ExpectArranged(alg, poly, 1e-9, "round " + std::to_string(round));
+    EXPECT_GE(placed, 1) << "round " << round;
+  }
+}
 
 // Inputs that leave the clusters nothing sensible to do still end: every
 // label at one anchor, labels of no size, labels larger than the outline,
