@@ -343,6 +343,32 @@ TEST_P(ArrangedAt, ClusterComingRoundTheOutlineWraps) {
   EXPECT_EQ(ExpectArranged(alg, poly, TolOf(f), f.Name(), {{0, 7}}), 8);
 }
 
+// Two clusters grown toward each other along one edge meet: the one
+// started from the better label (nearer the outline) keeps its place, the
+// other gives way, and every label ends in one row under the edge.
+TEST_P(ArrangedAt, BetterClusterKeepsItsPlaceWhereClustersMeet) {
+  const Frame f = GetParam();
+  const double tol = TolOf(f);
+  const std::vector<Pt> poly = Mapped(f, {{0, 0}, {20, 0}, {20, 4}, {0, 4}});
+  std::vector<LabelSpec> labels;
+  // Two groups apart: 0 to 3 from x = 4, the best label first; 4 to 7 from
+  // x = 8, the second best last. Grown, the rows would overlap.
+  for (int i = 0; i < 8; ++i) labels.push_back({(i < 4 ? 4.0 : 7.1) + 0.3 * i, i == 0 ? 0.2 : (i == 7 ? 0.3 : 1.0), 0.5, 0.25});
+  LabelArrangeAlg alg;
+  SetOutline(alg, poly);
+  SetLabels(alg, f, labels);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_EQ(alg.GetRect(0)->m_nPriorityIndex, 0);
+  EXPECT_EQ(alg.GetRect(7)->m_nPriorityIndex, 1);
+  EXPECT_NEAR(alg.GetRect(0)->m_centre.m_x, f.X(4.0), tol) << "the best label stays on its ray";
+  EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NEAR(alg.GetRect(i)->m_centre.m_y, f.Y(-0.25), tol) << i << ": under the edge";
+    EXPECT_NEAR(alg.GetRect(i)->m_centre.m_x, f.X(4.0 + i), tol) << i << ": one row from the best label on";
+  }
+  EXPECT_EQ(alg.m_clusters.GetCount(), 1) << "the cluster that gave way was dissolved";
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, ArrangedAt, testing::ValuesIn(testutil::Frames()),
                          [](const testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
@@ -720,4 +746,35 @@ TEST(LabelArrangeOrders, PolygonAndPriorityOrders) {
   }
   const int byDistance[4] = {3, 0, 2, 1};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(alg.GetRect(byDistance[k])->m_nPriorityIndex, k) << k;
+}
+
+// After a run every label's leader point lies where the line from its
+// centre to its anchor leaves the rectangle shrunk by its margin; a list
+// of labels saved after the run is put back by Pop.
+TEST(LabelArrangeResults, AttachPointsAndSavedLabels) {
+  LabelArrangeAlg alg;
+  SetOutline(alg, RegularPolygon(8, 4));
+  SetLabels(alg, Frame{1, 0, 0}, {{2.5, 0.5, 0.6, 0.3}, {0.5, 2.5, 0.4, 0.4}, {-2.0, -1.0, 0.8, 0.2}});
+  for (int i = 0; i < 3; ++i) alg.SetLabelSize(i, alg.GetRect(i)->m_dHalfWidth, alg.GetRect(i)->m_dHalfHeight, 0.05);
+  ASSERT_TRUE(alg.Calculate());
+  Ovo::VynPtrListBase2<SmartRect> saved;
+  for (int i = 0; i < 3; ++i) {
+    SmartRect* l = alg.GetRect(i);
+    ASSERT_TRUE(l->m_bPlaced) << i;
+    const double cx = l->m_centre.m_x, cy = l->m_centre.m_y;
+    const double hw = l->m_dHalfWidth - 0.05, hh = l->m_dHalfHeight - 0.05;
+    const double ax = l->m_attach.m_x - cx, ay = l->m_attach.m_y - cy;
+    EXPECT_NEAR(std::max(std::fabs(ax) / hw, std::fabs(ay) / hh), 1.0, 1e-9) << i << ": on the inset rectangle";
+    const double dx = l->m_anchor.m_x - cx, dy = l->m_anchor.m_y - cy;
+    EXPECT_NEAR(ax * dy - ay * dx, 0.0, 1e-9) << i << ": on the leader";
+    EXPECT_GT(ax * dx + ay * dy, 0.0) << i << ": toward the anchor";
+    l->Push();
+    saved.AddTail(l);
+  }
+  for (int i = 0; i < 3; ++i) alg.GetRect(i)->m_centre.Set(100.0 + i, -100.0);
+  LabelArrangeAlg::Pop(saved);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(alg.GetRect(i)->m_centre.m_x, alg.GetRect(i)->m_pPushed->m_centre.m_x) << i;
+    EXPECT_LT(std::fabs(alg.GetRect(i)->m_centre.m_y), 10.0) << i;
+  }
 }
