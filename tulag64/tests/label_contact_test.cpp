@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "geometry/base/RangeR12D.h"
+#include "geometry/grids/Rectangle.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/networks/TulPolygon.h"
 #include "scene/labels/SmartRect.h"
@@ -302,38 +304,84 @@ TEST_P(ContactFrame, NeighboursLineUpAlongAStraightEdge) {
   }
 }
 
-// Growing forward past a convex corner: the first neighbour goes beside,
-// under the corner, the next ones up the wall, each on the one before.
+// Growing past a convex corner of a box: the first neighbour goes beside
+// the label, under the corner, the next ones up the wall, each on the one
+// before, in both walking directions.
+struct CornerRowCase {
+  const char* name;
+  bool forward;
+  double anchorX;            // the first label's anchor (y = 1), 2 x 1
+  double firstX;             // its centre after placing alone (y = -1)
+  double centres[3][2];      // the neighbours' (1.5 x 0.5) centres
+};
+void PrintTo(const CornerRowCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(ContactFrame, NeighboursTurnAConvexCorner) {
   const Frame f = GetParam();
   const double tol = f.Tol(64);
+  const CornerRowCase cases[] = {
+      {"forward round (20, 0)", true, 18, 18, {{21.5, -0.5}, {21.5, 0.5}, {21.5, 1.5}}},
+      {"backward round (0, 0)", false, 2, 2, {{-1.5, -0.5}, {-1.5, 0.5}, {-1.5, 1.5}}},
+  };
   FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
-  SmartRect first;
-  Anchor(first, f, 18, 1);
-  first.m_pOwner = &box.poly;
-  first.UpdateNear(box.poly);
-  ASSERT_TRUE(first.OptimiseIndependent(true, box.poly));
-  ASSERT_NEAR(first.m_centre.m_x, f.X(18), tol);  // [16, 20] x [-2, 0]
+  for (const CornerRowCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c));
+    SmartRect first;
+    Anchor(first, f, c.anchorX, 1);
+    first.m_pOwner = &box.poly;
+    first.UpdateNear(box.poly);
+    ASSERT_TRUE(first.OptimiseIndependent(true, box.poly));
+    ASSERT_NEAR(first.m_centre.m_x, f.X(c.firstX), tol);
 
-  const double centres[3][2] = {{21.5, -0.5}, {21.5, 0.5}, {21.5, 1.5}};
-  std::vector<SmartRect> row(3);
-  SmartRect* prev = &first;
-  for (size_t i = 0; i < row.size(); ++i) {
-    SmartRect& next = row[i];
-    Anchor(next, f, 19, 1 + static_cast<double>(i), 1.5, 0.5);
-    next.m_pOwner = &box.poly;
-    next.UpdateNear(box.poly);
-    ASSERT_TRUE(prev->PositionNeighbour(&next, true, box.poly)) << i;
-    EXPECT_NEAR(next.m_centre.m_x, f.X(centres[i][0]), tol) << i;
-    EXPECT_NEAR(next.m_centre.m_y, f.Y(centres[i][1]), tol) << i;
-    EXPECT_TRUE(next.IsValid()) << i;
-    EXPECT_FALSE(OutlineEntersLabel(box.poly, next, tol)) << i;
-    EXPECT_FALSE(prev->IsInterference(&next)) << i;
-    const Point2D contact(next.m_edge.point.m_x, next.m_edge.point.m_y);
-    StripPosn unused;
-    EXPECT_LT(box.poly.DistPt(contact, &unused), tol) << i << ": the contact lies on the outline";
-    prev = &next;
+    std::vector<SmartRect> row(3);
+    SmartRect* prev = &first;
+    for (size_t i = 0; i < row.size(); ++i) {
+      SmartRect& next = row[i];
+      Anchor(next, f, c.forward ? 19 : 1, 1 + static_cast<double>(i), 1.5, 0.5);
+      next.m_pOwner = &box.poly;
+      next.UpdateNear(box.poly);
+      ASSERT_TRUE(prev->PositionNeighbour(&next, c.forward, box.poly)) << i;
+      EXPECT_NEAR(next.m_centre.m_x, f.X(c.centres[i][0]), tol) << i;
+      EXPECT_NEAR(next.m_centre.m_y, f.Y(c.centres[i][1]), tol) << i;
+      EXPECT_TRUE(next.IsValid()) << i;
+      EXPECT_FALSE(OutlineEntersLabel(box.poly, next, tol)) << i;
+      EXPECT_FALSE(prev->IsInterference(&next)) << i;
+      const Point2D contact(next.m_edge.point.m_x, next.m_edge.point.m_y);
+      StripPosn unused;
+      EXPECT_LT(box.poly.DistPt(contact, &unused), tol) << i << ": the contact lies on the outline";
+      prev = &next;
+    }
   }
+}
+
+// Validity: the recorded side must be the side the contact point lies on;
+// a corner contact needs its corner at the point and a contact element, a
+// side contact the contact element's start there.
+TEST_P(ContactFrame, ValidityOfAContact) {
+  const Frame f = GetParam();
+  FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+  SmartRect a;
+  PlaceByHand(a, f, box.poly, 6, -1, 2, 8, 0);  // corner 2 at (8, 0)
+  EXPECT_TRUE(a.IsValid());
+
+  SmartRect wrongSide = a;
+  wrongSide.m_edge.side = 1;
+  EXPECT_FALSE(wrongSide.IsValid()) << "the point is corner 2, not on side 1 alone";
+
+  SmartRect noOwner = a;
+  noOwner.m_pOwner = nullptr;
+  EXPECT_FALSE(noOwner.IsValid()) << "a corner contact needs its element";
+
+  // A side contact on the top side at the polygon's vertex (0, 0), the
+  // bottom element's start: valid; anywhere else on that element: not.
+  SmartRect side;
+  PlaceByHand(side, f, box.poly, 1, -1, 2, 0, 0);
+  side.m_edge.ratio = f.s * 3;  // (0, 0) is 3 from corner 2 at (3, 0)
+  EXPECT_TRUE(side.IsValid());
+  side.m_centre.Set(f.X(2), f.Y(-1));
+  side.m_edge.point.Set(f.X(1), f.Y(0));
+  side.m_edge.ratio = f.s * 3;
+  EXPECT_FALSE(side.IsValid()) << "the element's start is not the contact";
 }
 
 TEST_P(ContactFrame, PositionNeighbourRefusesWithoutAContact) {
@@ -398,6 +446,9 @@ const AloneCase kAloneCases[] = {
     {"slides onto the rising outline",
      {{24, 3}, {20, 0}, {0, 0}, {0, -10}, {24, -10}},
      19, -1, 19, 1.75, 1, 21, 0.75, 2.75},
+    // Flat outline (two vertices): the label rests on it, its bottom side
+    // on the vertex the corner would have passed.
+    {"rests on a flat outline", {{10, 0}, {0, 0}}, 9, -1, 9, 1, 0, 10, 0, 2.0},
 };
 
 TEST_P(ContactFrame, OptimiseIndependentTouchesTheOutlineFromOutside) {
@@ -442,6 +493,64 @@ TEST_P(ContactFrame, OptimiseIndependentTouchesTheOutlineFromOutside) {
   }
 }
 
+// Even-odd test of a point against the polygon's vertices (a reference
+// independent of the strip's own location code).
+bool InsidePolygon(const std::vector<std::pair<double, double>>& v, double x, double y) {
+  bool in = false;
+  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
+    const auto [xi, yi] = v[i];
+    const auto [xj, yj] = v[j];
+    if ((yi > y) != (yj > y) && x < xi + (y - yi) * (xj - xi) / (yj - yi)) in = !in;
+  }
+  return in;
+}
+
+// Labels of many sizes anchored anywhere inside regular polygons (among
+// them labels wider than an edge, and anchors near a vertex, where the
+// corner cannot stay on the nearest edge): each ends outside, touching.
+TEST_P(ContactFrame, PlacedAloneOutsideRegularPolygons) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  std::mt19937 rng(1710);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int sides : {4, 5, 17, 31}) {
+    SCOPED_TRACE(std::to_string(sides) + " sides");
+    std::vector<std::pair<double, double>> v;
+    for (int i = 0; i < sides; ++i)
+      v.emplace_back(f.X(5 * std::cos(i * 6.28318530717958 / sides)), f.Y(5 * std::sin(i * 6.28318530717958 / sides)));
+    TulPolygon poly(sides);
+    for (int i = 0; i < sides; ++i) poly.SetVertex(i, v[static_cast<size_t>(i)].first, v[static_cast<size_t>(i)].second);
+    poly.CreateLines();
+    for (int k = 0; k < 60; ++k) {
+      // Anchors inside the inscribed circle.
+      const double r = 0.98 * 5 * std::cos(3.14159265358979 / sides) * std::sqrt(unit(rng));
+      const double a = 6.28318530717958 * unit(rng);
+      SmartRect l;
+      Anchor(l, f, r * std::cos(a), r * std::sin(a), 0.1 + 3 * unit(rng), 0.1 + 2 * unit(rng));
+      l.m_pOwner = &poly;
+      l.UpdateNear(poly);
+      ASSERT_TRUE(l.OptimiseIndependent(true, poly));
+      SCOPED_TRACE("label " + std::to_string(k));
+      ASSERT_LT(l.m_edge.side, 4);
+      EXPECT_FALSE(OutlineEntersLabel(poly, l, tol));
+      EXPECT_FALSE(InsidePolygon(v, l.m_centre.m_x, l.m_centre.m_y));
+      for (const auto& [x, y] : v) {
+        EXPECT_FALSE(std::fabs(x - l.m_centre.m_x) < l.m_dHalfWidth - tol &&
+                     std::fabs(y - l.m_centre.m_y) < l.m_dHalfHeight - tol)
+            << "a vertex inside the label";
+      }
+      Point2D contact;
+      l.GetContact(contact);
+      StripPosn unused;
+      EXPECT_LT(poly.DistPt(contact, &unused), tol) << "the contact lies on the outline";
+      Ovo::Rectangle box;
+      l.GetRectangle(box);
+      EXPECT_LT(box.Dist(contact), tol) << "and on the label";
+      EXPECT_LT(box.DistBoundary(contact), tol);
+    }
+  }
+}
+
 TEST_P(ContactFrame, OptimiseIndependentWithoutANearPointLeavesTheLabel) {
   const Frame f = GetParam();
   FramedPolygon box(f, {{0, 0}, {20, 0}, {20, 10}, {0, 10}});
@@ -452,23 +561,6 @@ TEST_P(ContactFrame, OptimiseIndependentWithoutANearPointLeavesTheLabel) {
   EXPECT_EQ(r.m_centre.m_y, f.Y(1));
   EXPECT_GE(r.m_edge.side, 4) << "no contact";
   EXPECT_FALSE(r.m_bPlaced);
-}
-
-// A flat polygon (two vertices) offers the sliding label nothing to rest
-// on: the contact search comes round without a hit.
-TEST_P(ContactFrame, OptimiseIndependentWithoutAContactOnTheOutlineLeavesTheLabel) {
-  const Frame f = GetParam();
-  FramedPolygon flat(f, {{10, 0}, {0, 0}});
-  SmartRect r;
-  Anchor(r, f, 9, -1);
-  r.m_pOwner = &flat.poly;
-  r.UpdateNear(flat.poly);
-  ASSERT_NE(r.m_nearPosn.GetElement(&flat.poly), nullptr);
-  EXPECT_TRUE(r.OptimiseIndependent(true, flat.poly));
-  EXPECT_TRUE(r.m_bPlaced);
-  EXPECT_EQ(r.m_centre.m_x, f.X(9));
-  EXPECT_EQ(r.m_centre.m_y, f.Y(-1));
-  EXPECT_GE(r.m_edge.side, 4) << "no contact";
 }
 
 TEST_P(ContactFrame, InterferenceOfPolygonLabelsPlacesThemFirst) {

@@ -121,11 +121,17 @@ class SmartRect : public LabelRect {
   double GetRelativeDeviationFromOptimal() const;
 
   // ---- placement
-  // Places the label alone against the polygon, touching it on the ray's
-  // side; with markPlaced, also marks it placed. Nothing but the mark when
-  // the label already has a contact. Without a near element, or when the
-  // slide finds no contact on the outline (TulPolygon::FindContact answers
-  // -1), the label keeps its place and gets no contact. Always true.
+  // Places the label alone against the polygon, outside it, on the far
+  // side of the nearest point from the anchor; with markPlaced, also marks
+  // it placed. When the contact corner (GetContactCorner) can stay on the
+  // near element, the rectangle is put with that corner on it; otherwise it
+  // slides out along the reversed ray from its centre at the nearest point.
+  // Either way it then moves on along the reversed ray as long as any
+  // element of the polygon enters it, and the contact is where it touches
+  // the last element that held it (a vertex or the rectangle's corner when
+  // one touches). Nothing but the mark when the label already has a
+  // contact; without a near element the label keeps its place and gets no
+  // contact. Always true.
   bool OptimiseIndependent(bool markPlaced, TulPolygon& polygon);
   // OptimiseIndependent(false) unless the label already has a contact.
   void OptimiseIndependentSafe(TulPolygon& polygon);
@@ -179,6 +185,12 @@ class SmartRect : public LabelRect {
   void ResetOwn();
   // The fields Copy takes beyond LabelRect::Copy.
   void CopyOwn(const SmartRect& src);
+  // The least shift s >= t such that no element of the polygon enters the
+  // open rectangle centred at base + s v; blocking := the element that
+  // held the rectangle last (null when none did).
+  double ClearOutline(TulPolygon& polygon, const Ovo2d& base, const Ovo2d& v, double t, POSITION& blocking) const;
+  // m_edge and m_contactPosn from the element that touches the rectangle.
+  void TakeContact(TulPolygon& polygon, POSITION element);
 };
 
 OVO_NAMESPACE_END

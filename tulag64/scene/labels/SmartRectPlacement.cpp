@@ -1,6 +1,7 @@
 // SmartRect: placing a neighbour against a label by sliding it along the
 // polygon (the sliding band, the contact search, PositionNeighbour) and the
 // polygon vertices beside the contact.
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/base/RangeR12D.h"
@@ -69,7 +70,15 @@ ETri SmartRect::GetContactPointSliding(unsigned side, const RangeR12D& band, boo
 
   POSITION pos = m_contactPosn.m_element;
   if (pos == nullptr) return eTriUndef;
-  if (!forward && !IsCornerContact()) polygon.GetPrevCyclic(pos);
+  // Walking backward from a contact at the element's start, nothing of the
+  // element lies behind it: the walk begins on the element before (as it
+  // always does from a side contact). "At the start" allows for the
+  // rounding of a corner put there through its angle (a few 1e-15 of the
+  // element's length; OptimiseIndependent).
+  const double startTol = std::max(TUL_TOL, 1e-12 * m_contactPosn.GetLineLength(&polygon));
+  const bool atStart = m_contactPosn.m_location == MLine::eLocnAtP ||
+                       (m_contactPosn.m_param > -TUL_TOL && m_contactPosn.m_param < startTol);
+  if (!forward && (atStart || !IsCornerContact())) polygon.GetPrevCyclic(pos);
   const POSITION first = pos;
   // One round of the polygon at most.
   for (INT_PTR left = polygon.GetCount(); left > 0; --left) {
