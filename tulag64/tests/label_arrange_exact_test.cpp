@@ -117,11 +117,8 @@ TEST(LabelArrangeExact, PlacedLabelsTouchTheOutlineAndKeepApart) {
   });
 }
 
-// No placed label, shrunk by the tolerance, meets the outline. Disabled
-// while a label placed alone that slides past an outline vertex
-// (TulPolygon::FindContact answering the turn too early) can still end
-// over the outline: label 3 of polygon 10 meets that at every frame.
-TEST(LabelArrangeExact, DISABLED_PlacedLabelsStayOffTheOutline) {
+// No placed label, shrunk by the tolerance, meets the outline.
+TEST(LabelArrangeExact, PlacedLabelsStayOffTheOutline) {
   ForSeededArrangements([](const std::vector<Pt>& v, const LabelArrangeAlg& alg, double tol) {
     for (INT_PTR k = 0; k < alg.GetInputCount(); ++k) {
       const SmartRect* l = alg.GetRect(k);

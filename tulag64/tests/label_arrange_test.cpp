@@ -373,10 +373,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, ArrangedAt, testing::ValuesIn(testutil::Frames(
                          [](const testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
 // Seeded crowds around regular polygons: every run ends, and keeps the
-// promise for what it placed. Disabled while a label placed alone that
-// slides past an outline vertex (TulPolygon::FindContact answering the
-// turn too early) can still end over the outline: rounds 1, 2, 7 and 11
-// to 13 meet that.
+// promise for what it placed. Disabled while a neighbour placed against a
+// label that was itself placed as a neighbour can still end over the
+// outline (rounds 7, 11, 13, 19 and 32 meet that).
 TEST(LabelArrange, DISABLED_SeededCrowdsEndAndKeepApart) {
   std::mt19937 rng(27);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
