@@ -369,6 +369,33 @@ TEST_P(ArrangedAt, BetterClusterKeepsItsPlaceWhereClustersMeet) {
   EXPECT_EQ(alg.m_clusters.GetCount(), 1) << "the cluster that gave way was dissolved";
 }
 
+// With two labels the one behind is both the next label forward (the
+// order is a cycle) and the next backward. Growing forward it is far
+// (behind the first label's ray), so the forward growth ends without
+// placing it, and the backward growth puts it beside the first label, on
+// its own side.
+TEST_P(ArrangedAt, FarNeighbourOfTwoIsLeftToTheOtherDirection) {
+  const Frame f = GetParam();
+  const double tol = TolOf(f);
+  const std::vector<Pt> poly = Mapped(f, Square(4));
+  LabelArrangeAlg alg;
+  SetOutline(alg, poly);
+  SetLabels(alg, f, {{2.0, 0.3, 0.7, 0.25}, {1.0, 0.4, 0.7, 0.25}});
+  alg.Init();
+  SmartRect* a = alg.GetRect(0);
+  SmartRect* b = alg.GetRect(1);
+  ASSERT_EQ(alg.m_priority.GetHead(), a);
+  EXPECT_EQ(alg.GetNextGeom(a, true), b);
+  EXPECT_EQ(alg.GetNextGeom(a, false), b);
+  ASSERT_TRUE(alg.ProcessCluster(a)) << "the forward growth ended at the far label";
+  EXPECT_TRUE(b->m_bPlaced);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_NEAR(a->m_centre.m_x, f.X(2.0), tol) << "the first label stays on its ray";
+  EXPECT_NEAR(b->m_centre.m_x, f.X(2.0 - 1.4), tol) << "beside it, behind";
+  EXPECT_NEAR(b->m_centre.m_y, f.Y(-0.25), tol);
+  EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, ArrangedAt, testing::ValuesIn(testutil::Frames()),
                          [](const testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
