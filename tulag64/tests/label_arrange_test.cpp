@@ -396,6 +396,35 @@ TEST_P(ArrangedAt, FarNeighbourOfTwoIsLeftToTheOtherDirection) {
   EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 2);
 }
 
+// Three clusters along an edge: the best (from label 6) on the right, a
+// worse one (from label 0) on the left, and one started between them last.
+// The middle one meets the right one and gives way; the right one grows
+// over its labels into the left one, which is not better and is dissolved;
+// one row ends against the best label, which kept its place.
+TEST_P(ArrangedAt, GrowthThatTookOverDissolvesAWorseCluster) {
+  const Frame f = GetParam();
+  const double tol = TolOf(f);
+  const std::vector<Pt> poly = Mapped(f, {{0, 0}, {20, 0}, {20, 4}, {0, 4}});
+  const double x[7] = {4.0, 4.3, 6.6, 6.9, 7.15, 8.9, 9.2};
+  const double d[7] = {0.3, 1.0, 1.0, 0.5, 1.0, 1.0, 0.2};
+  std::vector<LabelSpec> labels;
+  for (int i = 0; i < 7; ++i) labels.push_back({x[i], d[i], 0.5, 0.25});
+  LabelArrangeAlg alg;
+  SetOutline(alg, poly);
+  SetLabels(alg, f, labels);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_EQ(alg.GetRect(6)->m_nPriorityIndex, 0);
+  EXPECT_EQ(alg.GetRect(0)->m_nPriorityIndex, 1);
+  EXPECT_EQ(alg.GetRect(3)->m_nPriorityIndex, 2);
+  ASSERT_EQ(alg.m_clusters.GetCount(), 1);
+  EXPECT_EQ(alg.m_clusters.GetHead()->GetPriority(), 0);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NEAR(alg.GetRect(i)->m_centre.m_x, f.X(3.2 + i), tol) << i << ": one row up to the best label";
+    EXPECT_NEAR(alg.GetRect(i)->m_centre.m_y, f.Y(-0.25), tol) << i;
+  }
+  EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Frames, ArrangedAt, testing::ValuesIn(testutil::Frames()),
                          [](const testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
