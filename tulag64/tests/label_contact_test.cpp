@@ -617,4 +617,106 @@ TEST_P(ContactFrame, IsFarDependsOnlyOnTheArrangement) {
   }
 }
 
+// Rows of three grown both ways from labels placed alone inside regular
+// polygons (random sizes and anchors): every neighbour is placed, outside
+// the outline, touching it, beside the label before it without overlap.
+TEST_P(ContactFrame, RowsAroundRegularPolygonsStayOutside) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  std::mt19937 rng(2710);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int sides : {4, 5, 17, 31}) {
+    SCOPED_TRACE(std::to_string(sides) + " sides");
+    TulPolygon poly(sides);
+    for (int i = 0; i < sides; ++i)
+      poly.SetVertex(i, f.X(5 * std::cos(i * 6.28318530717958 / sides)), f.Y(5 * std::sin(i * 6.28318530717958 / sides)));
+    poly.CreateLines();
+    auto make = [&](SmartRect& l, double angle, double r) {
+      Anchor(l, f, r * std::cos(angle), r * std::sin(angle), 0.1 + unit(rng), 0.1 + 0.5 * unit(rng));
+      l.m_pOwner = &poly;
+      l.UpdateNear(poly);
+    };
+    for (int k = 0; k < 20; ++k) {
+      const double r = 0.98 * 5 * std::cos(3.14159265358979 / sides) * std::sqrt(unit(rng));
+      const double a = 6.28318530717958 * unit(rng);
+      SmartRect first;
+      make(first, a, r);
+      first.OptimiseIndependent(true, poly);
+      for (bool forward : {true, false}) {
+        std::vector<SmartRect> row(3);
+        SmartRect* prev = &first;
+        for (size_t i = 0; i < row.size(); ++i) {
+          SCOPED_TRACE("row " + std::to_string(k) + (forward ? " forward " : " backward ") + std::to_string(i));
+          SmartRect& next = row[i];
+          make(next, a + (forward ? 0.3 : -0.3), r);
+          ASSERT_TRUE(prev->PositionNeighbour(&next, forward, poly));
+          EXPECT_FALSE(OutlineEntersLabel(poly, next, tol));
+          EXPECT_FALSE(prev->IsInterference(&next));
+          const Point2D contact(next.m_edge.point.m_x, next.m_edge.point.m_y);
+          StripPosn unused;
+          EXPECT_LT(poly.DistPt(contact, &unused), tol) << "the contact lies on the outline";
+          Ovo::Rectangle box;
+          next.GetRectangle(box);
+          EXPECT_LT(box.Dist(contact), tol) << "and on the label";
+          prev = &next;
+        }
+      }
+    }
+  }
+}
+
+// Star polygons (notches deeper than the labels are wide): labels placed
+// alone, and rows of three grown both ways from them, end outside the
+// outline, touching it, without overlapping the label before.
+TEST_P(ContactFrame, LabelsAroundStarPolygonsStayOutside) {
+  const Frame f = GetParam();
+  const double tol = f.Tol(64);
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int trial = 0; trial < 12; ++trial) {
+    const int points = 6 + trial % 8;
+    std::vector<std::pair<double, double>> v;
+    for (int i = 0; i < 2 * points; ++i) {
+      const double a = i * 6.28318530717958 / (2 * points);
+      const double r = (i % 2 ? 3.0 : 6.0) * (0.8 + 0.4 * unit(rng));
+      v.emplace_back(f.X(r * std::cos(a)), f.Y(r * std::sin(a)));
+    }
+    SCOPED_TRACE("star " + std::to_string(trial));
+    TulPolygon poly(static_cast<int>(v.size()));
+    for (size_t i = 0; i < v.size(); ++i) poly.SetVertex(static_cast<int>(i), v[i].first, v[i].second);
+    poly.CreateLines();
+    auto make = [&](SmartRect& l, double angle, double r) {
+      Anchor(l, f, r * std::cos(angle), r * std::sin(angle), 0.1 + 0.5 * unit(rng), 0.1 + 0.3 * unit(rng));
+      l.m_pOwner = &poly;
+      l.UpdateNear(poly);
+    };
+    auto outside = [&](const SmartRect& l) {
+      EXPECT_FALSE(OutlineEntersLabel(poly, l, tol));
+      EXPECT_FALSE(InsidePolygon(v, l.m_centre.m_x, l.m_centre.m_y));
+      const Point2D contact(l.m_edge.point.m_x, l.m_edge.point.m_y);
+      StripPosn unused;
+      EXPECT_LT(poly.DistPt(contact, &unused), tol) << "the contact lies on the outline";
+    };
+    for (int k = 0; k < 6; ++k) {
+      const double r = 2.0 * std::sqrt(unit(rng)), a = 6.28318530717958 * unit(rng);
+      SmartRect first;
+      make(first, a, r);
+      first.OptimiseIndependent(true, poly);
+      outside(first);
+      for (bool forward : {true, false}) {
+        std::vector<SmartRect> row(3);
+        SmartRect* prev = &first;
+        for (size_t i = 0; i < row.size(); ++i) {
+          SCOPED_TRACE("label " + std::to_string(k) + (forward ? " forward " : " backward ") + std::to_string(i));
+          make(row[i], a + (forward ? 0.3 : -0.3), r);
+          ASSERT_TRUE(prev->PositionNeighbour(&row[i], forward, poly));
+          outside(row[i]);
+          EXPECT_FALSE(prev->IsInterference(&row[i]));
+          prev = &row[i];
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -189,6 +189,8 @@ class SmartRect : public LabelRect {
   // open rectangle centred at base + s v; blocking := the element that
   // held the rectangle last (null when none did).
   double ClearOutline(TulPolygon& polygon, const Ovo2d& base, const Ovo2d& v, double t, POSITION& blocking) const;
+  // ClearOutline, and on from any clear place that lies inside the polygon.
+  double ClearOutside(TulPolygon& polygon, const Ovo2d& base, const Ovo2d& v, double t, POSITION& blocking) const;
   // m_edge and m_contactPosn from the element that touches the rectangle.
   void TakeContact(TulPolygon& polygon, POSITION element);
 };

@@ -79,6 +79,34 @@ double SmartRect::ClearOutline(TulPolygon& polygon, const Ovo2d& base, const Ovo
   return t;
 }
 
+double SmartRect::ClearOutside(TulPolygon& polygon, const Ovo2d& base, const Ovo2d& v, double t,
+                               POSITION& blocking) const {
+  const double magnitude = std::max(std::fabs(base.m_x), std::fabs(base.m_y)) + 2.0 * (m_dHalfWidth + m_dHalfHeight);
+  const double eps = DoubleTul::Slack(magnitude);
+  t = ClearOutline(polygon, base, v, t, blocking);
+  // A clear place may lie wholly inside the polygon (the way out crossed a
+  // spike of the outline): on to the next place where an element enters,
+  // and clear from there. Each round passes one more element's range.
+  for (INT_PTR round = 0, n = polygon.GetCount(); round < n; ++round) {
+    const Point2D centre(base.m_x + v.m_x * t, base.m_y + v.m_y * t);
+    if (polygon.GetPointLocation(centre) != MLineStrip::eLocnInside) break;
+    double nextLo = std::numeric_limits<double>::infinity(), nextHi = nextLo;
+    for (POSITION pos = polygon.GetHeadPosition(); pos != nullptr;) {
+      const MLine* e = polygon.GetNext(pos);
+      double lo = 0.0, hi = 0.0;
+      if (e->GetP() != nullptr && e->GetQ() != nullptr &&
+          EnteringShifts(*e->GetP(), *e->GetQ(), base, m_dHalfWidth, m_dHalfHeight, v, eps, lo, hi) && lo > t &&
+          lo < nextLo) {
+        nextLo = lo;
+        nextHi = hi;
+      }
+    }
+    if (!std::isfinite(nextLo)) break;
+    t = ClearOutline(polygon, base, v, std::isfinite(nextHi) ? 0.5 * (nextLo + nextHi) : nextLo + 1.0, blocking);
+  }
+  return t;
+}
+
 void SmartRect::TakeContact(TulPolygon& polygon, POSITION element) {
   const MLine* e = polygon.GetAt(element);
   const Point2D& p = *e->GetP();
@@ -181,7 +209,7 @@ bool SmartRect::OptimiseIndependent(bool markPlaced, TulPolygon& polygon) {
   // as any element of the polygon still enters it.
   const double start = cornerStays ? std::cos(alpha) * diag : 0.0;
   POSITION blocking = nullptr;
-  const double t = ClearOutline(polygon, nearest, v, start, blocking);
+  const double t = ClearOutside(polygon, nearest, v, start, blocking);
   const Ovo2d before = m_centre;
   m_centre.Set(nearest.m_x + v.m_x * t, nearest.m_y + v.m_y * t);
   if (cornerStays && blocking == nullptr) {

@@ -67,6 +67,23 @@ ETri SmartRect::GetContactPointSliding(unsigned side, const RangeR12D& band, boo
   Segment2D endSeg, farSeg;
   band.GetSide(static_cast<int>(endSide), endSeg);
   band.GetSide(static_cast<int>(side), farSeg);
+  // A vertex on the band's side against this label, or on the side where
+  // the walk enters the band, is still in the band: the outline runs on
+  // along this label's side line (or the band's start) and the walk goes
+  // on. Only the far side and the end side close the band.
+  RangeR12D walkBand(band);
+  {
+    const double magnitude = std::max({std::fabs(band.m_x.m_min), std::fabs(band.m_x.m_max), std::fabs(band.m_y.m_min),
+                                       std::fabs(band.m_y.m_max)});
+    const double grace = 100.0 * DoubleTul::Slack(magnitude);
+    for (unsigned open : {static_cast<unsigned>(Rect::OppositeSide(static_cast<BYTE>(side))),
+                          static_cast<unsigned>(Rect::OppositeSide(static_cast<BYTE>(endSide)))}) {
+      if (open == 0) walkBand.m_y.m_min -= grace;
+      if (open == 1) walkBand.m_x.m_max += grace;
+      if (open == 2) walkBand.m_y.m_max += grace;
+      if (open == 3) walkBand.m_x.m_min -= grace;
+    }
+  }
 
   POSITION pos = m_contactPosn.m_element;
   if (pos == nullptr) return eTriUndef;
@@ -87,7 +104,7 @@ ETri SmartRect::GetContactPointSliding(unsigned side, const RangeR12D& band, boo
     if (e == nullptr || e->GetP() == nullptr || e->GetQ() == nullptr) return eTriUndef;
     const Point2D& farEnd = forward ? *e->GetQ() : *e->GetP();
     const double at[2] = {farEnd.m_x, farEnd.m_y};
-    if (band.IsInOpen(at, TUL_TOL)) {
+    if (walkBand.IsInOpen(at, TUL_TOL)) {
       Advance(posn, forward ? pos : here, 0.0, farEnd, along, grow, polygon);
       if (pos == first || pos == nullptr) return eTriUndef;
       continue;
@@ -139,10 +156,26 @@ bool SmartRect::PositionNeighbour(SmartRect* other, bool forward, TulPolygon& po
   const BYTE limit = RangeR12D::GetLimitFirst(static_cast<BYTE>(against), !forward);
   box[along].SetLimitKeepLength(limit, along == 0 ? found.m_x : found.m_y);
   box.GetCenter(other->m_centre);
+  other->m_vtxPosn[0] = other->m_vtxPosn[1] = nullptr;
+  other->m_bPlaced = true;
+
+  // Where the outline still enters the neighbour (a turn of the outline
+  // within its width that the band does not see), it slides on along this
+  // label's side, away from the contact, until the outline clears it; the
+  // contact is then where it touches.
+  Ovo2d away(0.0, 0.0);
+  away[along] = limit == 1 ? -1.0 : 1.0;
+  POSITION blocking = nullptr;
+  const Ovo2d at = other->m_centre;
+  const double shift = other->ClearOutside(polygon, at, away, 0.0, blocking);
+  if (blocking != nullptr) {
+    other->m_centre.Set(at.m_x + away.m_x * shift, at.m_y + away.m_y * shift);
+    other->TakeContact(polygon, blocking);
+    return true;
+  }
 
   other->m_contactPosn.Copy(found);
   other->m_edge.point.Set(found.m_x, found.m_y);
-  other->m_vtxPosn[0] = other->m_vtxPosn[1] = nullptr;
   const unsigned facing = Rect::OppositeSide(static_cast<BYTE>(against));
   if (r == eTriYes) {
     Point2D mine;
@@ -164,7 +197,6 @@ bool SmartRect::PositionNeighbour(SmartRect* other, bool forward, TulPolygon& po
     other->m_edge.side = static_cast<std::uint8_t>(s);
     other->m_edge.ratio = 0.0;
   }
-  other->m_bPlaced = true;
   return true;
 }
 
