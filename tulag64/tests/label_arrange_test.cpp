@@ -108,10 +108,7 @@ bool BoxesOverlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x
 // edge and its centre lies outside), touching it (within tol), and apart
 // from every other placed label (IsInterference, and the shrunk boxes).
 // Answers the number of placed labels.
-// Pairs listed in `mayOverlap` (input indices, smaller first) are not
-// checked against each other.
-int ExpectArranged(const LabelArrangeAlg& alg, const std::vector<Pt>& poly, double tol, const std::string& what,
-                   const std::vector<std::pair<INT_PTR, INT_PTR>>& mayOverlap = {}) {
+int ExpectArranged(const LabelArrangeAlg& alg, const std::vector<Pt>& poly, double tol, const std::string& what) {
   int placed = 0;
   for (INT_PTR i = 0; i < alg.GetInputCount(); ++i) {
     const SmartRect* l = alg.GetRect(i);
@@ -125,8 +122,7 @@ int ExpectArranged(const LabelArrangeAlg& alg, const std::vector<Pt>& poly, doub
     EXPECT_LE(BoxOutlineDist(BoxOf(*l), poly), tol) << what << ": label " << i << " does not touch the outline";
     for (INT_PTR j = i + 1; j < alg.GetInputCount(); ++j) {
       const SmartRect* o = alg.GetRect(j);
-      if (!o->m_bPlaced || std::find(mayOverlap.begin(), mayOverlap.end(), std::make_pair(i, j)) != mayOverlap.end())
-        continue;
+      if (!o->m_bPlaced) continue;
       EXPECT_FALSE(l->IsInterference(o)) << what << ": labels " << i << " and " << j << " interfere";
       EXPECT_FALSE(BoxesOverlap(inner, BoxOf(*o, tol))) << what << ": labels " << i << " and " << j << " overlap";
     }
@@ -316,12 +312,36 @@ TEST_P(ArrangedAt, EqualDistancesKeepTheInputOrder) {
   }
 }
 
-// Large labels all round an octagon, the first a little nearer the
-// outline: its cluster grows forward round the whole outline back to
-// itself. That start answers false and notes the wrap; the labels are all
-// placed outside the outline, and only the last one placed, which closed
-// the ring, may overlap the first.
+// Two labels under one edge, the second ahead: the first one's cluster
+// grows forward onto the second and then on round the outline back to
+// itself. That start answers false and notes the wrap, and the walk over
+// the priority order ends there; both labels are placed side by side.
 TEST_P(ArrangedAt, ClusterComingRoundTheOutlineWraps) {
+  const Frame f = GetParam();
+  const double tol = TolOf(f);
+  LabelArrangeAlg alg;
+  const std::vector<Pt> poly = Mapped(f, Square(4));
+  SetOutline(alg, poly);
+  SetLabels(alg, f, {{2.0, 0.3, 0.7, 0.25}, {2.8, 0.4, 0.7, 0.25}});
+  alg.Init();
+  ASSERT_EQ(alg.m_priority.GetHead(), alg.GetRect(0));
+  EXPECT_FALSE(alg.ProcessCluster(alg.GetRect(0)));
+  EXPECT_TRUE(alg.m_bWrapped);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_TRUE(alg.m_bWrapped);
+  ASSERT_EQ(alg.m_clusters.GetCount(), 1) << "the walk ended at the wrap";
+  EXPECT_EQ(alg.m_clusters.GetHead()->GetCount(), 2u);
+  EXPECT_NEAR(alg.GetRect(0)->m_centre.m_x, f.X(2.0), tol);
+  EXPECT_NEAR(alg.GetRect(1)->m_centre.m_x, f.X(3.4), tol) << "beside it, ahead";
+  EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 2);
+}
+
+// Large labels all round an octagon, the first a little nearer the
+// outline: its cluster grows forward round the outline until the last
+// label, placed against the one before it, would overlap the first. That
+// label is put back unplaced and the cluster ends there; what is placed
+// keeps apart.
+TEST_P(ArrangedAt, NeighbourOverlappingItsOwnClusterIsPutBack) {
   const Frame f = GetParam();
   LabelArrangeAlg alg;
   const std::vector<Pt> poly = Mapped(f, RegularPolygon(8, 4));
@@ -332,15 +352,12 @@ TEST_P(ArrangedAt, ClusterComingRoundTheOutlineWraps) {
     labels.push_back({d * std::cos(a), d * std::sin(a), 2.5, 2.5});
   }
   SetLabels(alg, f, labels);
-  alg.Init();
-  ASSERT_EQ(alg.m_priority.GetHead(), alg.GetRect(0));
-  EXPECT_FALSE(alg.ProcessCluster(alg.GetRect(0)));
-  EXPECT_TRUE(alg.m_bWrapped);
   ASSERT_TRUE(alg.Calculate());
-  EXPECT_TRUE(alg.m_bWrapped);
-  ASSERT_EQ(alg.m_clusters.GetCount(), 1) << "the walk ended at the wrap";
-  EXPECT_EQ(alg.m_clusters.GetHead()->GetCount(), 8u);
-  EXPECT_EQ(ExpectArranged(alg, poly, TolOf(f), f.Name(), {{0, 7}}), 8);
+  EXPECT_FALSE(alg.m_bWrapped);
+  EXPECT_FALSE(alg.GetRect(7)->m_bPlaced);
+  EXPECT_EQ(alg.GetRect(7)->m_pCluster, nullptr);
+  EXPECT_EQ(alg.GetRect(0)->m_pCluster->GetCount(), 7u);
+  EXPECT_EQ(ExpectArranged(alg, poly, TolOf(f), f.Name()), 7);
 }
 
 // Two clusters grown toward each other along one edge meet: the one
@@ -429,10 +446,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, ArrangedAt, testing::ValuesIn(testutil::Frames(
                          [](const testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
 
 // Seeded crowds around regular polygons: every run ends, and keeps the
-// promise for what it placed. Disabled while a neighbour placed against a
-// label that was itself placed as a neighbour can still end over the
-// outline (rounds 7, 11, 13, 19 and 32 meet that).
-TEST(LabelArrange, DISABLED_SeededCrowdsEndAndKeepApart) {
+// promise for what it placed.
+TEST(LabelArrange, SeededCrowdsEndAndKeepApart) {
   std::mt19937 rng(27);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int round = 0; round < 40; ++round) {

@@ -341,7 +341,13 @@ bool LabelArrangeAlg::ExpandCluster(SmartRect* label, int end, int depth) {
         break;
       }
       if (n < 3 && next->IsFar(cur, forward, m_polygon)) return true;
+      SmartRect before;
+      before = *next;
       if (!cur->PositionNeighbour(next, forward, m_polygon)) return true;
+      if (OverlapsCluster(next, cluster, cur)) {
+        *next = before;
+        return true;
+      }
       cluster->AddLabel(next, end);
       cur = next;
     }
@@ -373,10 +379,24 @@ void LabelArrangeAlg::ExpandClusterForced(SmartRect* label, int end, const Smart
   for (INT_PTR visited = 0; visited < GetGeomCount(); ++visited) {
     SmartRect* next = GetNextGeom(prev, forward);
     if (next == nullptr || next == stop || next->m_pCluster == cluster) return;
+    SmartRect before;
+    before = *next;
     if (!prev->PositionNeighbour(next, forward, m_polygon)) return;
+    if (OverlapsCluster(next, cluster, prev)) {
+      *next = before;
+      return;
+    }
     cluster->AddLabel(next, end);
     prev = next;
   }
+}
+
+bool LabelArrangeAlg::OverlapsCluster(const SmartRect* label, const LabelCluster* cluster, const SmartRect* except) {
+  bool overlaps = false;
+  cluster->ForEachLabel([&](const SmartRect* l) {
+    if (!overlaps && l != label && l != except && l->IsInterference(label)) overlaps = true;
+  });
+  return overlaps;
 }
 
 void LabelArrangeAlg::DeleteCluster(LabelCluster* cluster) {

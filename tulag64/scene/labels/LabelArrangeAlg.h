@@ -91,6 +91,8 @@ class LabelCluster {
   // ran out before its end.
   template <class Fn>
   bool ForEachLabel(Fn&& fn) const;
+
+  friend class LabelArrangeAlg;
 };
 
 class LabelArrangeAlg {
@@ -172,11 +174,16 @@ class LabelArrangeAlg {
   // Grows the label's cluster at end 1 (forward) or 0 (backward). True when
   // the cluster is complete in that direction; false when it has no
   // cluster, has come round to itself (m_bWrapped set) or gave way to
-  // another cluster (then dissolved).
+  // another cluster (then dissolved). A neighbour that, once placed,
+  // overlaps a label of the cluster other than the one it was placed
+  // against (the cluster has closed round a small label or a tight turn of
+  // the outline) is put back as it was, and the cluster is complete in that
+  // direction.
   bool ExpandCluster(SmartRect* label, int end, int depth);
   // Grows the label's cluster at `end` label by label, each placed against
   // the one before, until `stop`, a label of the cluster, a label that
-  // cannot be placed, or one full turn.
+  // cannot be placed or that would overlap the cluster (put back as it
+  // was), or one full turn.
   void ExpandClusterForced(SmartRect* label, int end, const SmartRect* stop);
   // Nothing for null; the labels are released (ResetLabels), the cluster
   // leaves the list and is destroyed.
@@ -203,6 +210,9 @@ class LabelArrangeAlg {
   void DestroyLabels();
   // Destroys every cluster (the labels keep their state).
   void DestroyClusters();
+  // The label's rectangle overlaps a label of the cluster other than
+  // `except` (LabelRect::IsInterference).
+  static bool OverlapsCluster(const SmartRect* label, const LabelCluster* cluster, const SmartRect* except);
   // The number of labels in the polygon order.
   INT_PTR GetGeomCount() const { return m_geomOrder.GetSize(); }
 
