@@ -1,8 +1,9 @@
 // Labels arranged around seeded convex polygons (CGAL's convex hulls of
-// random points) at every frame, the result judged with CGAL's exact
-// predicates: every placed label has its centre outside the outline, grown
-// by the frame's tolerance it meets the outline (it touches), shrunk by it
-// it meets no edge of the outline and no other placed label.
+// random points) and star-shaped ones (simple by CGAL's own test) at every
+// frame, the result judged with CGAL's exact predicates: every placed label
+// has its centre outside the outline, grown by the frame's tolerance it
+// meets the outline (it touches), shrunk by it it meets no edge of the
+// outline and, around convex outlines, no other placed label.
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -64,17 +65,18 @@ bool MeetsOutline(const Box& b, const std::vector<Pt>& v) {
 
 namespace {
 
-// Arranges seeded labels around each seeded convex polygon at every frame
-// and calls check(polygon, alg, tol) after each Calculate.
+// Arranges seeded labels around each seeded convex (or star-shaped)
+// polygon at every frame and calls check(polygon, alg, tol) after each
+// Calculate.
 template <class Check>
-void ForSeededArrangements(Check&& check) {
+void ForSeededArrangements(bool star, Check&& check) {
   for (const testutil::Frame& f : testutil::Frames()) {
     // Labels are up to 0.3 wide in a unit drawing; far coordinates round.
     const double tol = 1e3 * f.Tol(2.0);
     std::mt19937 rng(2701);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     int i = 0;
-    for (const std::vector<Pt>& v : ConvexPolygons(27, f, 12)) {
+    for (const std::vector<Pt>& v : star ? testutil::SimplePolygons(27, f, 12) : ConvexPolygons(27, f, 12)) {
       SCOPED_TRACE(f.Name() + " polygon " + std::to_string(i++) + " of " + std::to_string(v.size()));
       LabelArrangeAlg alg;
       alg.m_polygon.SetVertexCount(static_cast<int>(v.size()));
@@ -97,16 +99,13 @@ void ForSeededArrangements(Check&& check) {
 
 }  // namespace
 
-// Every placed label has its centre outside the outline and touches it,
-// and no two placed labels overlap.
-TEST(LabelArrangeExact, PlacedLabelsTouchTheOutlineAndKeepApart) {
-  ForSeededArrangements([](const std::vector<Pt>& v, const LabelArrangeAlg& alg, double tol) {
+// No two placed labels around a convex outline overlap. (Around concave
+// outlines labels of clusters apart in the polygon order can still meet.)
+TEST(LabelArrangeExact, PlacedLabelsKeepApart) {
+  ForSeededArrangements(false, [](const std::vector<Pt>&, const LabelArrangeAlg& alg, double tol) {
     for (INT_PTR k = 0; k < alg.GetInputCount(); ++k) {
       const SmartRect* l = alg.GetRect(k);
       if (!l->m_bPlaced) continue;
-      const Pt centre(l->m_centre.m_x, l->m_centre.m_y);
-      EXPECT_NE(CGAL::bounded_side_2(v.begin(), v.end(), centre, K()), CGAL::ON_BOUNDED_SIDE) << "label " << k;
-      EXPECT_TRUE(MeetsOutline(BoxOf(*l, tol), v)) << "label " << k << " does not touch the outline";
       for (INT_PTR m = k + 1; m < alg.GetInputCount(); ++m) {
         const SmartRect* o = alg.GetRect(m);
         if (o->m_bPlaced) {
@@ -117,14 +116,21 @@ TEST(LabelArrangeExact, PlacedLabelsTouchTheOutlineAndKeepApart) {
   });
 }
 
-// No placed label, shrunk by the tolerance, meets the outline.
-TEST(LabelArrangeExact, PlacedLabelsStayOffTheOutline) {
-  ForSeededArrangements([](const std::vector<Pt>& v, const LabelArrangeAlg& alg, double tol) {
-    for (INT_PTR k = 0; k < alg.GetInputCount(); ++k) {
-      const SmartRect* l = alg.GetRect(k);
-      if (l->m_bPlaced) {
+// Around convex and star-shaped outlines every placed label has its centre
+// outside, meets no edge once shrunk by the tolerance, and touches the
+// outline.
+TEST(LabelArrangeExact, PlacedLabelsLieOutsideAndTouch) {
+  for (bool star : {false, true}) {
+    SCOPED_TRACE(star ? "star polygons" : "convex polygons");
+    ForSeededArrangements(star, [](const std::vector<Pt>& v, const LabelArrangeAlg& alg, double tol) {
+      for (INT_PTR k = 0; k < alg.GetInputCount(); ++k) {
+        const SmartRect* l = alg.GetRect(k);
+        if (!l->m_bPlaced) continue;
+        const Pt centre(l->m_centre.m_x, l->m_centre.m_y);
+        EXPECT_NE(CGAL::bounded_side_2(v.begin(), v.end(), centre, K()), CGAL::ON_BOUNDED_SIDE) << "label " << k;
         EXPECT_FALSE(MeetsOutline(BoxOf(*l, -tol), v)) << "label " << k << " crosses the outline";
+        EXPECT_TRUE(MeetsOutline(BoxOf(*l, tol), v)) << "label " << k << " does not touch the outline";
       }
-    }
-  });
+    });
+  }
 }
