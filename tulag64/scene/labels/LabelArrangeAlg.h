@@ -28,7 +28,7 @@
 // Ownership: labels made by CreateLabels belong to the pool, labels made by
 // CreateLabelsDirect to the input; either kind is destroyed, each once, by
 // the next CreateLabels or CreateLabelsDirect, by Clear and by the
-// destructor. The clusters belong to the arrangement and live until the
+// destructor, and labels of the input also by ResetInput. The clusters belong to the arrangement and live until the
 // next Reset or Clear. The position and priority orders only point at the
 // labels. The outline owns its lines and vertices.
 #pragma once
@@ -115,7 +115,10 @@ class LabelArrangeAlg {
   // index outside the pool throws the class library's invalid-argument
   // exception.
   void SelectInput(INT_PTR i);
-  // Empties the input (no label destroyed) and clears the outline.
+  // Empties the input and clears the outline. Pool labels stay; labels the
+  // input owns (CreateLabelsDirect) are destroyed, since nothing else
+  // reaches them. The orders and clusters, which refer to the old outline,
+  // are emptied too.
   void ResetInput();
   // Input label i's anchor, sizes and margin; nothing for an index outside
   // the input.
