@@ -172,35 +172,31 @@ struct ArrangeCase {
   const char* name;
   std::vector<Pt> outline;
   std::vector<LabelSpec> labels;
-  bool allPlaced;  // every label ends placed
 };
 
 void PrintTo(const ArrangeCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ArrangeCase> ArrangeCases() {
   std::vector<ArrangeCase> out;
-  out.push_back({"square, one label near the right side", Square(4), {{3.5, 2, 0.5, 0.25}}, true});
+  out.push_back({"square, one label near the right side", Square(4), {{3.5, 2, 0.5, 0.25}}});
   out.push_back({"square, one label per side",
                  Square(4),
-                 {{2, 0.5, 0.5, 0.25}, {3.5, 2, 0.5, 0.25}, {2, 3.5, 0.5, 0.25}, {0.5, 2, 0.5, 0.25}},
-                 true});
+                 {{2, 0.5, 0.5, 0.25}, {3.5, 2, 0.5, 0.25}, {2, 3.5, 0.5, 0.25}, {0.5, 2, 0.5, 0.25}}});
   out.push_back({"square, three crowded labels below",
                  Square(4),
-                 {{1.8, 0.5, 0.5, 0.25}, {2.0, 0.6, 0.5, 0.25}, {2.2, 0.4, 0.5, 0.25}},
-                 true});
+                 {{1.8, 0.5, 0.5, 0.25}, {2.0, 0.6, 0.5, 0.25}, {2.2, 0.4, 0.5, 0.25}}});
   std::vector<LabelSpec> ring;
   for (int i = 0; i < 12; ++i) {
     const double a = i * Ovo::TUL_2PI / 12 + 0.1;
     ring.push_back({3.0 * std::cos(a), 3.0 * std::sin(a), 0.6, 0.3});
   }
-  out.push_back({"octagon, twelve labels near the outline", RegularPolygon(8, 4), ring, true});
+  out.push_back({"octagon, twelve labels near the outline", RegularPolygon(8, 4), ring});
   std::vector<LabelSpec> bunch;
   for (int i = 0; i < 6; ++i) bunch.push_back({0.2 * i - 0.5, 0.1 * (i % 3), 0.7, 0.4});
-  out.push_back({"hexagon, six labels bunched at the centre", RegularPolygon(6, 3), bunch, true});
+  out.push_back({"hexagon, six labels bunched at the centre", RegularPolygon(6, 3), bunch});
   out.push_back({"L shape, labels in both arms",
                  {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}},
-                 {{5, 1, 0.5, 0.3}, {1, 5, 0.5, 0.3}, {1, 1, 0.5, 0.3}, {3, 1.5, 0.5, 0.3}},
-                 true});
+                 {{5, 1, 0.5, 0.3}, {1, 5, 0.5, 0.3}, {1, 1, 0.5, 0.3}, {3, 1.5, 0.5, 0.3}}});
   return out;
 }
 
@@ -218,10 +214,7 @@ TEST_P(Arranged, PlacedLabelsTouchTheOutlineAndKeepApart) {
   std::vector<LabelSpec> labels = c.labels;
   SetLabels(alg, f, labels);
   ASSERT_TRUE(alg.Calculate());
-  const int placed = ExpectArranged(alg, poly, TolOf(f), f.Name());
-  if (c.allPlaced) {
-    EXPECT_EQ(placed, static_cast<int>(labels.size()));
-  }
+  EXPECT_EQ(ExpectArranged(alg, poly, TolOf(f), f.Name()), static_cast<int>(labels.size())) << "all placed";
   // Each run starts over from the input: the same places again.
   std::vector<std::pair<double, double>> first;
   for (INT_PTR i = 0; i < alg.GetInputCount(); ++i) first.emplace_back(alg.GetRect(i)->m_centre.m_x, alg.GetRect(i)->m_centre.m_y);
