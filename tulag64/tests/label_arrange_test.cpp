@@ -463,6 +463,30 @@ TEST(LabelArrange, SeededCrowdsEndAndKeepApart) {
   }
 }
 
+// A hundred labels of random sizes inside a circle of radius 100 with a
+// jagged outline (1000 vertices, radii within 1 %): clusters meet all round,
+// and a neighbour reaching past the label that its growth meets next must
+// not stay on top of a third label.
+TEST(LabelArrange, CrowdAroundAJaggedCircleKeepsApart) {
+  std::mt19937 rng(100);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<Pt> poly;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = i * Ovo::TUL_2PI / 1000, r = 100.0 * (1.0 + 0.02 * (unit(rng) - 0.5));
+    poly.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  std::vector<LabelSpec> labels;
+  for (int i = 0; i < 100; ++i) {
+    const double a = unit(rng) * Ovo::TUL_2PI, d = 100.0 * (0.5 + 0.45 * unit(rng));
+    labels.push_back({d * std::cos(a), d * std::sin(a), 1.0 + unit(rng), 0.5 + 0.5 * unit(rng)});
+  }
+  LabelArrangeAlg alg;
+  SetOutline(alg, poly);
+  SetLabels(alg, Frame{1, 0, 0}, labels);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_GE(ExpectArranged(alg, poly, 1e-9, "jagged circle"), 90);
+}
+
 // Inputs that leave the clusters nothing sensible to do still end: every
 // label at one anchor, labels of no size, labels larger than the outline,
 // one label selected three times. The clusters left hold no label twice.

@@ -344,7 +344,7 @@ bool LabelArrangeAlg::ExpandCluster(SmartRect* label, int end, int depth) {
       SmartRect before;
       before = *next;
       if (!cur->PositionNeighbour(next, forward, m_polygon)) return true;
-      if (OverlapsCluster(next, cluster, cur)) {
+      if (OverlapsPlaced(next, cur, k, nullptr)) {
         *next = before;
         return true;
       }
@@ -382,7 +382,7 @@ void LabelArrangeAlg::ExpandClusterForced(SmartRect* label, int end, const Smart
     SmartRect before;
     before = *next;
     if (!prev->PositionNeighbour(next, forward, m_polygon)) return;
-    if (OverlapsCluster(next, cluster, prev)) {
+    if (OverlapsPlaced(next, prev, nullptr, stop != nullptr ? stop->m_pCluster : nullptr)) {
       *next = before;
       return;
     }
@@ -391,12 +391,15 @@ void LabelArrangeAlg::ExpandClusterForced(SmartRect* label, int end, const Smart
   }
 }
 
-bool LabelArrangeAlg::OverlapsCluster(const SmartRect* label, const LabelCluster* cluster, const SmartRect* except) {
-  bool overlaps = false;
-  cluster->ForEachLabel([&](const SmartRect* l) {
-    if (!overlaps && l != label && l != except && l->IsInterference(label)) overlaps = true;
-  });
-  return overlaps;
+bool LabelArrangeAlg::OverlapsPlaced(const SmartRect* label, const SmartRect* against, const SmartRect* ahead,
+                                     const LabelCluster* leaving) const {
+  for (INT_PTR i = 0; i < m_input.GetSize(); ++i) {
+    const SmartRect* l = m_input.GetAt(i);
+    if (l == label || l == against || l == ahead || !l->m_bPlaced) continue;
+    if (leaving != nullptr && l->m_pCluster == leaving) continue;
+    if (l->IsInterference(label)) return true;
+  }
+  return false;
 }
 
 void LabelArrangeAlg::DeleteCluster(LabelCluster* cluster) {

@@ -91,8 +91,6 @@ class LabelCluster {
   // ran out before its end.
   template <class Fn>
   bool ForEachLabel(Fn&& fn) const;
-
-  friend class LabelArrangeAlg;
 };
 
 class LabelArrangeAlg {
@@ -178,15 +176,16 @@ class LabelArrangeAlg {
   // the cluster is complete in that direction; false when it has no
   // cluster, has come round to itself (m_bWrapped set) or gave way to
   // another cluster (then dissolved). A neighbour that, once placed,
-  // overlaps a label of the cluster other than the one it was placed
-  // against (the cluster has closed round a small label or a tight turn of
-  // the outline) is put back as it was, and the cluster is complete in that
+  // overlaps a placed label other than the one it was placed against and
+  // the other cluster's label met next (the cluster has closed round a
+  // small label or a tight turn of the outline, or reached past the label
+  // met next) is put back as it was, and the cluster is complete in that
   // direction.
   bool ExpandCluster(SmartRect* label, int end, int depth);
   // Grows the label's cluster at `end` label by label, each placed against
   // the one before, until `stop`, a label of the cluster, a label that
-  // cannot be placed or that would overlap the cluster (put back as it
-  // was), or one full turn.
+  // cannot be placed or that would overlap a placed label outside the
+  // cluster of `stop` (put back as it was), or one full turn.
   void ExpandClusterForced(SmartRect* label, int end, const SmartRect* stop);
   // Nothing for null; the labels are released (ResetLabels), the cluster
   // leaves the list and is destroyed.
@@ -213,9 +212,12 @@ class LabelArrangeAlg {
   void DestroyLabels();
   // Destroys every cluster (the labels keep their state).
   void DestroyClusters();
-  // The label's rectangle overlaps a label of the cluster other than
-  // `except` (LabelRect::IsInterference).
-  static bool OverlapsCluster(const SmartRect* label, const LabelCluster* cluster, const SmartRect* except);
+  // The label's rectangle overlaps a placed input label other than
+  // `against` (the label it was placed against), `ahead` (the other
+  // cluster's label that the growth meets next) and the labels of
+  // `leaving` (a cluster about to give way) (LabelRect::IsInterference).
+  bool OverlapsPlaced(const SmartRect* label, const SmartRect* against, const SmartRect* ahead,
+                      const LabelCluster* leaving) const;
   // The number of labels in the polygon order.
   INT_PTR GetGeomCount() const { return m_geomOrder.GetSize(); }
 
