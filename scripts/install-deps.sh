@@ -19,7 +19,7 @@ PACKAGES=(
   # The link interface of Open CASCADE's CMake targets names libtbb.so.
   libtbb-dev
   # Test-only peers and readers, linked by no deliverable.
-  libcgal-dev libgeos-dev libgeos++-dev libwmf-bin fonts-urw-base35 poppler-utils
+  libcgal-dev libgeos-dev libgeos++-dev libwmf-bin fonts-urw-base35 poppler-utils libpolyclipping-dev
   # Fuzzing runtime for clang (scripts/fuzz.sh).
   clang libclang-rt-14-dev
 )

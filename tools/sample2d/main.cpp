@@ -2,10 +2,12 @@
 //
 // Builds a small 2D scene in a Model2D (a flange drawn as circles with their
 // radius leaders, texts, a group item carrying captions as children, a
-// selected text, an angle label, and the bolt holes' labels placed by both
-// label arrangements), fits it into the view with a margin,
-// zooms in a little, adds a pixel margin around the scene and draws it
-// through the render context onto three devices:
+// selected text and an angle label, a freehand stroke with its angle labels,
+// a profile of segments and arcs drawn straight and smooth, a distance and a
+// point measurement, and the bolt holes' labels placed by both label
+// arrangements), fits it into the view with a margin, zooms in a little,
+// adds a pixel margin around the scene and draws it through the render
+// context onto three devices:
 //   <folder>/scene2d.png  raster image, 1024 x 768 pixels
 //   <folder>/scene2d.pdf  A4 landscape page at 300 dpi
 //   <folder>/scene2d.emf  enhanced metafile at 96 dpi
@@ -30,6 +32,9 @@
 #include "scene/labels/SmartRect.h"
 #include "scene/render/RC2D.h"
 #include "tulbl64/numeric.h"
+
+#include "LineScene.h"
+#include "MeasureScene.h"
 
 using namespace Ovo;
 
@@ -85,6 +90,8 @@ void BuildScene(Model2D& model) {
   SceneItem2DText* angle = AddText(model, 46, 10, "60\xB0", 80);
   angle->SetLayer(eLayer2DAngleLabels);
   angle->SetColor(150, 0, 150);
+
+  sample2d::AddLinesAndNetworks(model);
 }
 
 // Labels of the six bolt holes, arranged by both label arrangements around
@@ -200,6 +207,7 @@ void DrawScene(Model2D& model, RC2D& rc, CDC& dc, int penWidth) {
   CPen* old = dc.SelectObject(&pen);
   rc.SetLineWidthParam(static_cast<BYTE>(penWidth));
   rc.SetCurrentFont(FontSpecs("Arial", 80));
+  rc.m_bSkipPrimaryAngles = true;
   model.Draw(&rc);
   dc.SelectObject(old);
 }
@@ -286,6 +294,7 @@ int main(int argc, char** argv) {
   Model2D model;
   model.SetByVal(true);  // lives on the stack
   BuildScene(model);
+  sample2d::AddMeasurements(model);
   AddHoleLabels(model);
   const RangeR12D scene = SceneBox(model);
 

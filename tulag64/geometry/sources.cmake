@@ -133,7 +133,12 @@ list(APPEND TULAG64_SOURCES
   geometry/networks/NetworkMLineEdit.cpp
   geometry/networks/NetworkMLineQueries.cpp
   geometry/networks/NodeRecordLines.cpp
+  geometry/networks/Place.cpp
+  geometry/networks/PlaceIntersections.cpp
+  geometry/networks/PlaceRegions.cpp
   geometry/networks/Point2DEx.cpp
+  geometry/networks/PointSet.cpp
+  geometry/networks/PointSetStrips.cpp
   geometry/networks/PolygonTesselator.cpp
   geometry/networks/Selection.cpp
   geometry/networks/Solver.cpp
@@ -148,6 +153,9 @@ list(APPEND TULAG64_TEST_SOURCES
   tests/network_edit_test.cpp
   tests/network_test.cpp
   tests/node_records_test.cpp
+  tests/place_pieces_test.cpp
+  tests/place_test.cpp
+  tests/point_set_test.cpp
   tests/polygon_test.cpp
   tests/selection_test.cpp
   tests/solver_test.cpp)

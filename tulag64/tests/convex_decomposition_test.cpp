@@ -82,6 +82,7 @@ const std::vector<ShapeCase>& Shapes() {
       {"open_step", {{0, 0}, {2, 0}, {2, 1}, {4, 1}}, 2, 2, Kind::kOpen},
       {"open_zigzag", {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}}, 3, 3, Kind::kOpen},
       {"open_convex", {{0, 0}, {2, 0}, {3, 1}, {3, 3}}, 1, 1, Kind::kOpen},
+      {"open_segment", {{0, 0}, {1, 0}}, 1, 1, Kind::kOpen},
       // points at infinity: the floor of a half plane with a step up...
       {"infinite_step", {{-1, 0}, {0, 0}, {2, 0}, {2, 1}, {4, 1}, {1, 0}}, 2, 2, Kind::kInfinite, {0, 5}},
       // ...the same read from a finite vertex...
@@ -297,6 +298,32 @@ TEST(ConvexDivisionFallback, NoPieceWithoutArea) {
       answered = false;
     }
     EXPECT_FALSE(answered);
+    EXPECT_EQ(out.GetCount(), 0);
+  }
+}
+
+// Unbounded strips that cannot be cut: the pieces are refused, nothing is
+// appended.
+TEST(ConvexDivisionFallback, NoPieceForAnUnboundedStripThatCannotBeCut) {
+  struct Case {
+    const char* name;
+    std::vector<Pt> pts;
+    std::vector<int> rays;
+  };
+  const std::vector<Case> cases = {
+      // no finite vertex
+      {"only_rays", {{1, 0}, {0, 1}, {-1, 0}}, {0, 1, 2}},
+      // the hook again, its incoming ray rising to the west: both the
+      // bisector at (-1, 1) and the top side continued west run into it
+      {"rising_hook", {{-1, 0.2}, {0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-1, 3}, {0, 1}}, {0, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TulPolygon poly;
+    testutil::FillStrip(poly, c.pts);
+    for (int i : c.rays) poly.GetConnector(i)->SetInfinite(true);
+    Pieces out;
+    EXPECT_FALSE(poly.DivideConvex(out));
     EXPECT_EQ(out.GetCount(), 0);
   }
 }

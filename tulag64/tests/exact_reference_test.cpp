@@ -24,7 +24,6 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,7 @@
 #include "geometry/lines/Lineal2D.h"
 #include "geometry/lines/MLine.h"
 #include "tests/support/Geometry.h"
+#include "tests/support/SeededCases.h"
 
 using namespace Ovo;
 
@@ -77,24 +77,12 @@ struct Tally {
 using testutil::OwnArc;
 using testutil::OwnLine;
 
-class Generator {
- public:
-  explicit Generator(std::uint64_t salt) : m_rng(kSeed ^ salt) {}
-  double U(double a, double b) { return std::uniform_real_distribution<double>(a, b)(m_rng); }
-  bool Coin() { return std::uniform_int_distribution<int>(0, 1)(m_rng) == 1; }
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
-  // A tiny relative amount, 10^-u for u uniform in [0, 13].
-  double Tiny() { return std::pow(10.0, -U(0.0, 13.0)); }
-
- private:
-  std::mt19937_64 m_rng;
+// The seeded source of a family of cases.
+struct Generator : testutil::SeededRandom {
+  explicit Generator(std::uint64_t salt) : SeededRandom(kSeed ^ salt) {}
 };
 
-double Mag(std::initializer_list<double> v) {
-  double m = 0;
-  for (double x : v) m = std::max(m, std::fabs(x));
-  return m;
-}
+using testutil::Mag;
 
 }  // namespace
 

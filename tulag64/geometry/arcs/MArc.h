@@ -36,6 +36,7 @@ OVO_NAMESPACE_BEGIN
 class Circle2D;
 class Lineal2D;
 class LinesIntersInfo;
+class Place1D;
 class BiNear2DSet;
 class Range2D;
 class RangeR12D;
@@ -84,6 +85,7 @@ class MArc : public MLine {
   using MLine::Modify;
   using MLine::BreakAtPoint;
   using MLine::GetSegment;
+  using MLine::GetCollinearIntersection;
   using CObject::Dump;
 
   // The line record, then the curvature as one double. Loading
@@ -218,6 +220,12 @@ class MArc : public MLine {
   // The natural-parameter range of this arc that other (taken on this
   // circle) covers; false when straight or disjoint.
   bool GetCollinearRange(MLine& other, RangeR1& out) override;
+  // When GetCollinearRange finds a common part, the place's line becomes
+  // that sub-arc of this arc (an arc of the place's own, made when the
+  // place has none or holds a straight line): true. False, the place
+  // unchanged, otherwise. Defined with the places
+  // (networks/PlaceIntersections.cpp).
+  bool GetCollinearIntersection(MArc& other, Place1D& place);
 
   // ---- intersection (strips/MArcIntersect.cpp)
   // Counts 0, 1, 2; values above 2 (one circle) are passed on.

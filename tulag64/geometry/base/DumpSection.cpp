@@ -122,6 +122,14 @@ ISection* CreatePointDump(double x, double y, const void* owner) {
   return d.Detach();
 }
 
+bool NameDump(ISection* section, const char* className, const void* object) {
+  if (section == nullptr) return false;
+  BSTR b = SysAllocStringUtf8(DumpSectionName(className, object));
+  const HRESULT hr = section->SetName(b);
+  SysFreeString(b);
+  return SUCCEEDED(hr);
+}
+
 void ShowDump(ISection* section, const void* object, LONG option) {
   if (section == nullptr) return;
   theStateAnGeo.ShowSection(section, object, option);

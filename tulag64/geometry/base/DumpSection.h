@@ -54,6 +54,10 @@ class DumpSection {
 // the generator or an interface is missing.
 ISection* CreatePointDump(double x, double y, const void* owner);
 
+// Names a section as dumps do (DumpSectionName: the class text and the
+// object's address); false for null or a refused name.
+bool NameDump(ISection* section, const char* className, const void* object);
+
 // Shows a section that a CreateDump made in the debugger, with the object's
 // address as identifier and the class's display option, then releases it;
 // nothing for null.

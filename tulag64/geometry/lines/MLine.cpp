@@ -45,6 +45,12 @@ void MLine::SetOwned(std::uint8_t mask) {
   m_bOwnEnds = m_nOwned != 0;
 }
 
+void MLine::SetOwnsEnd(int i, bool owns) {
+  if (GetEnd2(i) == nullptr) return;
+  const std::uint8_t bit = i == 0 ? 1u : 2u;
+  SetOwned(static_cast<std::uint8_t>(owns ? (m_nOwned | bit) : (m_nOwned & ~bit)));
+}
+
 void MLine::FreeOwnedEnds() {
   Point2D* p = m_pP;
   Point2D* q = m_pQ;

@@ -21,6 +21,7 @@ OVO_NAMESPACE_BEGIN
 
 class BiNear2DSet;
 class LinesIntersInfo;
+class Place1D;
 class Vertex2D;
 
 class MLine : public LineElem {
@@ -317,6 +318,9 @@ class MLine : public LineElem {
   EType GetType2() const;
   // Whether the line frees end i (0 P, 1 Q) when it is destroyed.
   bool OwnsEnd(int i) const { return (m_nOwned & (i == 0 ? 1 : 2)) != 0; }
+  // The line takes over (true) or gives up (false) end i (0 P, 1 Q): it
+  // frees that point when it is destroyed. Nothing for a missing end.
+  void SetOwnsEnd(int i, bool owns);
 
   void SetP(Point2D* p) { m_pP = p; }
   void SetPRef(Point2D* p) { m_pP = p; }
@@ -369,6 +373,14 @@ class MLine : public LineElem {
   bool FindEquation(double* k) const;
   double GetVal(double v, unsigned char axis) const;
   void GetProjection(unsigned char axis, RangeR1& r) const;
+  // ---- pieces for point sets (defined with the places,
+  // networks/PlaceIntersections.cpp)
+  // When the virtual GetCollinearRange finds a common part of this line and
+  // o (MLine's own range for a straight arc), the place's line becomes that
+  // part of this line, a line of the place's own of this line's kind (made
+  // when the place has none or one of the other kind): true. False, the
+  // place unchanged, when there is no common part.
+  bool GetCollinearIntersection(MLine& o, Place1D& place);
   // ---- depths and node records (defined with the networks' node records,
   // networks/NodeRecordLines.cpp)
   // r emptied, then the depth of each end that carries a node record.

@@ -90,6 +90,9 @@ void PolygonTesselator::Directions(const Vertex* v, Ovo2d& in, Ovo2d& out) const
   in.SetDirectionFrom(*Prev(v));
   out = *Next(v);
   out.SetDirectionFrom(*v);
+  // A point at infinity hands on its direction as given: unit length here.
+  if (!in.IsInfinite()) in.Normalise();
+  if (!out.IsInfinite()) out.Normalise();
 }
 
 void PolygonTesselator::UpdateAngle(Vertex* v) {
@@ -201,20 +204,17 @@ bool PolygonTesselator::IsRayClear(const Vertex* v, const Ovo2d& b, double reach
 
 // ---- runs
 
-bool PolygonTesselator::Grow(Vertex* p) {
-  if (!IsConvex(p)) return false;
-  Vertex* first = p;
-  Vertex* last = p;
+void PolygonTesselator::GrowRun(Vertex* p, Vertex*& first, Vertex*& last, const MayMove& mayMove) {
+  first = p;
+  last = p;
   m_nRangeCount = 1;
   bool backward = true;
   bool forward = true;
   bool turnBack = true;
   while ((backward || forward) && m_nRangeCount < GetCount() - 1) {
-    // An end that moves outward becomes an inner vertex of the run, so it
-    // must be convex; the new end may be reflex.
     if (turnBack && backward) {
       Vertex* c = Prev(first);
-      if (IsConvex(first) && Accept(c, last)) {
+      if (mayMove(true, first, c, last)) {
         first = c;
         ++m_nRangeCount;
       } else {
@@ -222,7 +222,7 @@ bool PolygonTesselator::Grow(Vertex* p) {
       }
     } else if (!turnBack && forward) {
       Vertex* c = Next(last);
-      if (IsConvex(last) && Accept(first, c)) {
+      if (mayMove(false, last, first, c)) {
         last = c;
         ++m_nRangeCount;
       } else {
@@ -231,6 +231,15 @@ bool PolygonTesselator::Grow(Vertex* p) {
     }
     turnBack = !turnBack;
   }
+}
+
+bool PolygonTesselator::Grow(Vertex* p) {
+  if (!IsConvex(p)) return false;
+  // An end that moves outward becomes an inner vertex of the run, so it
+  // must be convex; the new end may be reflex.
+  Vertex* first = nullptr;
+  Vertex* last = nullptr;
+  GrowRun(p, first, last, [this](bool, Vertex* end, Vertex* f, Vertex* l) { return IsConvex(end) && Accept(f, l); });
   m_range = RangePos(first->m_posVertex, last->m_posVertex);
   return m_nRangeCount > 2;
 }
@@ -470,32 +479,13 @@ bool PolygonTesselator::GrowUnbounded(Vertex* p) {
   }
   // From a convex vertex: backward to the head's side, forward up to the
   // first reflex vertex, never over a point at infinity or an end.
-  Vertex* first = p;
-  Vertex* last = p;
-  m_nRangeCount = 1;
-  bool backward = true;
-  bool forward = true;
-  bool turnBack = true;
-  while ((backward || forward) && m_nRangeCount < GetCount() - 1) {
-    if (turnBack && backward) {
-      Vertex* c = Prev(first);
-      if (IsConvex(first) && !(m_bOpen && first == GetHead()) && !c->IsInfinite()) {
-        first = c;
-        ++m_nRangeCount;
-      } else {
-        backward = false;
-      }
-    } else if (!turnBack && forward) {
-      Vertex* c = Next(last);
-      if (IsConvex(last) && !(m_bOpen && last == GetTail()) && !c->IsInfinite()) {
-        last = c;
-        ++m_nRangeCount;
-      } else {
-        forward = false;
-      }
-    }
-    turnBack = !turnBack;
-  }
+  Vertex* first = nullptr;
+  Vertex* last = nullptr;
+  GrowRun(p, first, last, [this](bool backward, Vertex* end, Vertex* f, Vertex* l) {
+    const Vertex* added = backward ? f : l;
+    const Vertex* openEnd = backward ? GetHead() : GetTail();
+    return IsConvex(end) && !(m_bOpen && end == openEnd) && !added->IsInfinite();
+  });
   if (m_nRangeCount < 2 || first != start || last != reflex) return false;
   m_range = RangePos(GetHead()->m_posVertex, last->m_posVertex);
   return true;

@@ -51,6 +51,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "geometry/base/Ovo2d.h"
 #include "geometry/base/VynPtrList.h"
@@ -130,6 +131,12 @@ class PolygonTesselator : public VynPtrListBase2<PolygonTesselationVertex> {
   static bool IsConvex(const Vertex* v) { return v->m_dAngle < kConvexLimit; }
   bool IsLastPiece() const;
 
+  // Whether the run may grow by one vertex: backward or not, the end that
+  // would move on, and the run as it would be (first, last).
+  using MayMove = std::function<bool(bool backward, Vertex* end, Vertex* first, Vertex* last)>;
+  // From [p, p], alternately backward and forward while mayMove allows
+  // and the run leaves two vertices out; the count goes to m_nRangeCount.
+  void GrowRun(Vertex* p, Vertex*& first, Vertex*& last, const MayMove& mayMove);
   // The largest accepted run grown from p into m_range; false when none.
   bool Grow(Vertex* p);
   // The points first to last (cyclic) enclose an area, counter-clockwise,

@@ -98,11 +98,16 @@ class TulPolygon : public MLineStrip {
   // ---- convex division
   // Divides this polygon into convex pieces (PolygonTesselator) and appends
   // them to out; they belong to the caller. A clockwise polygon is divided
-  // on its outside, one unbounded piece per edge, and keeps the points at
-  // infinity and the vertex copies the division inserted. False when no
-  // piece could be formed (fewer than three vertices, or a polygon without
-  // area); out then holds no new piece. Throws MLineStrip::GetOrientation's
-  // exception for a self-intersecting polygon.
+  // on its outside, one unbounded piece per edge; an open strip, or one
+  // with points at infinity, bounds the region on its left and is cut at
+  // its reflex vertices into unbounded pieces (open ones for an open
+  // strip). Divisions into unbounded pieces leave the points at infinity
+  // and the vertex copies they inserted in this strip. False when no piece
+  // could be formed (fewer than three vertices, no finite vertex, a
+  // polygon without area, a reflex vertex of an unbounded strip that cannot
+  // be cut); out then holds no new piece. Throws
+  // MLineStrip::GetOrientation's exception for a self-intersecting closed
+  // polygon without points at infinity.
   bool DivideConvex(VynPtrListBase2<TulPolygon>& out);
 };
 
