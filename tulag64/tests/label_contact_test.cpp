@@ -31,11 +31,13 @@ using testutil::Frames;
 // A counter-clockwise polygon through a frame; it owns its vertices and the
 // lines it builds.
 struct FramedPolygon {
-  FramedPolygon(const Frame& f, std::initializer_list<std::pair<double, double>> pts) : poly(static_cast<int>(pts.size())) {
+  FramedPolygon(const Frame& f, const std::vector<std::pair<double, double>>& pts) : poly(static_cast<int>(pts.size())) {
     int i = 0;
     for (const auto& [x, y] : pts) poly.SetVertex(i++, f.X(x), f.Y(y));
     poly.CreateLines();
   }
+  FramedPolygon(const Frame& f, std::initializer_list<std::pair<double, double>> pts)
+      : FramedPolygon(f, std::vector<std::pair<double, double>>(pts)) {}
   TulPolygon poly;
 };
 
@@ -225,10 +227,8 @@ TEST_P(ContactFrame, PositionNeighbourSlidesAlongTheOutline) {
   const double tol = f.Tol(32);
   for (const NeighbourCase& c : kNeighbourCases) {
     SCOPED_TRACE(::testing::PrintToString(c));
-    TulPolygon poly(static_cast<int>(c.polygon.size()));
-    for (size_t i = 0; i < c.polygon.size(); ++i)
-      poly.SetVertex(static_cast<int>(i), f.X(c.polygon[i].first), f.Y(c.polygon[i].second));
-    poly.CreateLines();
+    FramedPolygon framed(f, c.polygon);
+    TulPolygon& poly = framed.poly;
     SmartRect a, b;
     PlaceByHand(a, f, poly, c.ax, c.ay, c.aCorner, c.px, c.py);
     Anchor(b, f, 30, 30, 1.5, 0.5);
@@ -456,10 +456,8 @@ TEST_P(ContactFrame, OptimiseIndependentTouchesTheOutlineFromOutside) {
   const double tol = f.Tol(64);
   for (const AloneCase& c : kAloneCases) {
     SCOPED_TRACE(::testing::PrintToString(c));
-    TulPolygon poly(static_cast<int>(c.polygon.size()));
-    for (size_t i = 0; i < c.polygon.size(); ++i)
-      poly.SetVertex(static_cast<int>(i), f.X(c.polygon[i].first), f.Y(c.polygon[i].second));
-    poly.CreateLines();
+    FramedPolygon framed(f, c.polygon);
+    TulPolygon& poly = framed.poly;
     SmartRect r;
     Anchor(r, f, c.ax, c.ay);
     r.m_pOwner = &poly;

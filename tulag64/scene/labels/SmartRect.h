@@ -150,13 +150,18 @@ class SmartRect : public LabelRect {
   // round).
   ETri GetContactPointSliding(unsigned side, const RangeR12D& band, bool forward, TulPolygon& polygon,
                               StripPosnBase& posn);
-  // Places other against this label, sliding along the polygon from this
-  // label's contact; false (other unchanged) for null, without a near
-  // element or when no contact is found.
+  // Places other against this label (this one must have a contact): the
+  // side of this label to slide along follows from its contact and the
+  // walking direction, the sliding search finds where the outline lets the
+  // neighbour rest, and where the outline still enters it there the
+  // neighbour slides on along that side until it clears. Marks it placed.
+  // False (other unchanged) for null, without a contact or near element,
+  // or when the search finds no contact.
   bool PositionNeighbour(SmartRect* other, bool forward, TulPolygon& polygon);
   // Seen from ref's anchor, this label's nearest point lies behind, or more
-  // than 0.9 pi ahead of, ref's reversed ray (negated walking backward).
-  // Places this label alone first.
+  // than 0.9 pi ahead of, ref's reversed ray (the turn between the two
+  // directions taken within one turn, negated walking backward). Places
+  // this label alone first; false for null.
   bool IsFar(SmartRect* ref, bool forward, TulPolygon& polygon);
   // The polygon's connector before (backward) or after (forward) the
   // contact, cached; null without a contact element.
