@@ -108,10 +108,7 @@ bool BoxesOverlap(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x
 // edge and its centre lies outside), touching it (within tol), and apart
 // from every other placed label (IsInterference, and the shrunk boxes).
 // Answers the number of placed labels.
-// Pairs listed in `mayOverlap` (input indices, smaller first) are not
-// checked against each other.
-int ExpectArranged(const LabelArrangeAlg& alg, const std::vector<Pt>& poly, double tol, const std::string& what,
-                   const std::vector<std::pair<INT_PTR, INT_PTR>>& mayOverlap = {}) {
+int ExpectArranged(const LabelArrangeAlg& alg, const std::vector<Pt>& poly, double tol, const std::string& what) {
   int placed = 0;
   for (INT_PTR i = 0; i < alg.GetInputCount(); ++i) {
     const SmartRect* l = alg.GetRect(i);
@@ -125,8 +122,7 @@ int ExpectArranged(const LabelArrangeAlg& alg, const std::vector<Pt>& poly, doub
     EXPECT_LE(BoxOutlineDist(BoxOf(*l), poly), tol) << what << ": label " << i << " does not touch the outline";
     for (INT_PTR j = i + 1; j < alg.GetInputCount(); ++j) {
       const SmartRect* o = alg.GetRect(j);
-      if (!o->m_bPlaced || std::find(mayOverlap.begin(), mayOverlap.end(), std::make_pair(i, j)) != mayOverlap.end())
-        continue;
+      if (!o->m_bPlaced) continue;
       EXPECT_FALSE(l->IsInterference(o)) << what << ": labels " << i << " and " << j << " interfere";
       EXPECT_FALSE(BoxesOverlap(inner, BoxOf(*o, tol))) << what << ": labels " << i << " and " << j << " overlap";
     }
@@ -176,28 +172,31 @@ struct ArrangeCase {
   const char* name;
   std::vector<Pt> outline;
   std::vector<LabelSpec> labels;
-  bool allPlaced;  // every label ends placed
 };
 
 void PrintTo(const ArrangeCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<ArrangeCase> ArrangeCases() {
   std::vector<ArrangeCase> out;
-  out.push_back({"square, one label near the right side", Square(4), {{3.5, 2, 0.5, 0.25}}, true});
+  out.push_back({"square, one label near the right side", Square(4), {{3.5, 2, 0.5, 0.25}}});
   out.push_back({"square, one label per side",
                  Square(4),
-                 {{2, 0.5, 0.5, 0.25}, {3.5, 2, 0.5, 0.25}, {2, 3.5, 0.5, 0.25}, {0.5, 2, 0.5, 0.25}},
-                 true});
+                 {{2, 0.5, 0.5, 0.25}, {3.5, 2, 0.5, 0.25}, {2, 3.5, 0.5, 0.25}, {0.5, 2, 0.5, 0.25}}});
+  out.push_back({"square, three crowded labels below",
+                 Square(4),
+                 {{1.8, 0.5, 0.5, 0.25}, {2.0, 0.6, 0.5, 0.25}, {2.2, 0.4, 0.5, 0.25}}});
   std::vector<LabelSpec> ring;
   for (int i = 0; i < 12; ++i) {
     const double a = i * Ovo::TUL_2PI / 12 + 0.1;
     ring.push_back({3.0 * std::cos(a), 3.0 * std::sin(a), 0.6, 0.3});
   }
-  out.push_back({"octagon, twelve labels near the outline", RegularPolygon(8, 4), ring, true});
+  out.push_back({"octagon, twelve labels near the outline", RegularPolygon(8, 4), ring});
+  std::vector<LabelSpec> bunch;
+  for (int i = 0; i < 6; ++i) bunch.push_back({0.2 * i - 0.5, 0.1 * (i % 3), 0.7, 0.4});
+  out.push_back({"hexagon, six labels bunched at the centre", RegularPolygon(6, 3), bunch});
   out.push_back({"L shape, labels in both arms",
                  {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}},
-                 {{5, 1, 0.5, 0.3}, {1, 5, 0.5, 0.3}, {1, 1, 0.5, 0.3}, {3, 1.5, 0.5, 0.3}},
-                 true});
+                 {{5, 1, 0.5, 0.3}, {1, 5, 0.5, 0.3}, {1, 1, 0.5, 0.3}, {3, 1.5, 0.5, 0.3}}});
   return out;
 }
 
@@ -215,10 +214,7 @@ TEST_P(Arranged, PlacedLabelsTouchTheOutlineAndKeepApart) {
   std::vector<LabelSpec> labels = c.labels;
   SetLabels(alg, f, labels);
   ASSERT_TRUE(alg.Calculate());
-  const int placed = ExpectArranged(alg, poly, TolOf(f), f.Name());
-  if (c.allPlaced) {
-    EXPECT_EQ(placed, static_cast<int>(labels.size()));
-  }
+  EXPECT_EQ(ExpectArranged(alg, poly, TolOf(f), f.Name()), static_cast<int>(labels.size())) << "all placed";
   // Each run starts over from the input: the same places again.
   std::vector<std::pair<double, double>> first;
   for (INT_PTR i = 0; i < alg.GetInputCount(); ++i) first.emplace_back(alg.GetRect(i)->m_centre.m_x, alg.GetRect(i)->m_centre.m_y);
@@ -309,12 +305,36 @@ TEST_P(ArrangedAt, EqualDistancesKeepTheInputOrder) {
   }
 }
 
-// Large labels all round an octagon, the first a little nearer the
-// outline: its cluster grows forward round the whole outline back to
-// itself. That start answers false and notes the wrap; the labels are all
-// placed outside the outline, and only the last one placed, which closed
-// the ring, may overlap the first.
+// Two labels under one edge, the second ahead: the first one's cluster
+// grows forward onto the second and then on round the outline back to
+// itself. That start answers false and notes the wrap, and the walk over
+// the priority order ends there; both labels are placed side by side.
 TEST_P(ArrangedAt, ClusterComingRoundTheOutlineWraps) {
+  const Frame f = GetParam();
+  const double tol = TolOf(f);
+  LabelArrangeAlg alg;
+  const std::vector<Pt> poly = Mapped(f, Square(4));
+  SetOutline(alg, poly);
+  SetLabels(alg, f, {{2.0, 0.3, 0.7, 0.25}, {2.8, 0.4, 0.7, 0.25}});
+  alg.Init();
+  ASSERT_EQ(alg.m_priority.GetHead(), alg.GetRect(0));
+  EXPECT_FALSE(alg.ProcessCluster(alg.GetRect(0)));
+  EXPECT_TRUE(alg.m_bWrapped);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_TRUE(alg.m_bWrapped);
+  ASSERT_EQ(alg.m_clusters.GetCount(), 1) << "the walk ended at the wrap";
+  EXPECT_EQ(alg.m_clusters.GetHead()->GetCount(), 2u);
+  EXPECT_NEAR(alg.GetRect(0)->m_centre.m_x, f.X(2.0), tol);
+  EXPECT_NEAR(alg.GetRect(1)->m_centre.m_x, f.X(3.4), tol) << "beside it, ahead";
+  EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 2);
+}
+
+// Large labels all round an octagon, the first a little nearer the
+// outline: its cluster grows forward round the outline until the last
+// label, placed against the one before it, would overlap the first. That
+// label is put back unplaced and the cluster ends there; what is placed
+// keeps apart.
+TEST_P(ArrangedAt, NeighbourOverlappingItsOwnClusterIsPutBack) {
   const Frame f = GetParam();
   LabelArrangeAlg alg;
   const std::vector<Pt> poly = Mapped(f, RegularPolygon(8, 4));
@@ -325,19 +345,147 @@ TEST_P(ArrangedAt, ClusterComingRoundTheOutlineWraps) {
     labels.push_back({d * std::cos(a), d * std::sin(a), 2.5, 2.5});
   }
   SetLabels(alg, f, labels);
-  alg.Init();
-  ASSERT_EQ(alg.m_priority.GetHead(), alg.GetRect(0));
-  EXPECT_FALSE(alg.ProcessCluster(alg.GetRect(0)));
-  EXPECT_TRUE(alg.m_bWrapped);
   ASSERT_TRUE(alg.Calculate());
-  EXPECT_TRUE(alg.m_bWrapped);
-  ASSERT_EQ(alg.m_clusters.GetCount(), 1) << "the walk ended at the wrap";
-  EXPECT_EQ(alg.m_clusters.GetHead()->GetCount(), 8u);
-  EXPECT_EQ(ExpectArranged(alg, poly, TolOf(f), f.Name(), {{0, 7}}), 8);
+  EXPECT_FALSE(alg.m_bWrapped);
+  EXPECT_FALSE(alg.GetRect(7)->m_bPlaced);
+  EXPECT_EQ(alg.GetRect(7)->m_pCluster, nullptr);
+  EXPECT_EQ(alg.GetRect(0)->m_pCluster->GetCount(), 7u);
+  EXPECT_EQ(ExpectArranged(alg, poly, TolOf(f), f.Name()), 7);
+}
+
+// Two clusters grown toward each other along one edge meet: the one
+// started from the better label (nearer the outline) keeps its place, the
+// other gives way, and every label ends in one row under the edge.
+TEST_P(ArrangedAt, BetterClusterKeepsItsPlaceWhereClustersMeet) {
+  const Frame f = GetParam();
+  const double tol = TolOf(f);
+  const std::vector<Pt> poly = Mapped(f, {{0, 0}, {20, 0}, {20, 4}, {0, 4}});
+  std::vector<LabelSpec> labels;
+  // Two groups apart: 0 to 3 from x = 4, the best label first; 4 to 7 from
+  // x = 8, the second best last. Grown, the rows would overlap.
+  for (int i = 0; i < 8; ++i) labels.push_back({(i < 4 ? 4.0 : 7.1) + 0.3 * i, i == 0 ? 0.2 : (i == 7 ? 0.3 : 1.0), 0.5, 0.25});
+  LabelArrangeAlg alg;
+  SetOutline(alg, poly);
+  SetLabels(alg, f, labels);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_EQ(alg.GetRect(0)->m_nPriorityIndex, 0);
+  EXPECT_EQ(alg.GetRect(7)->m_nPriorityIndex, 1);
+  EXPECT_NEAR(alg.GetRect(0)->m_centre.m_x, f.X(4.0), tol) << "the best label stays on its ray";
+  EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 8);
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_NEAR(alg.GetRect(i)->m_centre.m_y, f.Y(-0.25), tol) << i << ": under the edge";
+    EXPECT_NEAR(alg.GetRect(i)->m_centre.m_x, f.X(4.0 + i), tol) << i << ": one row from the best label on";
+  }
+  EXPECT_EQ(alg.m_clusters.GetCount(), 1) << "the cluster that gave way was dissolved";
+}
+
+// With two labels the one behind is both the next label forward (the
+// order is a cycle) and the next backward. Growing forward it is far
+// (behind the first label's ray), so the forward growth ends without
+// placing it, and the backward growth puts it beside the first label, on
+// its own side.
+TEST_P(ArrangedAt, FarNeighbourOfTwoIsLeftToTheOtherDirection) {
+  const Frame f = GetParam();
+  const double tol = TolOf(f);
+  const std::vector<Pt> poly = Mapped(f, Square(4));
+  LabelArrangeAlg alg;
+  SetOutline(alg, poly);
+  SetLabels(alg, f, {{2.0, 0.3, 0.7, 0.25}, {1.0, 0.4, 0.7, 0.25}});
+  alg.Init();
+  SmartRect* a = alg.GetRect(0);
+  SmartRect* b = alg.GetRect(1);
+  ASSERT_EQ(alg.m_priority.GetHead(), a);
+  EXPECT_EQ(alg.GetNextGeom(a, true), b);
+  EXPECT_EQ(alg.GetNextGeom(a, false), b);
+  ASSERT_TRUE(alg.ProcessCluster(a)) << "the forward growth ended at the far label";
+  EXPECT_TRUE(b->m_bPlaced);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_NEAR(a->m_centre.m_x, f.X(2.0), tol) << "the first label stays on its ray";
+  EXPECT_NEAR(b->m_centre.m_x, f.X(2.0 - 1.4), tol) << "beside it, behind";
+  EXPECT_NEAR(b->m_centre.m_y, f.Y(-0.25), tol);
+  EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 2);
+}
+
+// Three clusters along an edge: the best (from label 6) on the right, a
+// worse one (from label 0) on the left, and one started between them last.
+// The middle one meets the right one and gives way; the right one grows
+// over its labels into the left one, which is not better and is dissolved;
+// one row ends against the best label, which kept its place.
+TEST_P(ArrangedAt, GrowthThatTookOverDissolvesAWorseCluster) {
+  const Frame f = GetParam();
+  const double tol = TolOf(f);
+  const std::vector<Pt> poly = Mapped(f, {{0, 0}, {20, 0}, {20, 4}, {0, 4}});
+  const double x[7] = {4.0, 4.3, 6.6, 6.9, 7.15, 8.9, 9.2};
+  const double d[7] = {0.3, 1.0, 1.0, 0.5, 1.0, 1.0, 0.2};
+  std::vector<LabelSpec> labels;
+  for (int i = 0; i < 7; ++i) labels.push_back({x[i], d[i], 0.5, 0.25});
+  LabelArrangeAlg alg;
+  SetOutline(alg, poly);
+  SetLabels(alg, f, labels);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_EQ(alg.GetRect(6)->m_nPriorityIndex, 0);
+  EXPECT_EQ(alg.GetRect(0)->m_nPriorityIndex, 1);
+  EXPECT_EQ(alg.GetRect(3)->m_nPriorityIndex, 2);
+  ASSERT_EQ(alg.m_clusters.GetCount(), 1);
+  EXPECT_EQ(alg.m_clusters.GetHead()->GetPriority(), 0);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NEAR(alg.GetRect(i)->m_centre.m_x, f.X(3.2 + i), tol) << i << ": one row up to the best label";
+    EXPECT_NEAR(alg.GetRect(i)->m_centre.m_y, f.Y(-0.25), tol) << i;
+  }
+  EXPECT_EQ(ExpectArranged(alg, poly, tol, f.Name()), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ArrangedAt, testing::ValuesIn(testutil::Frames()),
                          [](const testing::TestParamInfo<Frame>& i) { return i.param.Id(); });
+
+// Seeded crowds around regular polygons: every run ends, and keeps the
+// promise for what it placed.
+TEST(LabelArrange, SeededCrowdsEndAndKeepApart) {
+  std::mt19937 rng(27);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int round = 0; round < 40; ++round) {
+    const int sides = 3 + static_cast<int>(rng() % 30);
+    const int count = 1 + static_cast<int>(rng() % 25);
+    const double r = 5.0;
+    LabelArrangeAlg alg;
+    const std::vector<Pt> poly = RegularPolygon(sides, r);
+    SetOutline(alg, poly);
+    std::vector<LabelSpec> labels;
+    for (int i = 0; i < count; ++i) {
+      const double a = unit(rng) * Ovo::TUL_2PI;
+      const double d = unit(rng) * r * std::cos(Ovo::TUL_PI / sides) * 0.95;
+      labels.push_back({d * std::cos(a), d * std::sin(a), 0.1 + unit(rng), 0.1 + 0.5 * unit(rng)});
+    }
+    SetLabels(alg, Frame{1, 0, 0}, labels);
+    ASSERT_TRUE(alg.Calculate());
+    const int placed = ExpectArranged(alg, poly, 1e-9, "round " + std::to_string(round));
+    EXPECT_GE(placed, 1) << "round " << round;
+  }
+}
+
+// A hundred labels of random sizes inside a circle of radius 100 with a
+// jagged outline (1000 vertices, radii within 1 %): clusters meet all round,
+// and a neighbour reaching past the label that its growth meets next must
+// not stay on top of a third label.
+TEST(LabelArrange, CrowdAroundAJaggedCircleKeepsApart) {
+  std::mt19937 rng(100);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<Pt> poly;
+  for (int i = 0; i < 1000; ++i) {
+    const double a = i * Ovo::TUL_2PI / 1000, r = 100.0 * (1.0 + 0.02 * (unit(rng) - 0.5));
+    poly.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  std::vector<LabelSpec> labels;
+  for (int i = 0; i < 100; ++i) {
+    const double a = unit(rng) * Ovo::TUL_2PI, d = 100.0 * (0.5 + 0.45 * unit(rng));
+    labels.push_back({d * std::cos(a), d * std::sin(a), 1.0 + unit(rng), 0.5 + 0.5 * unit(rng)});
+  }
+  LabelArrangeAlg alg;
+  SetOutline(alg, poly);
+  SetLabels(alg, Frame{1, 0, 0}, labels);
+  ASSERT_TRUE(alg.Calculate());
+  EXPECT_GE(ExpectArranged(alg, poly, 1e-9, "jagged circle"), 90);
+}
 
 // Inputs that leave the clusters nothing sensible to do still end: every
 // label at one anchor, labels of no size, labels larger than the outline,
@@ -685,4 +833,35 @@ TEST(LabelArrangeOrders, PolygonAndPriorityOrders) {
   }
   const int byDistance[4] = {3, 0, 2, 1};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(alg.GetRect(byDistance[k])->m_nPriorityIndex, k) << k;
+}
+
+// After a run every label's leader point lies where the line from its
+// centre to its anchor leaves the rectangle shrunk by its margin; a list
+// of labels saved after the run is put back by Pop.
+TEST(LabelArrangeResults, AttachPointsAndSavedLabels) {
+  LabelArrangeAlg alg;
+  SetOutline(alg, RegularPolygon(8, 4));
+  SetLabels(alg, Frame{1, 0, 0}, {{2.5, 0.5, 0.6, 0.3}, {0.5, 2.5, 0.4, 0.4}, {-2.0, -1.0, 0.8, 0.2}});
+  for (int i = 0; i < 3; ++i) alg.SetLabelSize(i, alg.GetRect(i)->m_dHalfWidth, alg.GetRect(i)->m_dHalfHeight, 0.05);
+  ASSERT_TRUE(alg.Calculate());
+  Ovo::VynPtrListBase2<SmartRect> saved;
+  for (int i = 0; i < 3; ++i) {
+    SmartRect* l = alg.GetRect(i);
+    ASSERT_TRUE(l->m_bPlaced) << i;
+    const double cx = l->m_centre.m_x, cy = l->m_centre.m_y;
+    const double hw = l->m_dHalfWidth - 0.05, hh = l->m_dHalfHeight - 0.05;
+    const double ax = l->m_attach.m_x - cx, ay = l->m_attach.m_y - cy;
+    EXPECT_NEAR(std::max(std::fabs(ax) / hw, std::fabs(ay) / hh), 1.0, 1e-9) << i << ": on the inset rectangle";
+    const double dx = l->m_anchor.m_x - cx, dy = l->m_anchor.m_y - cy;
+    EXPECT_NEAR(ax * dy - ay * dx, 0.0, 1e-9) << i << ": on the leader";
+    EXPECT_GT(ax * dx + ay * dy, 0.0) << i << ": toward the anchor";
+    l->Push();
+    saved.AddTail(l);
+  }
+  for (int i = 0; i < 3; ++i) alg.GetRect(i)->m_centre.Set(100.0 + i, -100.0);
+  LabelArrangeAlg::Pop(saved);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(alg.GetRect(i)->m_centre.m_x, alg.GetRect(i)->m_pPushed->m_centre.m_x) << i;
+    EXPECT_LT(std::fabs(alg.GetRect(i)->m_centre.m_y), 10.0) << i;
+  }
 }

@@ -341,7 +341,13 @@ bool LabelArrangeAlg::ExpandCluster(SmartRect* label, int end, int depth) {
         break;
       }
       if (n < 3 && next->IsFar(cur, forward, m_polygon)) return true;
+      SmartRect before;
+      before = *next;
       if (!cur->PositionNeighbour(next, forward, m_polygon)) return true;
+      if (OverlapsPlaced(next, cur, k, nullptr)) {
+        *next = before;
+        return true;
+      }
       cluster->AddLabel(next, end);
       cur = next;
     }
@@ -373,10 +379,27 @@ void LabelArrangeAlg::ExpandClusterForced(SmartRect* label, int end, const Smart
   for (INT_PTR visited = 0; visited < GetGeomCount(); ++visited) {
     SmartRect* next = GetNextGeom(prev, forward);
     if (next == nullptr || next == stop || next->m_pCluster == cluster) return;
+    SmartRect before;
+    before = *next;
     if (!prev->PositionNeighbour(next, forward, m_polygon)) return;
+    if (OverlapsPlaced(next, prev, nullptr, stop != nullptr ? stop->m_pCluster : nullptr)) {
+      *next = before;
+      return;
+    }
     cluster->AddLabel(next, end);
     prev = next;
   }
+}
+
+bool LabelArrangeAlg::OverlapsPlaced(const SmartRect* label, const SmartRect* against, const SmartRect* ahead,
+                                     const LabelCluster* leaving) const {
+  for (INT_PTR i = 0; i < m_input.GetSize(); ++i) {
+    const SmartRect* l = m_input.GetAt(i);
+    if (l == label || l == against || l == ahead || !l->m_bPlaced) continue;
+    if (leaving != nullptr && l->m_pCluster == leaving) continue;
+    if (l->IsInterference(label)) return true;
+  }
+  return false;
 }
 
 void LabelArrangeAlg::DeleteCluster(LabelCluster* cluster) {

@@ -28,7 +28,7 @@
 // Ownership: labels made by CreateLabels belong to the pool, labels made by
 // CreateLabelsDirect to the input; either kind is destroyed, each once, by
 // the next CreateLabels or CreateLabelsDirect, by Clear and by the
-// destructor. The clusters belong to the arrangement and live until the
+// destructor, and labels of the input also by ResetInput. The clusters belong to the arrangement and live until the
 // next Reset or Clear. The position and priority orders only point at the
 // labels. The outline owns its lines and vertices.
 #pragma once
@@ -113,7 +113,10 @@ class LabelArrangeAlg {
   // index outside the pool throws the class library's invalid-argument
   // exception.
   void SelectInput(INT_PTR i);
-  // Empties the input (no label destroyed) and clears the outline.
+  // Empties the input and clears the outline. Pool labels stay; labels the
+  // input owns (CreateLabelsDirect) are destroyed, since nothing else
+  // reaches them. The orders and clusters, which refer to the old outline,
+  // are emptied too.
   void ResetInput();
   // Input label i's anchor, sizes and margin; nothing for an index outside
   // the input.
@@ -172,11 +175,17 @@ class LabelArrangeAlg {
   // Grows the label's cluster at end 1 (forward) or 0 (backward). True when
   // the cluster is complete in that direction; false when it has no
   // cluster, has come round to itself (m_bWrapped set) or gave way to
-  // another cluster (then dissolved).
+  // another cluster (then dissolved). A neighbour that, once placed,
+  // overlaps a placed label other than the one it was placed against and
+  // the other cluster's label met next (the cluster has closed round a
+  // small label or a tight turn of the outline, or reached past the label
+  // met next) is put back as it was, and the cluster is complete in that
+  // direction.
   bool ExpandCluster(SmartRect* label, int end, int depth);
   // Grows the label's cluster at `end` label by label, each placed against
   // the one before, until `stop`, a label of the cluster, a label that
-  // cannot be placed, or one full turn.
+  // cannot be placed or that would overlap a placed label outside the
+  // cluster of `stop` (put back as it was), or one full turn.
   void ExpandClusterForced(SmartRect* label, int end, const SmartRect* stop);
   // Nothing for null; the labels are released (ResetLabels), the cluster
   // leaves the list and is destroyed.
@@ -203,6 +212,12 @@ class LabelArrangeAlg {
   void DestroyLabels();
   // Destroys every cluster (the labels keep their state).
   void DestroyClusters();
+  // The label's rectangle overlaps a placed input label other than
+  // `against` (the label it was placed against), `ahead` (the other
+  // cluster's label that the growth meets next) and the labels of
+  // `leaving` (a cluster about to give way) (LabelRect::IsInterference).
+  bool OverlapsPlaced(const SmartRect* label, const SmartRect* against, const SmartRect* ahead,
+                      const LabelCluster* leaving) const;
   // The number of labels in the polygon order.
   INT_PTR GetGeomCount() const { return m_geomOrder.GetSize(); }
 
