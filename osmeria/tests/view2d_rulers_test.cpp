@@ -433,3 +433,44 @@ TEST(Rulers, FontPartAnswersItsMethodsAndCountsOnTheOwner) {
   EXPECT_EQ(font->SetTextBkColor(0, 0, 0), 120);
   EXPECT_TRUE(r.m_bArranged);
 }
+
+// The broken 10 x 1 drawing with its rulers on a raster device, written as a
+// PNG for a look (rulers_break.png in the test's temporary folder): the
+// break lines are dashed black over the drawing's height, the chains blue.
+TEST(Rulers, BrokenDrawingOnARasterDevice) {
+  CDC dc;
+  dc.Attach(OvoCreateRasterDC(480, 360));
+  RC2D rc;
+  rc.m_pDC = &dc;
+  rc.m_rcClip = CRect(0, 0, 480, 360);
+  rc.m_rangeView = RangeR12D(0, 10, 0, 7.5);
+  rc.m_bIsotropic = true;
+  Model2D model;
+  model.SetByVal(true);
+  AddPolygon(model, {{0, 0}, {4, 0}, {10, 0}, {10, 1}, {6, 1}, {6, 0.6}, {0, 0.6}});
+  Rulers rulers;
+  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr));
+  ASSERT_FALSE(rulers.m_rangeBreak.IsEmpty());
+  model.Draw(&rc);
+  rulers.Draw(&rc);
+  const std::string path = ::testing::TempDir() + "rulers_break.png";
+  ASSERT_TRUE(OvoSaveRasterPNG(dc.m_hDC, path.c_str()));
+  // Both break lines are on the device, black, somewhere over the drawing.
+  RangeR1 ys;
+  rulers.m_sides[1].GetExtent(ys);
+  const int top = rc.VDtoGDI(ys.GetMax(), 1), bottom = rc.VDtoGDI(ys.GetMin(), 1);
+  ASSERT_LT(top, bottom);
+  for (double x : {rulers.m_rangeGap.GetMin(), rulers.m_rangeGap.GetMax()}) {
+    const int px = rc.VDtoGDI(x, 0);
+    int black = 0;
+    for (int y = top; y <= bottom; ++y) black += GetPixel(dc.m_hDC, px, y) == RGB(0, 0, 0);
+    EXPECT_GT(black, 0) << px;
+    EXPECT_LT(black, bottom - top + 1) << px;  // dashed, not solid
+  }
+  // Some pixels carry the rulers' line colour.
+  int blue = 0;
+  for (int y = 0; y < 360; y += 1)
+    for (int x = 0; x < 480; x += 1) blue += GetPixel(dc.m_hDC, x, y) == RGB(0, 0, 200);
+  EXPECT_GT(blue, 50);
+  DeleteDC(dc.Detach());
+}
