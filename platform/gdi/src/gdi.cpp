@@ -209,9 +209,11 @@ void FreeDc(Dc* dc) {
   ReleaseState(dc->sel);
   if (dc->cr) cairo_destroy(dc->cr);
   Release(dc->bitmap);
+  // A document never ended is abandoned: its job and file go.
   if (dc->pdf) {
     cairo_surface_finish(dc->pdf);
     cairo_surface_destroy(dc->pdf);
+    std::remove(dc->docPath.c_str());
   }
   if (dc->job) SpoolEndJob(dc->job);
   delete dc;
@@ -1372,6 +1374,7 @@ int StartDocA(HDC hdc, const DOCINFOA* di) {
     return SP_ERROR;
   }
   dc->job = job;
+  dc->docTitle = title;
   dc->cancelled = false;
   return static_cast<int>(job);
 }
@@ -1393,7 +1396,7 @@ int EndPage(HDC hdc) {
     // The spooled pages are lost: the file starts again, empty.
     ClosePdf(*dc);
     std::remove(dc->docPath.c_str());
-    if (!OpenPdf(*dc, "")) {
+    if (!OpenPdf(*dc, dc->docTitle)) {
       SpoolEndJob(dc->job);
       dc->job = 0;
       dc->cancelled = true;

@@ -101,6 +101,7 @@ struct Dc {
   // Print DCs.
   std::string pdfPath;  // the DC's own file; empty: the spool folder
   std::string docPath;  // the open document's file
+  std::string docTitle;
   double pageWidthMm = 0;
   double pageHeightMm = 0;
   cairo_surface_t* pdf = nullptr;

@@ -183,8 +183,14 @@ TEST_F(Spool, AbortDocLeavesNoFileAndEndsTheJob) {
   EXPECT_FALSE(found);
   EXPECT_EQ(EndDoc(dc), SP_ERROR);
   EXPECT_EQ(AbortDoc(dc), SP_ERROR);
+  // A DC deleted inside its document abandons it the same way.
+  const int second = StartDocA(dc, &di);
+  ASSERT_GT(second, 0);
+  ASSERT_TRUE(PrintPage(dc));
   DeleteDC(dc);
   EXPECT_TRUE(Files().empty());
+  JobStatus(static_cast<DWORD>(second), &found);
+  EXPECT_FALSE(found);
 }
 
 TEST_F(Spool, FailedEndPageReportsErrorAndAbortRemovesTheFile) {

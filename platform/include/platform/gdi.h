@@ -410,7 +410,8 @@ inline HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* d
 // DC's own path, else (a DC from CreateDC) into the spool folder. A failed
 // EndPage drops the pages spooled so far (the job restarts from its first
 // page). EndDoc and AbortDoc end the job; AbortDoc removes its file, as does
-// a cancel by the abort procedure, after which EndDoc answers SP_ERROR.
+// a cancel by the abort procedure, after which EndDoc answers SP_ERROR, and
+// DeleteDC on a DC whose document was not ended.
 int StartDocA(HDC hdc, const DOCINFOA* di);
 int StartPage(HDC hdc);
 int EndPage(HDC hdc);
