@@ -209,10 +209,13 @@ void FreeDc(Dc* dc) {
   ReleaseState(dc->sel);
   if (dc->cr) cairo_destroy(dc->cr);
   Release(dc->bitmap);
+  // A document never ended is abandoned: its job and file go.
   if (dc->pdf) {
     cairo_surface_finish(dc->pdf);
     cairo_surface_destroy(dc->pdf);
+    std::remove(dc->docPath.c_str());
   }
+  if (dc->job) SpoolEndJob(dc->job);
   delete dc;
 }
 
@@ -1312,44 +1315,24 @@ BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b) {
 
 // ---------------------------------------------------------------- printing
 
-int StartDocA(HDC hdc, const DOCINFOA* di) {
-  Dc* dc = ToDc(hdc);
-  if (!dc || dc->kind != DcKind::Print || dc->pdf) return -1;
-  std::string path = di && di->lpszOutput ? di->lpszOutput : dc->pdfPath;
-  if (path.empty()) return -1;
-  const double wpt = dc->pageWidthMm / 25.4 * 72.0, hpt = dc->pageHeightMm / 25.4 * 72.0;
-  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), wpt, hpt);
+namespace {
+// Opens the document's PDF surface at dc.docPath.
+bool OpenPdf(Dc& dc, const std::string& title) {
+  const double wpt = dc.pageWidthMm / 25.4 * 72.0, hpt = dc.pageHeightMm / 25.4 * 72.0;
+  cairo_surface_t* s = cairo_pdf_surface_create(dc.docPath.c_str(), wpt, hpt);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
-    return -1;
+    return false;
   }
-  if (di && di->lpszDocName && *di->lpszDocName)
-    cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, di->lpszDocName);
-  dc->pdf = s;
-  dc->cr = cairo_create(s);
-  cairo_scale(dc->cr, 72.0 / dc->caps.dpiX, 72.0 / dc->caps.dpiY);
-  BackendSetupCairo(*dc);
-  dc->pdfPath = path;
-  return 1;
+  if (!title.empty()) cairo_pdf_surface_set_metadata(s, CAIRO_PDF_METADATA_TITLE, title.c_str());
+  dc.pdf = s;
+  dc.cr = cairo_create(s);
+  cairo_scale(dc.cr, 72.0 / dc.caps.dpiX, 72.0 / dc.caps.dpiY);
+  BackendSetupCairo(dc);
+  return true;
 }
 
-int StartPage(HDC hdc) {
-  Dc* dc = ToDc(hdc);
-  if (!dc || !dc->pdf || dc->pageOpen) return -1;
-  dc->pageOpen = true;
-  return 1;
-}
-
-int EndPage(HDC hdc) {
-  Dc* dc = ToDc(hdc);
-  if (!dc || !dc->pdf || !dc->pageOpen) return -1;
-  cairo_show_page(dc->cr);
-  dc->pageOpen = false;
-  return 1;
-}
-
-namespace {
-void CloseDoc(Dc& dc) {
+void ClosePdf(Dc& dc) {
   cairo_destroy(dc.cr);
   dc.cr = nullptr;
   cairo_surface_finish(dc.pdf);
@@ -1357,22 +1340,104 @@ void CloseDoc(Dc& dc) {
   dc.pdf = nullptr;
   dc.pageOpen = false;
 }
+
+// Ends the open document's job; its file is removed unless kept.
+void CloseDoc(Dc& dc, bool keepFile) {
+  ClosePdf(dc);
+  if (!keepFile) std::remove(dc.docPath.c_str());
+  SpoolEndJob(dc.job);
+  dc.job = 0;
+}
+
+// Asks the abort procedure; a refusal cancels the document.
+bool GoesOn(Dc& dc) {
+  if (!dc.abortProc || dc.abortProc(reinterpret_cast<HDC>(&dc), 0)) return true;
+  CloseDoc(dc, false);
+  dc.cancelled = true;
+  return false;
+}
 }  // namespace
+
+int StartDocA(HDC hdc, const DOCINFOA* di) {
+  Dc* dc = ToDc(hdc);
+  if (!dc || dc->kind != DcKind::Print || dc->pdf) return SP_ERROR;
+  const std::string title = di && di->lpszDocName ? di->lpszDocName : "";
+  const DWORD job = SpoolStartJob(title);
+  if (di && di->lpszOutput && *di->lpszOutput)
+    dc->docPath = di->lpszOutput;
+  else if (!dc->pdfPath.empty())
+    dc->docPath = dc->pdfPath;
+  else
+    dc->docPath = SpoolPath(title, job);
+  if (!OpenPdf(*dc, title)) {
+    SpoolEndJob(job);
+    return SP_ERROR;
+  }
+  dc->job = job;
+  dc->docTitle = title;
+  dc->cancelled = false;
+  return static_cast<int>(job);
+}
+
+int StartPage(HDC hdc) {
+  Dc* dc = ToDc(hdc);
+  if (!dc || !dc->pdf || dc->pageOpen) return SP_ERROR;
+  if (!GoesOn(*dc)) return SP_APPABORT;
+  SpoolPageStarted(dc->job);
+  dc->pageOpen = true;
+  return 1;
+}
+
+int EndPage(HDC hdc) {
+  Dc* dc = ToDc(hdc);
+  if (!dc || !dc->pdf || !dc->pageOpen) return SP_ERROR;
+  dc->pageOpen = false;
+  if (!SpoolPageEnded(dc->job)) {
+    // The spooled pages are lost: the file starts again, empty.
+    ClosePdf(*dc);
+    std::remove(dc->docPath.c_str());
+    if (!OpenPdf(*dc, dc->docTitle)) {
+      SpoolEndJob(dc->job);
+      dc->job = 0;
+      dc->cancelled = true;
+    }
+    return SP_ERROR;
+  }
+  cairo_show_page(dc->cr);
+  if (!GoesOn(*dc)) return SP_APPABORT;
+  return 1;
+}
 
 int EndDoc(HDC hdc) {
   Dc* dc = ToDc(hdc);
-  if (!dc || !dc->pdf) return -1;
+  if (!dc) return SP_ERROR;
+  if (!dc->pdf) {
+    dc->cancelled = false;
+    return SP_ERROR;
+  }
   if (dc->pageOpen) cairo_show_page(dc->cr);
   const bool ok = cairo_surface_status(dc->pdf) == CAIRO_STATUS_SUCCESS;
-  CloseDoc(*dc);
-  return ok ? 1 : -1;
+  CloseDoc(*dc, true);
+  return ok ? 1 : SP_ERROR;
 }
 
 int AbortDoc(HDC hdc) {
   Dc* dc = ToDc(hdc);
-  if (!dc || !dc->pdf) return -1;
-  CloseDoc(*dc);
-  std::remove(dc->pdfPath.c_str());
+  if (!dc) return SP_ERROR;
+  if (!dc->pdf) {
+    // A document the abort procedure cancelled is already gone.
+    const bool wasCancelled = dc->cancelled;
+    dc->cancelled = false;
+    return wasCancelled ? 1 : SP_ERROR;
+  }
+  CloseDoc(*dc, false);
+  return 1;
+}
+
+int SetAbortProc(HDC hdc, ABORTPROC proc) {
+  Dc* dc = ToDc(hdc);
+  if (!dc || dc->kind != DcKind::Print) return SP_ERROR;
+  dc->abortProc = proc;
   return 1;
 }
 

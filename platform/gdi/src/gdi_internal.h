@@ -99,13 +99,29 @@ struct Dc {
   std::u16string description;
 
   // Print DCs.
-  std::string pdfPath;
+  std::string pdfPath;  // the DC's own file; empty: the spool folder
+  std::string docPath;  // the open document's file
+  std::string docTitle;
   double pageWidthMm = 0;
   double pageHeightMm = 0;
   cairo_surface_t* pdf = nullptr;
   bool pageOpen = false;
   bool pageDirty = false;
+  ABORTPROC abortProc = nullptr;
+  DWORD job = 0;           // the open document's job, 0 for none
+  bool cancelled = false;  // the abort procedure ended the document
 };
+
+// The spooler's queue (gdi_spool.cpp). A job lives from SpoolStartJob to
+// SpoolEndJob. SpoolPageEnded answers false when the test faults fail the
+// page, which drops the job's printed pages and sets its error status until
+// SpoolPageStarted.
+DWORD SpoolStartJob(const std::string& document);
+void SpoolEndJob(DWORD job);
+void SpoolPageStarted(DWORD job);
+bool SpoolPageEnded(DWORD job);
+// The file of a document without an output name.
+std::string SpoolPath(const std::string& document, DWORD job);
 
 Dc* ToDc(HDC hdc);
 

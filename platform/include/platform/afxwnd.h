@@ -22,6 +22,7 @@
 
 #include "platform/afxcmd.h"
 #include "platform/afxgdi.h"
+#include "platform/printdlg.h"
 #include "platform/winuser.h"
 
 // ---------------------------------------------------------------- resources
@@ -278,6 +279,15 @@ class CWinApp : public CWinThread {
   LPCSTR m_pszAppName = nullptr;
   HINSTANCE m_hInstance = nullptr;
   AFX_MODULE_STATE* m_pAppModuleState;
+
+  // The application's printer settings: taken from the default printer on
+  // first use (PD_RETURNDEFAULT) and kept, freed with the application. The
+  // handles put into pPrintDlg stay the application's; a caller changes the
+  // settings for later prints by changing the locked DEVMODE. FALSE when
+  // there is no printer (pPrintDlg unchanged).
+  BOOL GetPrinterDeviceDefaults(PRINTDLGA* pPrintDlg);
+  HGLOBAL m_hDevMode = nullptr;
+  HGLOBAL m_hDevNames = nullptr;
 };
 
 CWinApp* AfxGetApp();
@@ -357,6 +367,39 @@ constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+
+// The print dialog (PrintDlgA). DoModal starts from the application's
+// printer settings (GetPrinterDeviceDefaults) unless m_pd already holds
+// settings, and always asks for a DC. GetDefaults answers the default
+// printer without a dialog. Settings blocks the dialog allocated itself are
+// freed with it; the DC (GetPrinterDC) is the caller's to delete.
+class CPrintDialog {
+ public:
+  explicit CPrintDialog(BOOL bPrintSetupOnly,
+                        DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOPAGENUMS |
+                                        PD_HIDEPRINTTOFILE | PD_NOSELECTION,
+                        CWnd* pParentWnd = nullptr);
+  virtual ~CPrintDialog();
+  CPrintDialog(const CPrintDialog&) = delete;
+  CPrintDialog& operator=(const CPrintDialog&) = delete;
+  // IDOK or IDCANCEL (also when there is no printer).
+  virtual INT_PTR DoModal();
+  BOOL GetDefaults();
+  HDC GetPrinterDC() const { return m_pd.hDC; }
+  // The settings, locked; null when there are none.
+  DEVMODEA* GetDevMode() const;
+  CString GetDriverName() const;
+  CString GetDeviceName() const;
+  CString GetPortName() const;
+  BOOL PrintToFile() const { return (m_pd.Flags & PD_PRINTTOFILE) != 0; }
+
+  PRINTDLGA m_pd{};
+
+ private:
+  void FreeOwnSettings();
+  CString DevName(int which) const;
+  bool m_ownSettings = false;  // m_pd's blocks came from PrintDlgA here
+};
 
 // The open or save dialog, answered by the dialog driver (IDCANCEL without
 // one). The chosen path is kept as given, in the system's path form.

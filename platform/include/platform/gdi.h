@@ -214,6 +214,53 @@ struct DOCINFOA {
 };
 using DOCINFO = DOCINFOA;
 
+// Printer settings of a document: the fields dmFields names are the ones
+// set. Paper sizes are DMPAPER_ values; other fields are kept as given.
+constexpr int CCHDEVICENAME = 32;
+constexpr DWORD DM_ORIENTATION = 0x00000001;
+constexpr DWORD DM_PAPERSIZE = 0x00000002;
+constexpr DWORD DM_COPIES = 0x00000100;
+constexpr DWORD DM_PRINTQUALITY = 0x00000400;
+constexpr DWORD DM_YRESOLUTION = 0x00002000;
+constexpr DWORD DM_COLLATE = 0x00008000;
+constexpr SHORT DMORIENT_PORTRAIT = 1;
+constexpr SHORT DMORIENT_LANDSCAPE = 2;
+constexpr SHORT DMPAPER_A3 = 8;
+constexpr SHORT DMPAPER_A4 = 9;
+struct DEVMODEA {
+  BYTE dmDeviceName[CCHDEVICENAME];
+  WORD dmSpecVersion;
+  WORD dmDriverVersion;
+  WORD dmSize;  // sizeof(DEVMODEA)
+  WORD dmDriverExtra;
+  DWORD dmFields;
+  SHORT dmOrientation;
+  SHORT dmPaperSize;
+  SHORT dmPaperLength;  // tenths of a millimetre
+  SHORT dmPaperWidth;
+  SHORT dmScale;
+  SHORT dmCopies;
+  SHORT dmDefaultSource;
+  SHORT dmPrintQuality;  // dots per inch
+  SHORT dmColor;
+  SHORT dmDuplex;
+  SHORT dmYResolution;
+  SHORT dmTTOption;
+  SHORT dmCollate;
+};
+using DEVMODE = DEVMODEA;
+using LPDEVMODEA = DEVMODEA*;
+using LPDEVMODE = DEVMODEA*;
+
+// Results of the page and document calls besides a positive success.
+constexpr int SP_ERROR = -1;
+constexpr int SP_APPABORT = -2;
+constexpr int SP_USERABORT = -3;
+// Asked by StartPage and EndPage whether the document goes on (error 0);
+// FALSE cancels it: the job and its file are removed and the call answers
+// SP_APPABORT.
+using ABORTPROC = BOOL (*)(HDC hdc, int error);
+
 // Objects.
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* lp);
@@ -350,12 +397,29 @@ BOOL PtInRect(const RECT* rc, POINT pt);
 BOOL IntersectRect(LPRECT dst, const RECT* a, const RECT* b);
 BOOL UnionRect(LPRECT dst, const RECT* a, const RECT* b);
 
-// Printing (print DCs only).
+// Printing (print DCs only). The printers are those of platform/winspool.h.
+// CreateDCA opens a DC on a printer by device name (driver and port are not
+// used), laid out by the DEVMODE's orientation and paper (the printer's
+// defaults for what it leaves out or null); null for an unknown device.
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode);
+inline HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const DEVMODEA* devMode) {
+  return CreateDCA(driver, device, port, devMode);
+}
+// StartDoc answers the new job's id (> 0), SP_ERROR when no document could be
+// opened. The PDF goes to the DOCINFO output when it names one, else to the
+// DC's own path, else (a DC from CreateDC) into the spool folder. A failed
+// EndPage drops the pages spooled so far (the job restarts from its first
+// page). EndDoc and AbortDoc end the job; AbortDoc removes its file, as does
+// a cancel by the abort procedure, after which EndDoc answers SP_ERROR, and
+// DeleteDC on a DC whose document was not ended.
 int StartDocA(HDC hdc, const DOCINFOA* di);
 int StartPage(HDC hdc);
 int EndPage(HDC hdc);
 int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
+// Installs (null: removes) the abort procedure; SP_ERROR on a DC that
+// does not print, else 1.
+int SetAbortProc(HDC hdc, ABORTPROC proc);
 inline int StartDoc(HDC hdc, const DOCINFOA* di) { return StartDocA(hdc, di); }
 
 // Metafiles. A metafile DC records; closing it writes the enhanced metafile

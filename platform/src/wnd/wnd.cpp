@@ -203,6 +203,8 @@ CWinApp::CWinApp(LPCSTR lpszAppName) : m_pszAppName(lpszAppName), m_pAppModuleSt
 }
 
 CWinApp::~CWinApp() {
+  if (m_hDevMode) GlobalFree(m_hDevMode);
+  if (m_hDevNames) GlobalFree(m_hDevNames);
   if (m_pAppModuleState->m_pCurrentWinApp == this) {
     m_pAppModuleState->m_pCurrentWinApp = nullptr;
     m_pAppModuleState->m_lpszCurrentAppName = nullptr;
