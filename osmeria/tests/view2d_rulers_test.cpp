@@ -243,15 +243,43 @@ TEST_F(RulersRc, LongFlatDrawingIsBrokenWithTrueLabels) {
   for (size_t i = from; i < rec().size(); ++i) EXPECT_NE(rec()[i].state.pen.style, PS_DASH) << i;
 }
 
-// The 10 x 1 drawing with one interval: the cut of 9 is centred on the middle.
-TEST_F(RulersRc, BreakOfTheWholeIntervalIsCentred) {
-  AddPolygon(model, {{0, 0}, {10, 0}, {10, 1}, {0, 1}});
-  Window(300, 300);
-  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr));
-  EXPECT_NEAR(rulers.m_rangeBreak.GetMin(), 0.5, 1e-9);
-  EXPECT_NEAR(rulers.m_rangeBreak.GetMax(), 9.5, 1e-9);
-  EXPECT_EQ(rulers.m_sides[0].m_chain.GetUnbrokenCount(), 2);
-  EXPECT_EQ(std::string(rulers.m_sides[0].m_chain.GetLabel(0).GetString()), "10");
+// Where the cut goes in a 10 x 1 drawing (excess 9) by the bottom ticks: the
+// excess itself when the longest interval takes it, else that interval less
+// four gaps; centred on the chain's middle when its interval holds it, else
+// in the nearest interval long enough, the left one first.
+struct BreakCase {
+  const char* name;
+  std::vector<double> bottom;
+  double centre;
+  double intervalLess4Gaps;  // 0: the excess
+};
+void PrintTo(const BreakCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_F(RulersRc, BreakLengthAndPlace) {
+  const BreakCase cases[] = {
+      {"one interval", {0, 10}, 5.0, 0.0},
+      {"middle interval too short", {0, 4, 10}, 7.0, 6.0},
+      {"tie goes left", {0, 4, 6, 10}, 2.0, 4.0},
+      {"centred in the middle interval", {0, 1, 9, 10}, 5.0, 8.0},
+  };
+  for (const BreakCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    model.Clear();
+    std::vector<std::pair<double, double>> pts;
+    for (double x : c.bottom) pts.push_back({x, 0.0});
+    pts.push_back({10, 1});
+    pts.push_back({0, 1});
+    AddPolygon(model, pts);
+    Rulers r;
+    Window(300, 300);
+    ASSERT_TRUE(r.Arrange(&rc, &model, nullptr));
+    ASSERT_FALSE(r.m_rangeBreak.IsEmpty());
+    const double gap = r.m_rangeGap.GetLength();
+    EXPECT_NEAR(r.m_rangeBreak.GetCenter(), c.centre, 1e-9);
+    EXPECT_NEAR(r.m_rangeBreak.GetLength(), c.intervalLess4Gaps > 0 ? c.intervalLess4Gaps - 4 * gap : 9.0, 1e-9);
+    EXPECT_EQ(r.m_sides[0].m_chain.GetUnbrokenCount(), static_cast<int>(c.bottom.size()));
+    EXPECT_EQ(std::string(r.m_sides[0].m_overall.GetLabel(0).GetString()), "10");
+  }
 }
 
 // A network item that cannot be broken (a node inside the cut: a primary

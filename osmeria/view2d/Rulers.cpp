@@ -35,6 +35,32 @@ BYTE ToByte(float v) {
   return static_cast<BYTE>(s);
 }
 
+// The rulers' font made the render context's current font (and selected
+// into its device context, when it has one) for the life of the scope.
+class RulerFont {
+ public:
+  RulerFont(RC2D& rc, const CString& face, int size, COLORREF colour) : m_rc(rc), m_specs(face.GetString(), size) {
+    m_specs.SetColor(colour);
+    if (m_rc.m_pDC != nullptr)
+      m_old = m_rc.SetFont(m_specs);
+    else
+      m_rc.SwapFont(m_specs, false);
+  }
+  ~RulerFont() {
+    if (m_old != nullptr)
+      m_rc.RestoreFont(m_specs, m_old);
+    else
+      m_rc.SwapFont(m_specs, false);
+  }
+  RulerFont(const RulerFont&) = delete;
+  RulerFont& operator=(const RulerFont&) = delete;
+
+ private:
+  RC2D& m_rc;
+  FontSpecs m_specs;
+  CFont* m_old = nullptr;
+};
+
 // The network items of the list and of their children, depth first.
 void ListNetworks(SceneItem2D* item, std::vector<SceneItem2DNetwork*>& out) {
   if (item == nullptr) return;
@@ -269,12 +295,9 @@ void Rulers::SetTickSizes(RC2D& rc) {
 
 double Rulers::MeasureLabel(RC2D& rc, const CString& text, int which) const {
   if (rc.m_pDC == nullptr || text.IsEmpty()) return -1.0;
-  FontSpecs specs(m_strFace.GetString(), m_nFontSize);
-  specs.SetColor(Rgb(m_rgbText));
-  CFont* old = rc.SetFont(specs);
+  RulerFont font(rc, m_strFace, m_nFontSize, Rgb(m_rgbText));
   double ext[2] = {-1.0, -1.0};
   rc.GetTextExtent(text, ext);
-  rc.RestoreFont(specs, old);
   return ext[which];
 }
 
@@ -346,16 +369,13 @@ bool Rulers::FindBreakRange(double excess, double gap, const Rulers* partner) {
     return true;
   }
   // k, then k - 1, k + 1, k - 2, k + 2, ...
-  for (int d = 0; d < n; ++d) {
-    for (int j : {k - d, k + d}) {
-      if (j < 0 || j > n - 2 || (d == 0 && j != k - d)) continue;
-      if (work.GetIntervalLength(j) > len) {
-        const double c = 0.5 * (work.GetTick(j) + work.GetTick(j + 1));
-        m_rangeBreak.Set(c - 0.5 * len, c + 0.5 * len);
-        return true;
-      }
-      if (d == 0) break;
-    }
+  for (int step = 0; step < 2 * n; ++step) {
+    const int d = (step + 1) / 2;
+    const int j = step % 2 == 1 ? k - d : k + d;
+    if (j < 0 || j > n - 2 || work.GetIntervalLength(j) <= len) continue;
+    const double c = 0.5 * (work.GetTick(j) + work.GetTick(j + 1));
+    m_rangeBreak.Set(c - 0.5 * len, c + 0.5 * len);
+    return true;
   }
   return false;
 }
@@ -427,10 +447,6 @@ void Rulers::Fit(RC2D& rc) {
       rc.AddMargin(-1.0);
       rc.MakeIsotropic(true);
     }
-  } else if (m_rangeBreak.IsEmpty()) {
-    const BYTE axis = rc.m_rangeRulers[0].IsEmpty() ? 1 : 0;
-    rc.m_rangeView[axis] = rc.m_rangeRulers[axis];
-    rc.MakeIsotropic2(axis);
   }
   m_bArranged = true;
 }
@@ -456,14 +472,10 @@ void Rulers::Draw(RC2D* rc) {
     ScopedPen pen(dc, m_nDimLineStyle, m_nDimLineWidth, Rgb(m_rgbLine));
     const bool keepText = rc->m_nOutputMode != 1 && dc != nullptr;
     const COLORREF text = dc != nullptr ? dc->SetTextColor(Rgb(m_rgbText)) : 0;
-    FontSpecs specs(m_strFace.GetString(), m_nFontSize);
-    specs.SetColor(Rgb(m_rgbText));
-    CFont* old = rc->SetFont(specs);
-    for (RulerSide& side : m_sides) side.Draw(*rc, m_rgbLine, m_nTickLineWidth);
-    if (old != nullptr)
-      rc->RestoreFont(specs, old);
-    else
-      rc->SwapFont(specs, false);
+    {
+      RulerFont font(*rc, m_strFace, m_nFontSize, Rgb(m_rgbText));
+      for (RulerSide& side : m_sides) side.Draw(*rc, m_rgbLine, m_nTickLineWidth);
+    }
     if (keepText) dc->SetTextColor(text);
   }
   rc->SetLineWidthParam(width);

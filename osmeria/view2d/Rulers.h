@@ -14,8 +14,8 @@
 //
 // Render context: its drawing box (m_rangeFit) receives the drawing bounds,
 // its reference box (m_rangeScene) the drawing with the ruler bands, its
-// view range is fitted to the reference box; m_rangeRulers is the target
-// box whose non-empty axis fixes the view on that axis; m_nOutputMode 1 is
+// view range is fitted to the reference box while the target box
+// (m_rangeRulers, set from a template view) is empty; m_nOutputMode 1 is
 // metafile or printer output; m_bSkipPrimaryAngles is the view's edge-curve
 // setting (primary points of interpolated curves give no tick).
 //
@@ -103,7 +103,9 @@ class Rulers {
   // saved as unbroken positions; false, with the model and the ticks as
   // they were, otherwise.
   bool Break(RC2D& rc, double excess, Model2D& model, const Rulers* partner);
-  // The view made isotropic around drawing and rulers; arranged.
+  // The ticks sized at the isotropic scale; with an empty target box the
+  // view fitted around drawing and ruler bands with the default margin
+  // (twice in metafile or printer output with a device); arranged.
   void Fit(RC2D& rc);
 
   // ---- the font part
@@ -172,8 +174,8 @@ class Rulers {
   bool FindBreakRange(double excess, double gap, const Rulers* partner);
   // Every network item of the model broken, all or none.
   static bool BreakItems(Model2D& model, const RangeR1& range, double gap);
-  // The pixel height of "0" in the rulers' font as a geometry length; -1
-  // when there is nothing to measure with.
+  // The width (which 0) or height (1) of the text in the rulers' font, in
+  // geometry units; -1 without a device context or text.
   double MeasureLabel(RC2D& rc, const CString& text, int which) const;
 };
 
