@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include "cairo_segments.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -41,11 +42,8 @@ void BM_RecordingLineTo(benchmark::State& state) {
 BENCHMARK(BM_RecordingLineTo)->Unit(benchmark::kMillisecond);
 
 void BM_CairoDirect(benchmark::State& state) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_width(cr, 1.0);
-  cairo_set_source_rgb(cr, 0, 0, 0);
+  const CairoSegments cairo(kW, kH);
+  cairo_t* cr = cairo.Context();
   for (auto _ : state) {
     POINT prev{0, 0};
     for (int i = 0; i < kSegments; ++i) {
@@ -57,8 +55,6 @@ void BM_CairoDirect(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * kSegments);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
 }
 BENCHMARK(BM_CairoDirect)->Unit(benchmark::kMillisecond);
 

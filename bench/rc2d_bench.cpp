@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cairo_segments.h"
+#include "fit_view.h"
 #include "platform/afxgdi.h"
 #include "platform/afxstr.h"
 #include "scene/render/RC2D.h"
@@ -56,14 +58,7 @@ const Scene& TheScene() {
   return scene;
 }
 
-void SetUp(Ovo::RC2D& rc, CDC* dc) {
-  rc.m_pDC = dc;
-  rc.m_rangeScene = Ovo::RangeR12D(0, 1000, 0, 750);
-  const float f[2] = {0.0f, 0.0f};
-  const CRect r(0, 0, kW, kH);
-  rc.FitIntoWindow(f, &r);
-  rc.SetCurrentFont(Ovo::FontSpecs("Arial", 80));
-}
+void SetUp(Ovo::RC2D& rc, CDC* dc) { FitView(rc, dc, Ovo::RangeR12D(0, 1000, 0, 750), kW, kH); }
 
 void DrawScene(Ovo::RC2D& rc, bool texts) {
   const Scene& sc = TheScene();
@@ -115,21 +110,9 @@ void BM_Cairo_Segments(benchmark::State& state) {
     rc.VDtoGDI(g.x1, g.y1, b);
     px.insert(px.end(), {a[0], a[1], b[0], b[1]});
   }
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
-  cairo_t* cr = cairo_create(s);
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_set_line_width(cr, 1.0);
-  cairo_set_source_rgb(cr, 0, 0, 0);
-  for (auto _ : state) {
-    for (size_t i = 0; i < px.size(); i += 4) {
-      cairo_move_to(cr, px[i] + 0.5, px[i + 1] + 0.5);
-      cairo_line_to(cr, px[i + 2] + 0.5, px[i + 3] + 0.5);
-      cairo_stroke(cr);
-    }
-  }
+  const CairoSegments cairo(kW, kH);
+  for (auto _ : state) cairo.Stroke(px);
   state.SetItemsProcessed(state.iterations() * kSegments);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
 }
 
 BENCHMARK(BM_Cairo_Segments)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "fit_view.h"
 #include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
 #include "platform/afxgdi.h"
@@ -54,14 +55,7 @@ Scene& TheScene() {
   return scene;
 }
 
-void SetUp(Ovo::RC2D& rc, CDC* dc) {
-  rc.m_pDC = dc;
-  rc.m_rangeScene = TheScene().box;
-  const float f[2] = {0.0f, 0.0f};
-  const CRect r(0, 0, kW, kH);
-  rc.FitIntoWindow(f, &r);
-  rc.SetCurrentFont(Ovo::FontSpecs("Arial", 80));
-}
+void SetUp(Ovo::RC2D& rc, CDC* dc) { FitView(rc, dc, TheScene().box, kW, kH); }
 
 void BM_Model2D_Raster(benchmark::State& state) {
   Scene& sc = TheScene();

@@ -2,9 +2,12 @@
 //
 // Builds a small 2D scene in a Model2D (a flange drawn as circles with their
 // radius leaders, texts, a group item carrying captions as children, a
-// selected text and an angle label), fits it into the view with a margin,
-// zooms in a little, adds a pixel margin around the scene and draws it
-// through the render context onto three devices:
+// selected text and an angle label, a freehand stroke with its angle labels,
+// a profile of segments and arcs drawn straight and smooth, a distance and a
+// point measurement, and the bolt holes' labels placed by both label
+// arrangements), fits it into the view with a margin, zooms in a little,
+// adds a pixel margin around the scene and draws it through the render
+// context onto three devices:
 //   <folder>/scene2d.png  raster image, 1024 x 768 pixels
 //   <folder>/scene2d.pdf  A4 landscape page at 300 dpi
 //   <folder>/scene2d.emf  enhanced metafile at 96 dpi
@@ -24,8 +27,14 @@
 #include "scene/items/SceneItem2D.h"
 #include "scene/items/SceneItem2DText.h"
 #include "scene/items/SceneItemCircle.h"
+#include "scene/labels/LabelArrangeAlg.h"
+#include "scene/labels/LabelArrangeFreeAlg.h"
+#include "scene/labels/SmartRect.h"
 #include "scene/render/RC2D.h"
 #include "tulbl64/numeric.h"
+
+#include "LineScene.h"
+#include "MeasureScene.h"
 
 using namespace Ovo;
 
@@ -81,6 +90,75 @@ void BuildScene(Model2D& model) {
   SceneItem2DText* angle = AddText(model, 46, 10, "60\xB0", 80);
   angle->SetLayer(eLayer2DAngleLabels);
   angle->SetColor(150, 0, 150);
+
+  sample2d::AddLinesAndNetworks(model);
+}
+
+// Labels of the six bolt holes, arranged by both label arrangements around
+// the flange's rim (its outline taken as a polygon of 72 sides): small
+// labels "H1" to "H6" placed outside the rim around it (dark red), and
+// captions "Bolt hole 1" to "Bolt hole 6" started at their holes, where
+// neighbours overlap, and moved apart by the free arrangement (teal). A
+// text hangs below its location, so each text goes to its label's top left
+// corner. Prints how many labels went round the rim and how many pairs of
+// captions still overlap.
+void AddHoleLabels(Model2D& model) {
+  constexpr int kSides = 72, kHoles = 6;
+  constexpr double kRim = 60.0, kPitch = 42.0;
+  auto hole = [&](int i, double& x, double& y) {
+    x = kPitch * std::cos(i * TUL_PI / 3.0);
+    y = kPitch * std::sin(i * TUL_PI / 3.0);
+  };
+
+  LabelArrangeAlg around;
+  around.m_polygon.SetVertexCount(kSides);
+  for (int i = 0; i < kSides; ++i)
+    around.m_polygon.SetVertex(i, kRim * std::cos(i * TUL_2PI / kSides), kRim * std::sin(i * TUL_2PI / kSides));
+  constexpr double kSmallHw = 6.0, kSmallHh = 4.5;
+  around.CreateLabels(kHoles);
+  for (int i = 0; i < kHoles; ++i) {
+    double x = 0, y = 0;
+    hole(i, x, y);
+    around.SelectInput(i);
+    around.SetLabel(i, x, y, kSmallHw, kSmallHh);
+  }
+  around.Calculate();
+  int placedAround = 0;
+  for (int i = 0; i < kHoles; ++i) {
+    double c[2] = {0, 0};
+    around.GetLabelLocation(i, c);
+    if (around.GetRect(i)->m_bPlaced) ++placedAround;
+    char text[8];
+    std::snprintf(text, sizeof text, "H%d", i + 1);
+    AddText(model, c[0] - kSmallHw, c[1] + kSmallHh, text, 90)->SetColor(150, 0, 0);
+  }
+
+  LabelArrangeFreeAlg spread;
+  constexpr double kWideHw = 27.0, kWideHh = 4.5;
+  spread.CreateLabels(kHoles);
+  for (int i = 0; i < kHoles; ++i) {
+    LabelRectFree* l = spread.SelectInput(i);
+    double x = 0, y = 0;
+    hole(i, x, y);
+    l->m_anchor.Set(x, y);
+    l->m_centre.Set(x, y - kWideHh);
+    l->m_dHalfWidth = kWideHw;
+    l->m_dHalfHeight = kWideHh;
+  }
+  spread.Calculate();
+  int overlaps = 0;
+  for (int i = 0; i < kHoles; ++i)
+    for (int j = i + 1; j < kHoles; ++j)
+      if (spread.GetPool().GetAt(i)->IsInterference(spread.GetPool().GetAt(j))) ++overlaps;
+  for (int i = 0; i < kHoles; ++i) {
+    double c[2] = {0, 0};
+    spread.GetNextLabelLocation(c);
+    char text[16];
+    std::snprintf(text, sizeof text, "Bolt hole %d", i + 1);
+    AddText(model, c[0] - kWideHw, c[1] + kWideHh, text, 80)->SetColor(0, 120, 120);
+  }
+  std::printf("labels: %d of %d placed around the rim; %d pairs of captions still overlap\n", placedAround, kHoles,
+              overlaps);
 }
 
 // Text anchors of an item and its children: a text hangs below its anchor,
@@ -129,6 +207,7 @@ void DrawScene(Model2D& model, RC2D& rc, CDC& dc, int penWidth) {
   CPen* old = dc.SelectObject(&pen);
   rc.SetLineWidthParam(static_cast<BYTE>(penWidth));
   rc.SetCurrentFont(FontSpecs("Arial", 80));
+  rc.m_bSkipPrimaryAngles = true;
   model.Draw(&rc);
   dc.SelectObject(old);
 }
@@ -215,6 +294,8 @@ int main(int argc, char** argv) {
   Model2D model;
   model.SetByVal(true);  // lives on the stack
   BuildScene(model);
+  sample2d::AddMeasurements(model);
+  AddHoleLabels(model);
   const RangeR12D scene = SceneBox(model);
 
   int failures = 0;

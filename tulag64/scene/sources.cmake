@@ -32,13 +32,43 @@ list(APPEND TULAG64_TEST_SOURCES
 # line render style and the 2D model.
 list(APPEND TULAG64_SOURCES
   scene/items/Model2D.cpp
+  scene/items/Model2dBuilder.cpp
   scene/items/RenderStyleSceneItem2D.cpp
   scene/items/SceneItem2D.cpp
+  scene/items/SceneItem2DLine.cpp
+  scene/items/SceneItem2DMeasurement.cpp
+  scene/items/SceneItem2DNetwork.cpp
   scene/items/SceneItem2DText.cpp
-  scene/items/SceneItemCircle.cpp)
+  scene/items/SceneItemCircle.cpp
+  scene/items/SelectionLineItems.cpp)
 list(APPEND TULAG64_TEST_SOURCES
   tests/scene_items_test.cpp
+  tests/scene_line_items_test.cpp
+  tests/scene_measurement_test.cpp
+  tests/scene_model_lines_test.cpp
   tests/scene_model_test.cpp)
+
+# labels/: label rectangles and the free label arrangement.
+list(APPEND TULAG64_SOURCES
+  scene/labels/LabelArrangeAlg.cpp
+  scene/labels/LabelArrangeFreeAlg.cpp
+  scene/labels/LabelRect.cpp
+  scene/labels/SmartRect.cpp
+  scene/labels/SmartRectAlone.cpp
+  scene/labels/SmartRectPlacement.cpp)
+list(APPEND TULAG64_TEST_SOURCES
+  tests/label_arrange_test.cpp
+  tests/label_contact_test.cpp
+  tests/label_free_test.cpp
+  tests/label_rect_test.cpp)
+
+# outlines/: outline extraction from flat drawings and the circles a
+# network holds as polygons.
+list(APPEND TULAG64_SOURCES
+  scene/outlines/Network2DAlgor.cpp
+  scene/outlines/NetworkCircles.cpp)
+list(APPEND TULAG64_TEST_SOURCES
+  tests/outline_test.cpp)
 
 # records/: record tables, record arrays and record sets.
 list(APPEND TULAG64_SOURCES

@@ -31,19 +31,24 @@ using K = testutil::ExactKernel;
 using Pt = K::Point_2;
 using Traits = CGAL::Partition_traits_2<K>;
 
-// Simple star polygons of 5 to 40 vertices for the frame.
-std::vector<std::vector<Pt>> SimplePolygons(unsigned seed, const testutil::Frame& f, int count) {
-  std::mt19937 rng(seed);
-  std::vector<std::vector<Pt>> out;
-  while (static_cast<int>(out.size()) < count) {
-    const int n = 5 + static_cast<int>(rng() % 36);
-    std::vector<Pt> v = testutil::StarPolygon(rng, n, f);
-    if (CGAL::is_simple_2(v.begin(), v.end(), K())) out.push_back(std::move(v));
-  }
-  return out;
-}
+using testutil::SimplePolygons;
 
 using testutil::Pieces;
+
+// The pieces as CGAL polygons; each has three vertices at least.
+void ToParts(const Pieces& out, std::list<Traits::Polygon_2>& parts) {
+  for (POSITION pos = out.GetHeadPosition(); pos != nullptr;) {
+    const TulPolygon* piece = out.GetNext(pos);
+    Traits::Polygon_2 part;
+    const auto& c = piece->GetConnectors();
+    for (POSITION q = c.GetHeadPosition(); q != nullptr;) {
+      const Ovo::Point2D* p = c.GetNext(q);
+      part.push_back(Pt(p->m_x, p->m_y));
+    }
+    ASSERT_GE(part.size(), 3u);
+    parts.push_back(part);
+  }
+}
 
 TEST(ConvexDivisionExact, PiecesFormAValidConvexPartition) {
   for (const testutil::Frame& f : testutil::Frames()) {
@@ -55,18 +60,31 @@ TEST(ConvexDivisionExact, PiecesFormAValidConvexPartition) {
       Pieces out;
       ASSERT_TRUE(poly.DivideConvex(out));
       std::list<Traits::Polygon_2> parts;
-      for (POSITION pos = out.GetHeadPosition(); pos != nullptr;) {
-        const TulPolygon* piece = out.GetNext(pos);
-        Traits::Polygon_2 part;
-        const auto& c = piece->GetConnectors();
-        for (POSITION q = c.GetHeadPosition(); q != nullptr;) {
-          const Ovo::Point2D* p = c.GetNext(q);
-          part.push_back(Pt(p->m_x, p->m_y));
-        }
-        ASSERT_GE(part.size(), 3u);
-        parts.push_back(part);
-      }
+      ASSERT_NO_FATAL_FAILURE(ToParts(out, parts));
       EXPECT_TRUE(CGAL::convex_partition_is_valid_2(v.begin(), v.end(), parts.begin(), parts.end(), Traits()));
+    }
+  }
+}
+
+// Combs and staircases: collinear runs and reflex vertices on the lines of
+// other vertices.
+TEST(ConvexDivisionExact, OrthogonalShapesFormAValidConvexPartition) {
+  for (const testutil::Frame& f : testutil::Frames()) {
+    for (int k = 1; k <= 8; ++k) {
+      for (bool comb : {true, false}) {
+        const std::vector<Pt> v = comb ? testutil::CombPolygon(k, f) : testutil::StaircasePolygon(k, f);
+        SCOPED_TRACE(f.Name() + (comb ? " comb " : " staircase ") + std::to_string(k));
+        ASSERT_TRUE(CGAL::is_simple_2(v.begin(), v.end(), K()));
+        TulPolygon poly;
+        testutil::ClosedStrip(poly, v, true);
+        Pieces out;
+        ASSERT_TRUE(poly.DivideConvex(out));
+        std::list<Traits::Polygon_2> parts;
+        ASSERT_NO_FATAL_FAILURE(ToParts(out, parts));
+        EXPECT_TRUE(CGAL::convex_partition_is_valid_2(v.begin(), v.end(), parts.begin(), parts.end(), Traits()));
+        // Never coarser than cutting every reflex vertex once.
+        EXPECT_LE(out.GetCount(), static_cast<INT_PTR>(comb ? 2 * k - 1 : k));
+      }
     }
   }
 }

@@ -3,6 +3,7 @@
 // division of clockwise polygons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -18,11 +19,18 @@ using testutil::Pt;
 
 namespace {
 
+// What the vertex list bounds: a counter-clockwise polygon, a clockwise
+// one (divided on its outside), an open chain (the region on its left) or a
+// closed boundary with points at infinity (the region on its left).
+enum class Kind { kPolygon, kClockwise, kOpen, kInfinite };
+
 struct ShapeCase {
   const char* name;
-  std::vector<Pt> pts;  // unit drawing, counter-clockwise
+  std::vector<Pt> pts;  // unit drawing
   int maxPieces;        // the division must not be coarser than needed...
   int exactPieces;      // ...and, where known, is exactly this (0: unknown)
+  Kind kind = Kind::kPolygon;
+  std::vector<int> rays = {};  // indices of points at infinity (directions)
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
@@ -61,6 +69,30 @@ const std::vector<ShapeCase>& Shapes() {
       // teeth whose tips and valleys line up with the neighbours of other
       // vertices
       {"aligned_sawtooth", {{0, 0}, {6, 0}, {6, 2}, {5, 1}, {4, 2}, {3, 1}, {2, 2}, {1, 1}, {0, 2}}, 7, 0},
+      // a sliver 1e-9 high: at scales up to 1 every run of three is flat or
+      // touches a vertex of the rest within the strip tolerance, so the
+      // division is finished by ear clipping
+      {"sliver_1e-9", {{0.35, 6e-10}, {0.36, 3.5e-10}, {0.3, -1e-10}, {0, -4e-10}, {0.5, -4e-10}, {0.75, -6.5e-10}}, 4, 0},
+      // clockwise: one unbounded piece per edge outside the square; at the
+      // inner corner of the L the bisector runs into the polygon, so its
+      // two edges share a piece
+      {"clockwise_square", {{0, 0}, {0, 2}, {2, 2}, {2, 0}}, 4, 4, Kind::kClockwise},
+      {"clockwise_l", {{0, 0}, {0, 4}, {1, 4}, {1, 1}, {4, 1}, {4, 0}}, 5, 5, Kind::kClockwise},
+      // open chains: the region on their left, cut at each reflex vertex
+      {"open_step", {{0, 0}, {2, 0}, {2, 1}, {4, 1}}, 2, 2, Kind::kOpen},
+      {"open_zigzag", {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}}, 3, 3, Kind::kOpen},
+      {"open_convex", {{0, 0}, {2, 0}, {3, 1}, {3, 3}}, 1, 1, Kind::kOpen},
+      {"open_segment", {{0, 0}, {1, 0}}, 1, 1, Kind::kOpen},
+      // points at infinity: the floor of a half plane with a step up...
+      {"infinite_step", {{-1, 0}, {0, 0}, {2, 0}, {2, 1}, {4, 1}, {1, 0}}, 2, 2, Kind::kInfinite, {0, 5}},
+      // ...the same read from a finite vertex...
+      {"infinite_step_rotated", {{2, 1}, {4, 1}, {1, 0}, {-1, 0}, {0, 0}, {2, 0}}, 2, 2, Kind::kInfinite, {2, 3}},
+      // ...a half channel to the east (one point at infinity between its
+      // walls) with a dent in its closed end...
+      {"infinite_channel", {{0, 0}, {1, 0}, {0, 2}, {1, 1}}, 2, 2, Kind::kInfinite, {1}},
+      // ...and a hook whose bisector would cross the incoming ray: the cut
+      // runs on along the incoming side
+      {"infinite_hook", {{-1, 0}, {0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-1, 3}, {0, 1}}, 2, 2, Kind::kInfinite, {0, 6}},
   };
   return cases;
 }
@@ -80,7 +112,10 @@ std::vector<Scaled> ScaledShapes() {
   for (const ShapeCase& s : Shapes()) {
     for (const testutil::Frame& f : testutil::Frames()) {
       Scaled c{s, f};
-      for (Pt& p : c.shape.pts) p = {f.X(p.first), f.Y(p.second)};
+      for (size_t i = 0; i < c.shape.pts.size(); ++i) {
+        Pt& p = c.shape.pts[i];
+        if (std::find(s.rays.begin(), s.rays.end(), static_cast<int>(i)) == s.rays.end()) p = {f.X(p.first), f.Y(p.second)};
+      }
       out.push_back(c);
     }
   }
@@ -107,19 +142,21 @@ int Winding(const std::vector<Pt>& v, const Pt& p) {
   return w;
 }
 
-TEST_P(ConvexDivision, PiecesAreConvexAndCoverThePolygon) {
-  const Scaled& c = GetParam();
-  TulPolygon poly;
-  testutil::FillStrip(poly, c.shape.pts);
-  Pieces out;
-  ASSERT_TRUE(poly.DivideConvex(out));
-  ASSERT_GT(out.GetCount(), 0);
-  EXPECT_LE(out.GetCount(), c.shape.maxPieces);
-  if (c.shape.exactPieces > 0) {
-    EXPECT_EQ(out.GetCount(), c.shape.exactPieces);
+// The strip of a case, with its points at infinity.
+void FillCase(TulPolygon& poly, const ShapeCase& c) {
+  testutil::FillStrip(poly, c.pts);
+  int i = 0;
+  for (POSITION pos = poly.GetConnectors().GetHeadPosition(); pos != nullptr; ++i) {
+    Ovo::Point2D* p = poly.GetConnectors().GetNext(pos);
+    if (std::find(c.rays.begin(), c.rays.end(), i) != c.rays.end()) p->SetInfinite(true);
   }
+  if (c.kind == Kind::kOpen) poly.SetClosed(Ovo::eTriNo);
+}
 
-  const double total = testutil::SignedArea(c.shape.pts);
+// A bounded polygon: convex counter-clockwise pieces inside it whose areas
+// add up to its own.
+void CheckPolygonPieces(const ShapeCase& c, Pieces& out) {
+  const double total = testutil::SignedArea(c.pts);
   double sum = 0.0;
   int i = 0;
   for (POSITION pos = out.GetHeadPosition(); pos != nullptr; ++i) {
@@ -136,11 +173,102 @@ TEST_P(ConvexDivision, PiecesAreConvexAndCoverThePolygon) {
     Pt m{0, 0};
     for (const Pt& p : v) m = {m.first + (p.first - v[0].first) / v.size(), m.second + (p.second - v[0].second) / v.size()};
     m = {m.first + v[0].first, m.second + v[0].second};
-    EXPECT_EQ(Winding(c.shape.pts, m), 1);
+    EXPECT_EQ(Winding(c.pts, m), 1);
   }
   EXPECT_NEAR(sum, total, 1e-9 * total);
-  // The divided polygon itself is left as it was.
-  EXPECT_EQ(testutil::Vertices(poly), c.shape.pts);
+}
+
+// An unbounded region (the outside of a clockwise polygon, the left of an
+// open chain, a boundary through infinity): inside a box four times the
+// drawing's size, every piece is convex and has area, and the areas add up
+// to the region's.
+void CheckUnboundedPieces(const ShapeCase& c, const testutil::Frame& f, Pieces& out) {
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  std::vector<testutil::RayPt> region;
+  for (size_t i = 0; i < c.pts.size(); ++i) {
+    const Pt& p = c.pts[i];
+    const bool ray = std::find(c.rays.begin(), c.rays.end(), static_cast<int>(i)) != c.rays.end();
+    region.push_back({p.first, p.second, ray});
+    if (ray) continue;
+    x0 = std::min(x0, p.first), x1 = std::max(x1, p.first), y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
+  }
+  const double half = 4.0 * std::max(x1 - x0, y1 - y0);
+  const Pt mid{(x0 + x1) / 2, (y0 + y1) / 2};
+  const Pt lo{mid.first - half, mid.second - half};
+  const Pt hi{mid.first + half, mid.second + half};
+  const double reach = 1e4 * half;
+  auto inBox = [&](const std::vector<testutil::RayPt>& v) {
+    return testutil::ClipToBox(testutil::FiniteDrawing(v, mid, reach), lo, hi);
+  };
+  double total = 0.0;
+  if (c.kind == Kind::kClockwise) {
+    total = 4.0 * half * half + testutil::SignedArea(c.pts);  // the box less the polygon
+  } else {
+    total = testutil::SignedArea(inBox(c.kind == Kind::kOpen ? testutil::CloseOpenChain(region) : region));
+  }
+  ASSERT_GT(total, 0.0);
+  double sum = 0.0;
+  int i = 0;
+  for (POSITION pos = out.GetHeadPosition(); pos != nullptr; ++i) {
+    TulPolygon* piece = out.GetNext(pos);
+    SCOPED_TRACE("piece " + std::to_string(i));
+    std::vector<testutil::RayPt> v = testutil::RayVertices(*piece);
+    const auto rays = std::count_if(v.begin(), v.end(), [](const testutil::RayPt& p) { return p.infinite; });
+    if (c.kind == Kind::kOpen) {
+      EXPECT_FALSE(piece->IsClosed());
+      ASSERT_GE(v.size(), 2u) << "empty piece";
+      EXPECT_EQ(rays, 0);
+      v = testutil::CloseOpenChain(v);
+    } else {
+      EXPECT_TRUE(piece->IsClosed());
+      ASSERT_GE(v.size(), 3u) << "empty piece";
+      EXPECT_GE(rays, 1);
+      if (c.kind == Kind::kClockwise) {
+        EXPECT_EQ(rays, 2);
+      }
+    }
+    const std::vector<Pt> drawn = inBox(v);
+    ASSERT_GE(drawn.size(), 3u);
+    EXPECT_TRUE(testutil::IsConvexCcw(drawn));
+    const double a = testutil::SignedArea(drawn);
+    EXPECT_GT(a, 1e-9 * total);
+    sum += a;
+  }
+  EXPECT_NEAR(sum, total, 1e-9 * total) << f.Name();
+}
+
+TEST_P(ConvexDivision, PiecesAreConvexAndCoverTheRegion) {
+  const Scaled& c = GetParam();
+  TulPolygon poly;
+  FillCase(poly, c.shape);
+  Pieces out;
+  ASSERT_TRUE(poly.DivideConvex(out));
+  ASSERT_GT(out.GetCount(), 0);
+  EXPECT_LE(out.GetCount(), c.shape.maxPieces);
+  if (c.shape.exactPieces > 0) {
+    EXPECT_EQ(out.GetCount(), c.shape.exactPieces);
+  }
+  const auto count = static_cast<int>(c.shape.pts.size());
+  switch (c.shape.kind) {
+    case Kind::kPolygon:
+      CheckPolygonPieces(c.shape, out);
+      // The divided polygon itself is left as it was.
+      EXPECT_EQ(testutil::Vertices(poly), c.shape.pts);
+      break;
+    case Kind::kOpen:
+      CheckUnboundedPieces(c.shape, c.frame, out);
+      EXPECT_EQ(testutil::Vertices(poly), c.shape.pts);
+      break;
+    case Kind::kInfinite:
+      CheckUnboundedPieces(c.shape, c.frame, out);
+      // Each cut left its point at infinity and the vertex copy behind.
+      EXPECT_EQ(poly.GetConnectorCount(), count + 2 * (out.GetCount() - 1));
+      break;
+    case Kind::kClockwise:
+      CheckUnboundedPieces(c.shape, c.frame, out);
+      EXPECT_EQ(poly.GetConnectorCount(), count + 2 * out.GetCount());
+      break;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ConvexDivision, ::testing::ValuesIn(ScaledShapes()),
@@ -170,6 +298,32 @@ TEST(ConvexDivisionFallback, NoPieceWithoutArea) {
       answered = false;
     }
     EXPECT_FALSE(answered);
+    EXPECT_EQ(out.GetCount(), 0);
+  }
+}
+
+// Unbounded strips that cannot be cut: the pieces are refused, nothing is
+// appended.
+TEST(ConvexDivisionFallback, NoPieceForAnUnboundedStripThatCannotBeCut) {
+  struct Case {
+    const char* name;
+    std::vector<Pt> pts;
+    std::vector<int> rays;
+  };
+  const std::vector<Case> cases = {
+      // no finite vertex
+      {"only_rays", {{1, 0}, {0, 1}, {-1, 0}}, {0, 1, 2}},
+      // the hook again, its incoming ray rising to the west: both the
+      // bisector at (-1, 1) and the top side continued west run into it
+      {"rising_hook", {{-1, 0.2}, {0, 0}, {1, 0}, {1, 1}, {-1, 1}, {-1, 3}, {0, 1}}, {0, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TulPolygon poly;
+    testutil::FillStrip(poly, c.pts);
+    for (int i : c.rays) poly.GetConnector(i)->SetInfinite(true);
+    Pieces out;
+    EXPECT_FALSE(poly.DivideConvex(out));
     EXPECT_EQ(out.GetCount(), 0);
   }
 }

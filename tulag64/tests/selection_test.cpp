@@ -9,6 +9,7 @@
 #include "geometry/base/Point2D.h"
 #include "geometry/lines/MLine.h"
 #include "geometry/networks/Selection.h"
+#include "scene/items/SceneItem2D.h"
 #include "tests/support/Geometry.h"
 #include "tests/support/LeakCheck.h"
 
@@ -94,9 +95,10 @@ TEST(Selection, TranslateMovesEachPickedPointOnce) {
 TEST(Selection, DeleteTakesAPointBeforeALineAndEmptiesTheList) {
   Point2D p(0, 0), q(1, 0);
   MLine line(&p, &q);
-  int sceneItem = 0;
+  // A scene item that is no line item: nothing leaves any strip.
+  auto* sceneItem = new SceneItem2D;
   Selection s;
-  auto* parent = new SelectionItemEx(&sceneItem, Item::eItemTypeSceneItem);
+  auto* parent = new SelectionItemEx(sceneItem, Item::eItemTypeSceneItem);
   auto* lineRec = new SelectionItemEx(&line, Item::eItemTypeMLine);
   auto* pointRec = new SelectionItemEx(&p, Item::eItemType2DPoint);
   lineRec->m_pParent = parent;
@@ -114,10 +116,11 @@ TEST(Selection, DeleteTakesAPointBeforeALineAndEmptiesTheList) {
   s.AddTail(new SelectionItemEx(&line, Item::eItemTypeMLine));
   EXPECT_EQ(s.Delete(), 2) << "then a line";
   EXPECT_TRUE(s.IsEmpty());
-  s.AddTail(new SelectionItemEx(&sceneItem, Item::eItemTypeSceneItem));
+  s.AddTail(new SelectionItemEx(sceneItem, Item::eItemTypeSceneItem));
   EXPECT_EQ(s.Delete(), 0);
   EXPECT_TRUE(s.IsEmpty());
   EXPECT_EQ(s.Delete(), 0) << "empty";
+  sceneItem->Release();
 }
 
 TEST(Selection, RemoveBranchDestroysTheParentsAndClearsTheirLinks) {

@@ -25,6 +25,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "scene/items/Model2D.h"
+#include "scene/items/SceneItem2DNetwork.h"
 #include "tulgme64/Entity.h"
 #include "tulgme64/GeomModule.h"
 #include "tulgme64/Geometry.h"
@@ -187,7 +189,7 @@ std::vector<TopoDS_Shape> Shapes(const std::vector<Placed>& placed) {
 
 }  // namespace
 
-bool ModelProjector::Project(const Model& model, std::vector<ProjectedEntity>& out) {
+bool ModelProjector::Project(const Model& model, const Sink& sink) {
   std::vector<Placed> placed;
   for (int i = 0; i < model.GetEntityCount(); ++i) Collect(model.GetEntity(i), gp_Trsf(), placed);
   if (placed.empty()) return false;
@@ -221,14 +223,32 @@ bool ModelProjector::Project(const Model& model, std::vector<ProjectedEntity>& o
       return false;
     }
   }
-  for (size_t i = 0; i < placed.size(); ++i) {
-    ProjectedEntity pe;
-    pe.entity = placed[i].entity;
-    pe.network = std::make_unique<NetworkMLine>();
-    AddEdges(visible[i], len.deflection, len.tol, *pe.network);
-    out.push_back(std::move(pe));
-  }
+  for (size_t i = 0; i < placed.size(); ++i)
+    if (NetworkMLine* net = sink(placed[i].entity)) AddEdges(visible[i], len.deflection, len.tol, *net);
   return true;
+}
+
+bool ModelProjector::Project(const Model& model, std::vector<ProjectedEntity>& out) {
+  return Project(model, [&out](Entity* e) {
+    out.push_back({e, std::make_unique<NetworkMLine>()});
+    return out.back().network.get();
+  });
+}
+
+bool ModelProjector::Project(const Model& model, Model2D& out) {
+  // Items are filled after the removal; empty ones are dropped at the end.
+  std::vector<SceneItem2DNetwork*> items;
+  const bool ok = Project(model, [&items](Entity*) {
+    items.push_back(new SceneItem2DNetwork());
+    return &items.back()->GetNetwork();
+  });
+  for (SceneItem2DNetwork* item : items) {
+    if (item->IsEmpty())
+      item->Release();
+    else
+      out.AddTail(item);
+  }
+  return ok;
 }
 
 OVO_NAMESPACE_END

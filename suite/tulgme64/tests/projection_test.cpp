@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "geometry/lines/MLine.h"
+#include "scene/items/Model2D.h"
+#include "scene/items/SceneItem2DNetwork.h"
 #include "tulgme64/GeomModule.h"
 #include "tulgme64/Projection.h"
 
@@ -262,4 +264,30 @@ TEST(Projection, NothingToProject) {
   m.AddEntity(new Entity("empty"));
   EXPECT_FALSE(proj.Project(m, out));
   EXPECT_TRUE(out.empty());
+}
+
+// The 2D view's drawing: one network item per entity that shows edges, the
+// model holding each item's one reference; what the model held stays.
+TEST(Projection, IntoASceneOfNetworkItems) {
+  Model m;
+  m.AddEntity(Solid("big", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100, 50, 20).Shape()));
+  m.AddEntity(Solid("small", BRepPrimAPI_MakeBox(gp_Pnt(40, 60, 5), 20, 10, 10).Shape()));  // behind
+  Model2D scene;
+  scene.SetByVal(true);
+  scene.AddTail(new SceneItem2DNetwork());  // an item that was there before
+  ModelProjector proj(FrontEye(gp_Pnt(0, -500, 0)), ContextProjection());
+  ASSERT_TRUE(proj.Project(m, scene));
+  ASSERT_EQ(scene.GetCount(), 2);  // the hidden box gives no item
+  auto* item = static_cast<SceneItem2D*>(scene.GetTail());
+  ASSERT_TRUE(item->IsKindOf(RUNTIME_CLASS(SceneItem2DNetwork)));
+  EXPECT_EQ(item->GetRefCount(), 1);
+  EXPECT_EQ(LineCount(static_cast<SceneItem2DNetwork*>(item)->GetNetwork()), 4);
+  RangeR12D box;
+  item->GetBoundingRectangle(box);
+  EXPECT_NEAR(box[0].GetMin(), 0, 1e-9);
+  EXPECT_NEAR(box[0].GetMax(), 100, 1e-9);
+  EXPECT_NEAR(box[1].GetMax(), 20, 1e-9);
+  Model empty;
+  EXPECT_FALSE(proj.Project(empty, scene));
+  EXPECT_EQ(scene.GetCount(), 2);
 }

@@ -8,7 +8,8 @@
 // them; a network used as a view on elements owned elsewhere is emptied
 // with RemoveAll_Tul before it is destroyed. Removals only unlink;
 // UpdateStateEx destroys zero-length lines and the nodes no line uses any
-// more.
+// more, ClipLine the lines a polygon hides wholly (with their edge
+// records).
 //
 // Invariants (tests/support/NetworkCheck.h checks them after every
 // operation):
@@ -51,7 +52,10 @@ OVO_NAMESPACE_BEGIN
 
 class GridElem;
 class MLineStrip;
+class Network2DAlgor;
 class Point2DEx;
+class RC2D;
+class TulPolygon;
 
 extern template class Network<MLine, Point2D>;
 
@@ -186,6 +190,13 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // Null before the first UpdateGrid.
   GridElem* GetGrid() const { return m_pGrid; }
   bool IsGridReady() const { return m_bGridReady; }
+
+  // ---- drawing (defined with the scene items,
+  // scene/items/SceneItem2DNetwork.cpp)
+  // Every line in list order from its first end to its second, with a pen
+  // of the network's pen style in the render context's line width and
+  // current colour; the previous pen is selected again. Nothing for null.
+  void Draw(RC2D* rc) const;
 
   // ---- queries
   // Emptied, then every node included.
@@ -363,6 +374,46 @@ class NetworkMLine : public Network<MLine, Point2D> {
   // The outer boundary (GetExternalEdge) into a strip of its own, then
   // RemoveInternalLines (boundary, false); nothing when the walk fails.
   void RemoveInternalLines();
+  // ---- hidden lines (NetworkMLineEdit.cpp)
+  // Depths are those of the node records (larger values lie nearer the
+  // viewer). Every line that is no edge piece of the polygon and lies
+  // wholly behind it (the polygon's depth range, MLineStrip::GetZRange, at
+  // or after the upper end of the line's, RangeR1::IsAfterClosed == 1) is
+  // clipped against it (ClipLine); pieces appended by clipping are visited
+  // in the same pass. True when a line changed. Null: false.
+  bool ClipHidden(TulPolygon* polygon);
+  // Keeps only the parts of the line at the position that lie outside the
+  // polygon (MLineStrip::GetSegmentIntersExternal, collinear parts handled):
+  // the line becomes the first part and each further part a new line
+  // appended to the list (with an edge record of the same sides when the
+  // line has one). The points the cut makes are appended to the node list
+  // (node records with the depths interpolated along the line, when the
+  // line's P has one) and, where the ends carry records, the records list
+  // the line and its pieces;
+  // UpdateStateEx later destroys the nodes no line uses. A line wholly
+  // inside, or one whose remaining part is a single point, leaves its ends'
+  // records and the list and is destroyed with its edge record (so is a
+  // zero-length line, which has no part outside). False, nothing changed,
+  // for a null argument, an arc and a line wholly outside.
+  bool ClipLine(POSITION position, TulPolygon* polygon);
+
+  // ---- circles drawn as polygons (defined with the outline extraction,
+  // scene/outlines/NetworkCircles.cpp)
+  // For each node P in list order: the first pair of neighbouring lines of
+  // equal length within tol whose angle exceeds 3 pi / 4 less the angle tol
+  // subtends at their far ends (tol / length) gives the circle through their far
+  // ends A, B and P, which is walked from A, each step along the first line
+  // to another point on the circle (Point2DEx::FindIncidentPoint), until B.
+  // A walk of more than three points is a circle: algor (when given)
+  // receives it (Network2DAlgor::AddSeparatedCircle) and the walked lines
+  // and points leave the network, each point with every line still
+  // attached to it (RemoveLine, RemoveProxy: by the records' positions).
+  // A walk that finds no further line, comes back to a point it collected
+  // or takes more steps than there are nodes records nothing and removes
+  // nothing. Every node carries a node record. Nothing is destroyed: what
+  // leaves is the caller's (Network2DAlgor::Process takes it over).
+  void DetectCircles(double tol, Network2DAlgor* algor);
+
   // Merges node gone into node keep (Point2DEx::Merge: gone's lines move to
   // keep), takes gone out (RemovePoint: by position, else by search) and
   // the lines that joined the two out of the line list (not destroyed).

@@ -1,14 +1,17 @@
-// NetworkMLine's editing and clean-up: Break and BreakLine, ExtendLines,
-// the removals (lines, points, proxies, zero-length lines, dead ends),
-// folded corners, the merge of near nodes and the removal of internal lines.
+// NetworkMLine's editing and clean-up: Break and BreakLine, hidden-line
+// clipping against polygons, ExtendLines, the removals (lines, points,
+// proxies, zero-length lines, dead ends), folded corners, the merge of near
+// nodes and the removal of internal lines.
 #include <cstddef>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "geometry/arcs/MArc.h"
 #include "geometry/lines/MLineEx.h"
 #include "geometry/networks/NetworkMLine.h"
 #include "geometry/networks/Point2DEx.h"
+#include "geometry/networks/TulPolygon.h"
 #include "geometry/strips/MLineStrip.h"
 
 OVO_NAMESPACE_BEGIN
@@ -136,6 +139,80 @@ void NetworkMLine::ExtendLines(MLineStrip* strip) {
     }
     previous = current;
   }
+}
+
+// ---- hidden lines
+
+bool NetworkMLine::ClipHidden(TulPolygon* polygon) {
+  if (polygon == nullptr) return false;
+  RangeR1 front;
+  polygon->GetZRange(front);
+  bool changed = false;
+  POSITION before = nullptr;  // the last line kept
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    MLine* line = GetAt(pos);
+    bool clipped = false;
+    if (!polygon->IsEdgePiece(line)) {
+      RangeR1 depths;
+      line->GetZRange(depths);
+      if (front.IsAfterClosed(depths) == 1) clipped = ClipLine(pos, polygon);
+    }
+    changed = changed || clipped;
+    // A destroyed line leaves its place: the walk goes on after the line
+    // ahead of it (the pieces are appended at the tail and visited too).
+    POSITION next = before;
+    if (next == nullptr)
+      next = GetHeadPosition();
+    else
+      GetNext(next);
+    if (next != nullptr && GetAt(next) == line) {
+      before = next;
+      GetNext(next);
+    }
+    pos = next;
+  }
+  return changed;
+}
+
+bool NetworkMLine::ClipLine(POSITION position, TulPolygon* polygon) {
+  if (position == nullptr || polygon == nullptr) return false;
+  MLine* line = GetAt(position);
+  if (line->IsKindOf(RUNTIME_CLASS(MArc))) return false;
+  SetR1 outside;
+  bool vanished = false;
+  if (polygon->GetSegmentIntersExternal(*line, outside, true)) {
+    if (line->GetLength() < TUL_TOL) return false;
+    outside.Normalize();
+    Point2D* const ends[2] = {line->GetP(), line->GetQ()};
+    const bool records = Point2DEx::GetEx(ends[0]) != nullptr || Point2DEx::GetEx(ends[1]) != nullptr;
+    CPtrList pieces;
+    bool cut = false;
+    if (MLineEx* ex = MLineEx::GetEx(line)) {
+      cut = ex->Divide(outside, pieces, &vanished);
+    } else {
+      cut = line->Divide(outside, pieces, &vanished);
+    }
+    // The points the cut made are nodes from now on, and the records of the
+    // ends list the line and its pieces.
+    if (line->GetP() != ends[0]) m_lstNodes.AddTail(line->GetP());
+    if (line->GetQ() != ends[1]) m_lstNodes.AddTail(line->GetQ());
+    if (records) AddToEnds(line);
+    while (!pieces.IsEmpty()) {
+      auto* piece = static_cast<MLine*>(pieces.RemoveHead());
+      AddTail(piece);
+      m_lstNodes.AddTail(piece->GetP());
+      m_lstNodes.AddTail(piece->GetQ());
+      if (records) AddToEnds(piece);
+    }
+    if (!vanished) return cut;
+  }
+  // Wholly hidden, or only a point left: no record may list it once it is
+  // destroyed.
+  line->DetachEnd(0);
+  line->DetachEnd(1);
+  RemoveAt(position);
+  MLineEx::DeleteEx(line);
+  return true;
 }
 
 // ---- removals

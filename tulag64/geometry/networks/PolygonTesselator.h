@@ -18,8 +18,26 @@
 // has its piece. The divided strip becomes a point strip (its lines are
 // deleted) and keeps the inserted points.
 //
-// Pieces are new TulPolygon objects, closed, with copies of the strip's
-// points; no piece is ever empty. A triangle is always the last piece.
+// Unbounded strips: a closed strip with points at infinity bounds the region
+// on its left, a point at infinity standing for the direction in which the
+// boundary leaves (or comes back from) infinity; two of them in a row are
+// joined by the arc at infinity, counter-clockwise. An open strip bounds the
+// region on its left as well, its ends continued by rays along the first and
+// last elements. Such a strip is cut at its first reflex vertex after the
+// head of the vertex list (for a strip with points at infinity the head is
+// the point at infinity that opens a finite chain): the piece runs from the
+// head to that vertex and leaves along the vertex's inward bisector, to
+// infinity (a new point at infinity, also inserted into the strip's
+// connectors) or, for an open strip, one unit out to a new end vertex. The
+// remainder starts on the same bisector. Where the bisector ray meets the
+// remainder's boundary, the cut runs on along the side that enters the
+// vertex instead; when that ray meets it too the cut is refused, and when
+// no cut can be made the division fails and takes back its pieces. Pieces of an open strip are open.
+// The end vertices of an open strip have the angle pi; points at infinity
+// are always convex.
+//
+// Pieces are new TulPolygon objects, closed (open for an open strip), with
+// copies of the strip's points; no piece is ever empty. A triangle is always the last piece.
 // When no convex run can be cut (rounding on nearly collinear or nearly
 // touching vertices), the remainder is finished by ear clipping: each ear
 // (a strictly convex vertex whose triangle holds no other vertex) becomes a
@@ -33,6 +51,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "geometry/base/Ovo2d.h"
 #include "geometry/base/VynPtrList.h"
@@ -74,21 +93,35 @@ class PolygonTesselator : public VynPtrListBase2<PolygonTesselationVertex> {
   ~PolygonTesselator() override;
 
   // Divides the strip and appends the pieces to out (the caller's). False
-  // when no piece could be formed: fewer than three vertices, an open strip
-  // or one with points at infinity (not divided here), or a strip without
-  // area. Throws MLineStrip::GetOrientation's exception for a
-  // self-intersecting strip.
+  // when no piece could be formed: fewer than three vertices (two for an
+  // open strip), no finite vertex, a closed finite strip without area, or
+  // an unbounded strip whose reflex vertex cannot be cut (out then holds no
+  // new piece; the strip keeps the points at infinity its cuts inserted).
+  // Throws MLineStrip::GetOrientation's exception for a self-intersecting
+  // closed finite strip.
   bool Divide(VynPtrListBase2<TulPolygon>& out);
 
  private:
   using Vertex = PolygonTesselationVertex;
 
-  // One vertex per connector point, angles computed and listed.
+  // One vertex per connector point, angles computed and listed. A strip
+  // with points at infinity is read from the point at infinity that opens
+  // a finite chain.
   void Build();
   Vertex* Prev(const Vertex* v) const;
   Vertex* Next(const Vertex* v) const;
-  // dIn(v) and dOut(v).
+  // dIn(v) and dOut(v); an end of an open strip takes the direction of its
+  // one element for both.
   void Directions(const Vertex* v, Ovo2d& in, Ovo2d& out) const;
+  // The outward bisector (dIn(v) - dOut(v)) / |dIn(v) - dOut(v)|, the left
+  // normal of dIn(v) where the sides run straight on.
+  Ovo2d Bisector(const Vertex* v) const;
+  // The ray from v along direction b, reach long, meets no side of the
+  // vertex list but the two at v (sides to infinity, and the end rays of
+  // an open strip, taken reach long).
+  bool IsRayClear(const Vertex* v, const Ovo2d& b, double reach) const;
+  // Twice the diagonal of the finite vertices' box, plus one.
+  double Reach() const;
   // Computes v's angle and moves it to its place in the angle list (after
   // listed vertices of the same angle).
   void UpdateAngle(Vertex* v);
@@ -98,6 +131,12 @@ class PolygonTesselator : public VynPtrListBase2<PolygonTesselationVertex> {
   static bool IsConvex(const Vertex* v) { return v->m_dAngle < kConvexLimit; }
   bool IsLastPiece() const;
 
+  // Whether the run may grow by one vertex: backward or not, the end that
+  // would move on, and the run as it would be (first, last).
+  using MayMove = std::function<bool(bool backward, Vertex* end, Vertex* first, Vertex* last)>;
+  // From [p, p], alternately backward and forward while mayMove allows
+  // and the run leaves two vertices out; the count goes to m_nRangeCount.
+  void GrowRun(Vertex* p, Vertex*& first, Vertex*& last, const MayMove& mayMove);
   // The largest accepted run grown from p into m_range; false when none.
   bool Grow(Vertex* p);
   // The points first to last (cyclic) enclose an area, counter-clockwise,
@@ -114,6 +153,20 @@ class PolygonTesselator : public VynPtrListBase2<PolygonTesselationVertex> {
   TulPolygon* ClipEar();
   // The outside division of a clockwise strip.
   bool DivideOutside(VynPtrListBase2<TulPolygon>& out);
+  // The division of an open strip or one with points at infinity.
+  bool DivideUnbounded(VynPtrListBase2<TulPolygon>& out);
+  // The run [head, p] (or [vertex after the head, p] behind a point at
+  // infinity) into m_range, grown from p: accepted when p, or the end the
+  // growth reached, is the first reflex vertex after the head.
+  bool GrowUnbounded(Vertex* p);
+  // The piece from the head to last, leaving along last's bisector (or
+  // along dIn(last)); the remainder starts on that ray. Null when both rays
+  // meet the remainder (nothing changed).
+  TulPolygon* EmitSplit(Vertex* last);
+  // A new piece with copies of the vertices from the head to the tail; all
+  // vertices are removed.
+  TulPolygon* EmitAll();
+  TulPolygon* NewPiece() const;
 
   // Vertex records (as void*) in ascending angle order.
   CPtrList m_lstAngles{10};
@@ -122,6 +175,10 @@ class PolygonTesselator : public VynPtrListBase2<PolygonTesselationVertex> {
   RangePos m_range;
   std::int64_t m_nRangeCount = 0;
   MLineStrip* m_pStrip;
+  // The strip is open (its ends do not join).
+  bool m_bOpen = false;
+  // The strip is open or has points at infinity.
+  bool m_bUnbounded = false;
 };
 
 OVO_NAMESPACE_END

@@ -120,32 +120,8 @@ void Selection::Translate(const Ovo2d& v) {
   }
 }
 
-void Selection::Break() {
-  for (POSITION p = GetHeadPosition(); p != nullptr;) {
-    SelectionItemEx* item = GetNext(p);
-    if (item != nullptr) item->SetSelected(false);
-  }
-  Clear();
-}
-
-unsigned char Selection::Delete() {
-  Activate(false);
-  unsigned char result = 0;
-  for (SelectionItem::EItemType type : {SelectionItem::eItemType2DPoint, SelectionItem::eItemTypeMLine}) {
-    CPtrList picked;
-    Select(type, picked);
-    if (picked.IsEmpty()) continue;
-    auto* item = static_cast<SelectionItemEx*>(picked.GetHead());
-    RemoveBranch(item);
-    delete item;
-    result = type == SelectionItem::eItemType2DPoint ? 1 : 2;
-    break;
-  }
-  // The others go without touching their objects: some may have gone with
-  // the strip's elements.
-  DestroyAll();
-  return result;
-}
+// Break and Delete act on the strips of line scene items: they are defined
+// with those items (scene/items/SelectionLineItems.cpp).
 
 void Selection::RemoveBranch(SelectionItemEx* item) {
   if (item == nullptr) return;

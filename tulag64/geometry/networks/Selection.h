@@ -32,7 +32,7 @@ class SelectionItem {
     eItemTypeMLine = 7,    // an MLine
     eItemTypeAxiPoint3D = 8,
     eItemTypeCLnPoint = 9,
-    eItemTypeSceneItem = 10,  // the scene item a point or line was picked in
+    eItemTypeSceneItem = 10,  // the scene item a point or line was picked in, stored as SceneItem2D*
     eItemTypeWire = 11,
     eItemTypeSolid = 12,
   };
@@ -79,15 +79,18 @@ class Selection : public VynPtrListBase2<SelectionItemEx> {
   // Every point the records reach (a picked point, the ends of a picked
   // line) moved by v once, however many records reach it.
   void Translate(const Ovo2d& v);
-  // Deselects every record's object and clears the list. Splitting the
-  // picked lines of a line scene item's strip waits for the line items:
-  // until then no record has such a parent and nothing is split.
+  // Break and Delete are defined with the line scene items
+  // (scene/items/SelectionLineItems.cpp).
+  // Each record's object deselected in list order; a picked line (7) whose
+  // parent record (10) is a line scene item is split at 0.5 in that item's
+  // strip. Then Clear.
   void Break();
-  // Deselects everything, then removes the first picked point (1) or else
-  // the first picked line (2) with its branch of parents; 0 without either.
-  // The list is empty afterwards. Taking the object out of its line scene
-  // item's strip waits for the line items: until then no record has such a
-  // parent and no strip changes.
+  // Deselects everything, then deletes the first picked point (1) or else
+  // the first picked line (2) from the strip of the line scene item its
+  // parent record names (nothing is deleted for another parent or none),
+  // and removes that record with its branch of parents; 0 without either.
+  // The list is empty afterwards; the other records are destroyed without
+  // touching their objects.
   unsigned char Delete();
   // item out of the list (not destroyed); its parents, up the chain, out
   // and destroyed, and every link to them cleared.

@@ -73,6 +73,11 @@ class MLineStripBuilder {
   void Point(double x, double y, int type);
 
   MLineStrip* GetStrip() const { return m_pStrip; }
+  // The spare word holds the address of the object the strip belongs to,
+  // for the caller that drives the builder (the 2D model builder records its
+  // line item); cleared by Construct and Init, never read here.
+  void SetOwnerItem(const void* owner) { m_nSpare = reinterpret_cast<std::uintptr_t>(owner); }
+  const void* GetOwnerItem() const { return reinterpret_cast<const void*>(static_cast<std::uintptr_t>(m_nSpare)); }
   POSITION GetConnectorCursor() const { return m_posConnector; }
   POSITION GetElementCursor() const { return m_posElement; }
 

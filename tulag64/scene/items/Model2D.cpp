@@ -1,10 +1,18 @@
-// Model2D: the item list (new texts, deletion, lookup, selection), bounds,
-// drawing, colours, modification and the IModel_Tul part.
+// Model2D: the item list (new texts and lines, deletion, lookup, selection,
+// the measurement under a pixel), loops of the line items, snapping to the
+// networks, bounds, drawing, colours, modification and the IModel_Tul part.
 #include "scene/items/Model2D.h"
 
+#include "geometry/base/Point2D.h"
 #include "geometry/base/RangeR12D.h"
+#include "geometry/networks/NetworkMLine.h"
+#include "geometry/strips/MLineStrip.h"
+#include "scene/items/SceneItem2DLine.h"
+#include "scene/items/SceneItem2DMeasurement.h"
+#include "scene/items/SceneItem2DNetwork.h"
 #include "scene/items/SceneItem2DText.h"
 #include "scene/render/RC2D.h"
+#include "tulbl64/numeric.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -14,6 +22,22 @@ constexpr HRESULT kModelBadIndex = DISP_E_BADINDEX;             // 0x8002000B
 constexpr HRESULT kModelNoPosition = E_UNEXPECTED;              // 0x8000FFFF
 
 inline SceneItem2D* ItemAt(POSITION pos, const CPtrList& list) { return static_cast<SceneItem2D*>(list.GetAt(pos)); }
+
+// The item as one of the kind and class; null for anything else.
+template <class T>
+T* As(SceneItem2D* item, SceneItem2D::EType kind, const CRuntimeClass* cls) {
+  if (item == nullptr || item->m_eType != kind || !item->IsKindOf(cls)) return nullptr;
+  return static_cast<T*>(item);
+}
+
+// Calls f on every line item of the list, in list order.
+template <class F>
+void ForEachLine(const CPtrList& list, F f) {
+  for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+    if (auto* line = As<SceneItem2DLine>(static_cast<SceneItem2D*>(list.GetNext(pos)), SceneItem2D::eTypeLine,
+                                      RUNTIME_CLASS(SceneItem2DLine)))
+      f(line);
+}
 }  // namespace
 
 Model2D::Model2D() : CPtrList(10) {}
@@ -35,6 +59,72 @@ SceneItem2DText* Model2D::AddNewText() {
   auto* text = new SceneItem2DText;
   AddTail(static_cast<SceneItem2D*>(text));
   return text;
+}
+
+SceneItem2DLine* Model2D::AddNewLine(MLineStrip* strip) {
+  auto* line = new SceneItem2DLine(strip);
+  if (m_bRenderPoints) line->m_bRenderPoints = true;
+  AddTail(static_cast<SceneItem2D*>(line));
+  return line;
+}
+
+MLineStrip* Model2D::BeginLine(double x, double y, MLine::EType type) {
+  MLineStrip* strip = AddNewLine(nullptr)->GetStrip();
+  strip->AddPoint(x, y, type, false);
+  return strip;
+}
+
+bool Model2D::CanCloseLoops() const {
+  bool can = false;
+  ForEachLine(*this, [&can](SceneItem2DLine* line) { can = can || line->CanCloseLoop(); });
+  return can;
+}
+
+void Model2D::CloseLoops() {
+  ForEachLine(*this, [](SceneItem2DLine* line) {
+    if (line->CanCloseLoop()) line->CloseLoop();
+  });
+}
+
+void Model2D::SetRenderPoints(bool render) {
+  m_bRenderPoints = render;
+  ForEachLine(*this, [render](SceneItem2DLine* line) { line->m_bRenderPoints = render; });
+}
+
+void Model2D::SetWantSelection(bool want) {
+  ForEachLine(*this, [want](SceneItem2DLine* line) {
+    line->m_bWantSelection = want;
+    line->SetColorSelected(0, 255, 0);
+  });
+}
+
+bool Model2D::ListElementsAt(const Point2D& p, double tol, SelectionBase& out) const {
+  bool listed = false;
+  ForEachLine(*this, [&](SceneItem2DLine* line) {
+    if (line->m_bListed && line->GetStrip() != nullptr && line->GetStrip()->ListElementsAt(p, tol, out)) listed = true;
+  });
+  return listed;
+}
+
+double Model2D::GetDist(const Point2D& p, bool toNodes, Point2D* nearest) const {
+  double best = TUL_UNSET;
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    auto* net = As<SceneItem2DNetwork>(static_cast<SceneItem2D*>(GetNext(pos)), SceneItem2D::eTypeNetwork,
+                                     RUNTIME_CLASS(SceneItem2DNetwork));
+    if (net == nullptr) continue;
+    Point2D at;
+    const double d = net->GetNetwork().GetDist(p, toNodes, &at);
+    if (!(d < best)) continue;
+    best = d;
+    if (nearest != nullptr) nearest->Set(at.m_x, at.m_y);
+  }
+  return best;
+}
+
+void Model2D::Snap(Point2D& p, double dNodes, double dLines) const {
+  Point2D q;
+  if (dNodes > TUL_TOL && GetDist(p, true, &q) < dNodes) p.Set(q.m_x, q.m_y);
+  if (dLines > TUL_TOL && GetDist(p, false, &q) < dLines) p.Set(q.m_x, q.m_y);
 }
 
 void Model2D::DeleteItem(SceneItem2D* item) {
@@ -128,6 +218,15 @@ SceneItem2D* Model2D::GetItem(INT_PTR index) const {
   return pos != nullptr ? ItemAt(pos, *this) : nullptr;
 }
 
+SceneItem2D* Model2D::SelectMeasurement(const CPoint& pt) const {
+  for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+    auto* m = As<SceneItem2DMeasurement>(static_cast<SceneItem2D*>(GetNext(pos)), SceneItem2D::eTypeMeasurement,
+                                       RUNTIME_CLASS(SceneItem2DMeasurement));
+    if (m != nullptr && m->IsInBox(pt)) return m;
+  }
+  return nullptr;
+}
+
 // ---- IModel_Tul
 
 HRESULT Model2D::XModel_Tul::QueryInterface(REFIID riid, void** ppv) { return m_pOwner->QueryInterface(riid, ppv); }
@@ -177,7 +276,8 @@ HRESULT Model2D::XModel_Tul::RemoveAll() {
 HRESULT Model2D::XModel_Tul::AddNewItem(EObjectType type, IItem** item) {
   if (item == nullptr) return S_OK;
   *item = nullptr;
-  return type == eObjTypeLineStrip ? E_NOTIMPL : S_OK;
+  if (type != eObjTypeLineStrip) return S_OK;
+  return m_pOwner->AddNewLine(nullptr)->QueryInterface(IID_IItem, reinterpret_cast<void**>(item));
 }
 
 OVO_NAMESPACE_END

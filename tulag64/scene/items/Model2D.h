@@ -12,6 +12,7 @@
 // by its owner so that client releases never delete it.
 #pragma once
 
+#include "geometry/lines/MLine.h"
 #include "platform/afxcoll.h"
 #include "platform/afxgdi.h"
 #include "scene/items/SceneItem2D.h"
@@ -21,9 +22,13 @@
 
 OVO_NAMESPACE_BEGIN
 
+class MLineStrip;
+class Point2D;
 class RC2dBase;
 class RangeR12D;
+class SceneItem2DLine;
 class SceneItem2DText;
+class SelectionBase;
 
 class Model2D : public CPtrList, public RefObj {
  public:
@@ -44,6 +49,31 @@ class Model2D : public CPtrList, public RefObj {
 
   // A new empty text item, appended (the model keeps its creation reference).
   SceneItem2DText* AddNewText();
+  // A new line item on the strip (null: an open strip of the item's own),
+  // drawing its points when the model's m_bRenderPoints is set; appended.
+  SceneItem2DLine* AddNewLine(MLineStrip* strip);
+  // AddNewLine (null), then the strip's first point (x, y) (MLineStrip::
+  // AddPoint with the element type); the item's strip.
+  MLineStrip* BeginLine(double x, double y, MLine::EType type);
+  // Some line item can close its loop (two elements or more, open).
+  bool CanCloseLoops() const;
+  // Every line item that can closes its loop with a straight line.
+  void CloseLoops();
+  // m_bRenderPoints, and that flag of every line item.
+  void SetRenderPoints(bool render);
+  // Every line item: points selectable or not, selection colour green.
+  void SetWantSelection(bool want);
+  // MLineStrip::ListElementsAt (p, tol, out) on the strip of every listed
+  // line item; whether any of them listed something.
+  bool ListElementsAt(const Point2D& p, double tol, SelectionBase& out) const;
+  // The least NetworkMLine::GetDist (p, toNodes) over the network items;
+  // nearest (when given) receives the point of the item that was strictly
+  // nearest. 1e307 without network items (nearest unchanged).
+  double GetDist(const Point2D& p, bool toNodes, Point2D* nearest) const;
+  // p moves onto the nearest node closer than dNodes, then onto the nearest
+  // network line closer than dLines (from where the first step left it);
+  // a distance not above 1e-10 skips its step. Unchanged without networks.
+  void Snap(Point2D& p, double dNodes, double dLines) const;
   // Unlinks the item and releases it once; nothing for null or an item that
   // is not in the list.
   void DeleteItem(SceneItem2D* item);
@@ -67,6 +97,9 @@ class Model2D : public CPtrList, public RefObj {
 
   // The item at the index; null outside the list.
   SceneItem2D* GetItem(INT_PTR index) const;
+  // The first measurement item whose pixel text box holds the pixel; null
+  // when none does.
+  SceneItem2D* SelectMeasurement(const CPoint& pt) const;
 
   // The IModel_Tul part; its QueryInterface, AddRef and Release are the
   // model's.
@@ -88,14 +121,17 @@ class Model2D : public CPtrList, public RefObj {
     // the model's reference released (as DeleteItem).
     HRESULT STDMETHODCALLTYPE Remove(IItem* item) override;
     HRESULT STDMETHODCALLTYPE RemoveAll() override;
-    // Null out S_OK. Line strips (type 9) need the line items, which this
-    // build of the library does not have: null and 0x80004001. Any other
-    // type: null and S_OK.
+    // Null out S_OK. Line strips (type 9): AddNewLine (null) and the new
+    // item's IItem into out (one reference, the caller's), with that
+    // answer's code. Any other type: null and S_OK.
     HRESULT STDMETHODCALLTYPE AddNewItem(EObjectType type, IItem** item) override;
 
    private:
     Model2D* m_pOwner;
   } m_xModel_Tul{this};
+
+  // New line items draw their points.
+  bool m_bRenderPoints = false;
 };
 
 OVO_NAMESPACE_END

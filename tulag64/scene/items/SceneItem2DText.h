@@ -23,6 +23,11 @@ class SceneItem2DText : public SceneItem2DLoc {
   // The text at the location (its upper left corner there), for a visible
   // item on a render context; no children are drawn.
   void Draw(RC2D* rc) override;
+  // Width and height of the text in geometry units in this item's font, the
+  // font Draw writes with (RC2D::GetTextExtent); the context's font is as
+  // before afterwards. out unchanged without a render context or device
+  // context.
+  void GetTextExtent(RC2D* rc, const CString& text, double out[2]) const;
 
   void GetSpecs(FontSpecs& specs) const { specs = m_specs; }
   void SetSpecs(const FontSpecs& specs) { m_specs = specs; }

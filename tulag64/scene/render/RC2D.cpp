@@ -10,6 +10,7 @@
 
 #include "geometry/base/Point2D.h"
 #include "platform/segclip.h"
+#include "scene/render/ScopedPen.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -39,22 +40,6 @@ bool InGuard(double x, double y) {
   constexpr double g = RC2dBase::kPixelGuard;
   return x >= -g && x <= g && y >= -g && y <= g;  // false for NaN
 }
-
-// Selects a GDI object into the device context for the life of the scope.
-class ScopedPen {
- public:
-  ScopedPen(CDC* dc, int style, int width, COLORREF color) : m_dc(dc), m_pen(style, width, color) {
-    m_old = m_dc->SelectObject(&m_pen);
-  }
-  ~ScopedPen() { m_dc->SelectObject(m_old); }
-  ScopedPen(const ScopedPen&) = delete;
-  ScopedPen& operator=(const ScopedPen&) = delete;
-
- private:
-  CDC* m_dc;
-  CPen m_pen;
-  CPen* m_old;
-};
 
 }  // namespace
 

@@ -24,6 +24,7 @@
 // and the others are projected together again.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,8 @@
 #include "tulmt64/Frame.h"
 
 OVO_NAMESPACE_BEGIN
+
+class Model2D;
 
 // The options a view passes with a projection.
 struct ContextProjection {
@@ -65,6 +68,14 @@ class ModelProjector {
   // give an empty network). False when there was nothing to project or
   // every shape failed; out then holds what was projected (nothing).
   bool Project(const Model& model, std::vector<ProjectedEntity>& out);
+  // The same into the networks that sink hands out, one call per projected
+  // entity in that order (a null answer skips the entity).
+  using Sink = std::function<NetworkMLine*(Entity* entity)>;
+  bool Project(const Model& model, const Sink& sink);
+  // The drawing of the 2D view: one network scene item per projected entity
+  // whose visible edges are not none, appended to out (the model holds the
+  // item's one reference). out keeps what it held. The answer of Project.
+  bool Project(const Model& model, Model2D& out);
 
   // Whether the last Project used the polygonal removal.
   bool UsedPolygonal() const { return m_bPolygonal; }
