@@ -113,14 +113,16 @@ TEST(PlaceLocation, LineAgainstAnAreaWithAHole) {
       {"along_hole_edge", 3, 4, 3, 5, 2},
   };
   for (const Frame& f : testutil::Frames()) {
-    SquareArea a(f, true);
-    for (const LineLocCase& c : cases) {
-      SCOPED_TRACE(::testing::PrintToString(c) + " " + f.Name());
-      Place1D place(0, f.X(c.x1), f.Y(c.y1), f.X(c.x2), f.Y(c.y2));
-      EXPECT_EQ(place.GetLocationWRT(a.area), c.location);
+    for (bool clockwiseHole : {false, true}) {
+      SquareArea a(f, true, clockwiseHole);
+      for (const LineLocCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c) + (clockwiseHole ? " clockwise hole " : " ") + f.Name());
+        Place1D place(0, f.X(c.x1), f.Y(c.y1), f.X(c.x2), f.Y(c.y2));
+        EXPECT_EQ(place.GetLocationWRT(a.area), c.location);
+      }
+      Place1D none;
+      EXPECT_EQ(none.GetLocationWRT(a.area), 0);
     }
-    Place1D none;
-    EXPECT_EQ(none.GetLocationWRT(a.area), 0);
   }
 }
 

@@ -31,6 +31,33 @@ MLineStrip::ELocn LocateInLoop(MLineStrip& loop, const Point2D& p) {
   return l;
 }
 
+bool OnLoop(MLineStrip::ELocn l) { return l == MLineStrip::eLocnOnElement || l == MLineStrip::eLocnAtVertex; }
+
+// A line against the region a loop encloses, whatever the loop's sense. A
+// counter-clockwise loop answers with the strip's line location. A
+// clockwise loop does too when the line runs along it (2, 3); otherwise,
+// since the strip's location (not oriented) sees such a loop as holding
+// nothing, the ends located by LocateInLoop decide as the strip's location
+// decides: one end on the loop, the other end's side; both off it, inside
+// (1), outside (4) or crossing (6); both on it, the line's middle.
+MLineStrip::ELocnStrip LocateLineInLoop(MLineStrip& loop, MLine& line) {
+  const MLineStrip::ELocnStrip l = loop.GetLineLocation(line);
+  if (loop.GetOrientation() != eTriNo || l == MLineStrip::eLocnStripTouching || l == MLineStrip::eLocnStripOpposite ||
+      line.GetP() == nullptr || line.GetQ() == nullptr)
+    return l;
+  auto side = [](MLineStrip::ELocn e) {
+    return e == MLineStrip::eLocnInside ? MLineStrip::eLocnStripInside : MLineStrip::eLocnStripOutside;
+  };
+  const MLineStrip::ELocn p = LocateInLoop(loop, *line.GetP());
+  const MLineStrip::ELocn q = LocateInLoop(loop, *line.GetQ());
+  if (OnLoop(p) != OnLoop(q)) return side(OnLoop(p) ? q : p);
+  if (!OnLoop(p)) return p == q ? side(p) : MLineStrip::eLocnStripCrossing;
+  Point2D mid;
+  line.GetPoint(0.5, mid);
+  const MLineStrip::ELocn m = LocateInLoop(loop, mid);
+  return OnLoop(m) ? MLineStrip::eLocnStripTouching : side(m);
+}
+
 }  // namespace
 
 MLineStrip::ELocn LocateInArea(Area& area, const Point2D& p) {
@@ -263,11 +290,11 @@ bool Place1D::GetAny(Point2D& out) {
 
 std::uint8_t Place1D::GetLocationWRT(Area& area) {
   if (Ln() == nullptr) return MLineStrip::eLocnStripUndef;
-  const MLineStrip::ELocnStrip outer = area.GetLineLocation(*Ln());
+  const MLineStrip::ELocnStrip outer = LocateLineInLoop(area, *Ln());
   if (outer >= MLineStrip::eLocnStripTouching) return static_cast<std::uint8_t>(outer);
   Area::HoleArray& holes = area.GetHoles();
   for (INT_PTR i = 0; i < holes.GetSize(); ++i) {
-    const MLineStrip::ELocnStrip l = holes.GetAt(i)->GetLineLocation(*Ln());
+    const MLineStrip::ELocnStrip l = LocateLineInLoop(*holes.GetAt(i), *Ln());
     // Inside a hole is outside the area.
     if (l == MLineStrip::eLocnStripInside) return MLineStrip::eLocnStripOutside;
     if (l != MLineStrip::eLocnStripOutside && l != MLineStrip::eLocnStripUndef) return static_cast<std::uint8_t>(l);

@@ -217,11 +217,12 @@ class Place1D : public Place {
   bool IsIncident(Place* other) override;
   // The line's point at parameter 0.5. The line must be set.
   bool GetAny(Point2D& out) override;
-  // The outer loop's line location (MLineStrip::GetLineLocation) when it is
-  // 2 or more (on the boundary, crossing or outside); otherwise the holes
-  // decide in order: a line inside a hole is outside the area (4), a line
-  // on or crossing a hole's boundary answers that code; 1 when no hole
-  // decides. 0 without a line.
+  // The outer loop's line location (MLineStrip::GetLineLocation, each loop
+  // taken as the region it encloses whatever its sense) when it is 2 or
+  // more (on the boundary, crossing or outside); otherwise the holes decide
+  // in order: a line inside a hole is outside the area (4), a line on or
+  // crossing a hole's boundary answers that code; 1 when no hole decides.
+  // 0 without a line.
   std::uint8_t GetLocationWRT(Area& area) override;
 
 
