@@ -160,4 +160,25 @@ std::vector<std::tuple<PairCase, Frame, Op>> PairParams() {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, RegionBoolean, ::testing::ValuesIn(PairParams()), Name);
 
+// Several shapes united one after the other: the set keeps the regions
+// apart until a later shape joins them.
+TEST(RegionBooleanSequence, UnionOfManyShapesMatchesExactReference) {
+  for (const Frame& f : testutil::Frames()) {
+    if (f.Magnitude(4) > 1e5) continue;  // arcs: see FrameFits
+    const std::vector<ArcRegion> shapes = testutil::UnionShapes(12, 7);
+    testutil::ExactGps::Set ref;
+    Set2D ours;
+    for (const ArcRegion& s : shapes) {
+      const ArcRegion m = testutil::MapRegion(s, f);
+      ref.join(testutil::ExactRegion(m));
+      ours.Unite(testutil::NewRegion(m));
+    }
+    const testutil::ExactMeasure want = testutil::Measure(ref);
+    const Measured got = MeasureOurs(ours);
+    EXPECT_EQ(got.regions, want.regions) << f.Name();
+    EXPECT_EQ(got.holes, want.holes) << f.Name();
+    EXPECT_NEAR(got.area, want.area, 1e-9 * want.area) << f.Name();
+  }
+}
+
 }  // namespace

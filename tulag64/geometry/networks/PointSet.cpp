@@ -536,6 +536,11 @@ bool Set1D::SubtractSubPlace(Place* p, Place* q) {
 // ---- welding
 
 void Set1D::MakeValid() {
+  PlaceLineEnds();
+  WeldDuplicates();
+}
+
+void Set1D::PlaceLineEnds() {
   std::vector<Point2D*> ends;
   for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
     Place1D* l = LinePlace(GetNext(pos));
@@ -550,13 +555,18 @@ void Set1D::MakeValid() {
     if (p == nullptr) break;
     if (p->Pt() != e) AddPoint(e);
   }
-  WeldDuplicates();
 }
 
-void Set1D::WeldDuplicates() {
+void Set1D::WeldDuplicates() { Weld(true); }
+
+void Set1D::Weld(bool removeFolds) {
   MapPoints();
   UpdateNetwork();
-  NetworkMLineCleaner(m_pNetwork).Clean(kWeldTol);
+  NetworkMLineCleaner cleaner(m_pNetwork);
+  if (removeFolds)
+    cleaner.Clean(kWeldTol);
+  else
+    cleaner.MergeNearPoints(kWeldTol, true);
   RestoreFromNetwork(m_pNetwork);
 }
 

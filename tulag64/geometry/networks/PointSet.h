@@ -201,6 +201,12 @@ class Set1D : public Set {
   // Appends a place this set takes over (its element and the line's ends
   // become the set's).
   POSITION Append(Place* place);
+  // MakeValid's first step: a point place on each line end whose position
+  // holds a point place on another point object.
+  void PlaceLineEnds();
+  // WeldDuplicates, the folds removed or (for a Boolean's pieces, whose
+  // loops are traced afterwards) left.
+  void Weld(bool removeFolds);
   // Destroys the places (already out of the list) and what no place of the
   // set reaches any more.
   void DropPlaces(CPtrList& dropped);

@@ -593,7 +593,11 @@ void Set2D::CombineCore(Place2D& a, Place2D& b, bool unite, Set2D& out) {
   }
   // What the dropped pieces reach beyond the kept ones goes now.
   merged.DropPlaces(dropped);
-  merged.MakeValid();
+  // Welded without fold removal: the loops are traced from the pieces as
+  // they are, and removing folds would ask for angles at nodes that short
+  // pieces end next to.
+  merged.PlaceLineEnds();
+  merged.Weld(false);
   std::vector<MLine*> pieces;
   for (POSITION pos = merged.GetHeadPosition(); pos != nullptr;) {
     Place1D* l = Place1D::Get1D(merged.GetNext(pos));
