@@ -108,8 +108,9 @@ BENCHMARK(BM_FreePairCountReference)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benc
 // ---- arrangement around polygons (cases below this line)
 
 // LabelArrangeAlg::Calculate with n labels inside a seeded polygon of 10n
-// vertices (a circle of radius n with radial jitter of 2 %, so that the
-// outline is mildly concave), the labels' widths adding up to about half
+// vertices (a circle of radius n with radial jitter of 0.2, a fifth of the
+// smallest label height, so that the outline is mildly concave alike at
+// every n), the labels' widths adding up to about half
 // the perimeter so that neighbours crowd. The reference beside it places
 // every label alone against the outline (nearest point, then the contact
 // placement of one label), which is the part of the work each label costs
@@ -131,7 +132,7 @@ AroundInput MakeAroundInput(int n) {
   const double r = n;
   for (int i = 0; i < v; ++i) {
     const double a = i * TUL_2PI / v;
-    const double rr = r * (1.0 + 0.02 * (u(rng) - 0.5));
+    const double rr = r + 0.2 * (u(rng) - 0.5);
     in.vx.push_back(rr * std::cos(a));
     in.vy.push_back(rr * std::sin(a));
   }
