@@ -8,6 +8,7 @@
 
 #include "platform/afxgdi.h"
 #include "scene/render/RC2D.h"
+#include "scene/render/ScopedPen.h"
 #include "tulbl64/numeric.h"
 
 namespace Ovo {
@@ -223,8 +224,7 @@ void AxisScale::Draw(RC2D& rc, const BYTE lineColour[3], BYTE tickWidth) {
       rc.TextOut(p + offset, y, label);
     }
   }
-  CPen pen(PS_SOLID, tickWidth, RGB(lineColour[0], lineColour[1], lineColour[2]));
-  CPen* old = rc.m_pDC != nullptr ? rc.m_pDC->SelectObject(&pen) : nullptr;
+  const ScopedPen pen(rc.m_pDC, PS_SOLID, tickWidth, RGB(lineColour[0], lineColour[1], lineColour[2]));
   const double h = m_dTickHalfLength;
   for (int i = 0; i < n; ++i) {
     const double t = m_ticks[i];
@@ -236,7 +236,6 @@ void AxisScale::Draw(RC2D& rc, const BYTE lineColour[3], BYTE tickWidth) {
       rc.LineTo(p + h, t);
     }
   }
-  if (rc.m_pDC != nullptr) rc.m_pDC->SelectObject(old);
 }
 
 void AxisScale::Copy(const AxisScale& other) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "scene/render/RC2D.h"
+#include "scene/render/ScopedPen.h"
 #include "tulbl64/numeric.h"
 
 namespace Ovo {
@@ -62,8 +63,7 @@ void GridGDI::Draw(RC2D* rc) {
   if (!DecimalStep(sx, dx, ex) || !DecimalStep(sy, dy, ey)) return;
 
   CFont* oldFont = m_font.Select(dc);
-  CPen pen(PS_SOLID, 1, RGB(229, 229, 229));
-  CPen* oldPen = dc->SelectObject(&pen);
+  const ScopedPen pen(dc, PS_SOLID, 1, RGB(229, 229, 229));
   double ext[2] = {0.0, 0.0};
   rc->GetTextExtent(CString("4.5"), ext);
   const double o = 1.15 * ext[1];
@@ -108,7 +108,6 @@ void GridGDI::Draw(RC2D* rc) {
       y += dy;
     } while (y <= y1 && ++n < kMaxLines);
   }
-  dc->SelectObject(oldPen);
   if (oldFont != nullptr) dc->SelectObject(oldFont);
 }
 
