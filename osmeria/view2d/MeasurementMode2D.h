@@ -8,8 +8,8 @@
 // scene's (not counted here).
 #pragma once
 
-#include "platform/afxwin.h"
 #include "geometry/base/Point2D.h"
+#include "platform/afxgdi.h"
 
 namespace Ovo {
 

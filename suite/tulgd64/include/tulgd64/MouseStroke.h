@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/afxcoll.h"
-#include "platform/afxwin.h"
+#include "platform/afxgdi.h"
 #include "tulbl64/ovons.h"
 
 OVO_NAMESPACE_BEGIN
