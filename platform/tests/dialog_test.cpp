@@ -85,6 +85,16 @@ class Driver : public OvoDialogDriver {
     return fileAnswer;
   }
   UINT TrackPopupMenu(HMENU, int, int, HWND) override { return 0; }
+  std::function<void(HWND)> modeless;
+  UINT modelessTemplate = 0;
+  void ShowModeless(HWND hDlg, UINT nIDTemplate) override {
+    modelessTemplate = nIDTemplate;
+    seenName.clear();
+    char buf[64] = {};
+    GetDlgItemTextA(hDlg, kEditName, buf, sizeof(buf));
+    seenName = buf;
+    if (modeless) modeless(hDlg);
+  }
 };
 
 class DialogTest : public ::testing::Test {
@@ -191,6 +201,30 @@ TEST_F(DialogTest, CancelLeavesTheMembers) {
 TEST_F(DialogTest, MissingTemplateAnswersMinusOne) {
   CDialog dlg(kMissingDialog);
   EXPECT_EQ(dlg.DoModal(), -1);
+}
+
+TEST_F(DialogTest, ModelessDialogStaysOpenAndTakesPostedClicksFromThePump) {
+  GridDialog dlg;
+  driver.modeless = [](HWND h) { PostMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); };
+  ASSERT_TRUE(dlg.Create(kGridDialog));
+  EXPECT_EQ(driver.modelessTemplate, kGridDialog);
+  EXPECT_EQ(driver.seenName, "grid");  // initialised before the driver saw it
+  EXPECT_EQ(dlg.inits, 1);
+  ASSERT_NE(dlg.m_hWnd, nullptr);
+  EXPECT_TRUE(dlg.IsWindowVisible());
+  // Nothing happened yet: the click waits in the queue.
+  EXPECT_FALSE(OvoDialogEnded(dlg.m_hWnd, nullptr));
+  EXPECT_FALSE(dlg.Create(kGridDialog));  // one window at a time
+  while (AfxPumpMessage()) {
+  }
+  INT_PTR result = 0;
+  EXPECT_TRUE(OvoDialogEnded(dlg.m_hWnd, &result));
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_TRUE(dlg.DestroyWindow());
+  EXPECT_EQ(dlg.m_hWnd, nullptr);
+  GridDialog missing;
+  EXPECT_FALSE(missing.Create(kMissingDialog));
+  EXPECT_EQ(missing.m_hWnd, nullptr);
 }
 
 TEST_F(DialogTest, FileDialogPassesItsRequestAndTakesTheChosenPath) {

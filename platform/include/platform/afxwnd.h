@@ -344,6 +344,13 @@ class CDialog : public CWnd {
   ~CDialog() override = default;
 
   virtual INT_PTR DoModal();
+  // A modeless dialog from the template: the window with its items (a
+  // child-less pop-up owned by nothing: the parent is only remembered),
+  // OnInitDialog, shown, then handed to the dialog driver's ShowModeless.
+  // FALSE when the template is missing or the dialog already has a window.
+  // It lives until DestroyWindow; EndDialog only marks it ended.
+  BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+  using CWnd::Create;
   virtual BOOL OnInitDialog();
   // FALSE when a DDX step failed (the members keep what was saved before).
   BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
@@ -361,6 +368,11 @@ class CDialog : public CWnd {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  // The window of m_nIDTemplate with its caption and items; false when the
+  // template is missing or a window exists.
+  bool CreateFromTemplate();
 };
 
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;

@@ -338,6 +338,11 @@ class OvoDialogDriver {
   virtual int FileDialog(const OvoFileDialogRequest& request, std::string& path) = 0;
   // The command id chosen from the pop-up menu, 0 for none.
   virtual UINT TrackPopupMenu(HMENU hMenu, int x, int y, HWND hOwner) = 0;
+  // A modeless dialog was made, initialised and shown; it stays open when
+  // this returns. A driver that acts on it posts its clicks
+  // (PostMessageA of WM_COMMAND), which the program's message pump then
+  // delivers. Does nothing unless a driver overrides it.
+  virtual void ShowModeless(HWND hDlg, UINT nIDTemplate) { (void)hDlg, (void)nIDTemplate; }
 };
 // Installs the driver (null: none) and returns the one before.
 OvoDialogDriver* OvoSetDialogDriver(OvoDialogDriver* driver);

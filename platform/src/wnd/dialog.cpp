@@ -156,17 +156,38 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-INT_PTR CDialog::DoModal() {
+bool CDialog::CreateFromTemplate() {
   const OvoDialogTemplate* t = AfxFindDialogResource(m_nIDTemplate);
-  if (!t || m_hWnd) return -1;
+  if (!t || m_hWnd) return false;
   const DWORD style = WS_POPUP | WS_VISIBLE;
-  if (!Create(style, t->rect, nullptr, 0)) return -1;
+  if (!CWnd::Create(style, t->rect, nullptr, 0)) return false;
   ::SetWindowTextA(m_hWnd, t->caption);
   for (std::size_t i = 0; i < t->count; ++i) {
     const OvoDialogItemTemplate& item = t->items[i];
     HWND h = OvoCreateWindow(m_hWnd, item.rect, WS_CHILD | WS_VISIBLE, nullptr, nullptr, item.id);
     ::SetWindowTextA(h, item.text);
   }
+  return true;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
+  if (m_hWnd) return FALSE;
+  m_nIDTemplate = nIDTemplate;
+  if (pParentWnd) m_pParentWnd = pParentWnd;
+  if (!CreateFromTemplate()) return FALSE;
+  try {
+    OnInitDialog();
+  } catch (...) {
+    DestroyWindow();
+    throw;
+  }
+  ShowWindow(SW_SHOW);
+  if (OvoDialogDriver* d = OvoGetDialogDriver()) d->ShowModeless(m_hWnd, m_nIDTemplate);
+  return TRUE;
+}
+
+INT_PTR CDialog::DoModal() {
+  if (!CreateFromTemplate()) return -1;
   INT_PTR result = IDCANCEL;
   try {
     OnInitDialog();
