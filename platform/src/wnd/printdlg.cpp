@@ -1,8 +1,9 @@
-// PrintDlgA over the spooler's printer, the class library's CPrintDialog and
-// CWinApp::GetPrinterDeviceDefaults.
+// PrintDlgA over the spooler's printer, the class library's CPrintDialog,
+// print job record (CPrintInfo) and CWinApp::GetPrinterDeviceDefaults.
 #include <cstring>
 #include <string>
 
+#include "platform/afxprint.h"
 #include "platform/afxwnd.h"
 #include "platform/winspool.h"
 
@@ -232,3 +233,20 @@ CString CPrintDialog::DevName(int which) const {
 CString CPrintDialog::GetDriverName() const { return DevName(0); }
 CString CPrintDialog::GetDeviceName() const { return DevName(1); }
 CString CPrintDialog::GetPortName() const { return DevName(2); }
+
+// ---------------------------------------------------------------- CPrintInfo
+CPrintInfo::CPrintInfo()
+    : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIESANDCOLLATE | PD_NOSELECTION)) {}
+
+CPrintInfo::~CPrintInfo() {
+  if (m_pPD->m_pd.hDC) DeleteDC(m_pPD->m_pd.hDC);
+  delete m_pPD;
+}
+
+UINT CPrintInfo::GetFromPage() const {
+  return (m_pPD->m_pd.Flags & PD_PAGENUMS) ? m_pPD->m_pd.nFromPage : m_pPD->m_pd.nMinPage;
+}
+
+UINT CPrintInfo::GetToPage() const {
+  return (m_pPD->m_pd.Flags & PD_PAGENUMS) ? m_pPD->m_pd.nToPage : m_pPD->m_pd.nMaxPage;
+}
