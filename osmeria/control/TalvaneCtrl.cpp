@@ -17,7 +17,10 @@ const CLSID kPropPages[] = {
 IMPLEMENT_DYNCREATE(TalvaneCtrl, VynGLCtrl)
 
 BEGIN_MESSAGE_MAP(TalvaneCtrl, VynGLCtrl)
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+void TalvaneCtrl::OnSize(UINT nType, int cx, int cy) { TulCtrlDual::OnSize(nType, cx, cy); }
 
 // UpdateSurface (9) and UpdateView (13) join with the members they call.
 BEGIN_DISPATCH_MAP(TalvaneCtrl, VynGLCtrl)

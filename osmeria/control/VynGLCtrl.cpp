@@ -33,7 +33,19 @@ bool IsMouseExType(int type) {
 
 IMPLEMENT_DYNAMIC(VynGLCtrl, TulCtrlDual)
 
+// (The context menu's commands come between the mouse messages and
+// WM_DESTROY.)
 BEGIN_MESSAGE_MAP(VynGLCtrl, TulCtrlDual)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_RBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_MESSAGE(kMessageAnswerOne, OnAnswerOne)
+  ON_WM_DESTROY()
+  ON_WM_CHAR()
+  ON_WM_KEYDOWN()
+  ON_WM_KEYUP()
 END_MESSAGE_MAP()
 
 VynGLCtrl::VynGLCtrl() { InitMembers(); }
@@ -81,6 +93,11 @@ void VynGLCtrl::RegisterWithModel(DWORD flags) {
 }
 
 VynGLCtrl::~VynGLCtrl() {
+  if (m_pOverlayEditor) {
+    m_pOverlayEditor->Release();
+    m_pOverlayEditor = nullptr;
+  }
+  DropCurrentMode();
   for (Model* model : m_externModels) model->Release();
   m_externModels.clear();
   if (m_hModelSize) {

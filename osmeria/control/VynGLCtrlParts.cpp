@@ -213,7 +213,6 @@ HRESULT VynGLCtrl::QueryOwnPart(IUnknown* part, REFIID own, bool alsoUnknown, RE
   HRESULT VynGLCtrl::XViewPointArray::Slot##n() { return kNotImplemented; }
 #define OVO_SLOT_NOT_SERVED_PROPERTYARRAY(n) \
   HRESULT VynGLCtrl::XPropertyArray::Slot##n() { return kNotImplemented; }
-#define OVO_SLOT_NOT_SERVED_VIRTUALVIEW(n) HRESULT VynGLCtrl::XVirtualView::Slot##n() { return kNotImplemented; }
 #define OVO_SLOT_NOT_SERVED_VIEW_OVO(n) HRESULT VynGLCtrl::XView_Ovo::Slot##n() { return kNotImplemented; }
 
 // XModel (IModel): the guarded routing.
@@ -280,7 +279,6 @@ OVO_PART_OWN(PropertyArray, IID_IPropertyArray, false)
 OVO_PROPERTYARRAY_SLOTS(OVO_SLOT_NOT_SERVED_PROPERTYARRAY)
 
 OVO_PART_OWN(VirtualView, IID_IVirtualView, true)
-OVO_VIRTUALVIEW_SLOTS(OVO_SLOT_NOT_SERVED_VIRTUALVIEW)
 
 OVO_PART_OWN(Notify, IID_INotify, true)
 

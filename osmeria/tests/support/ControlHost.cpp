@@ -18,6 +18,7 @@ HRESULT EventSink::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPAR
     switch (v.vt) {
       case VT_I2: arg.value = v.iVal; break;
       case VT_I4: arg.value = v.lVal; break;
+      case VT_INT: arg.value = v.intVal; break;
       case VT_UINT: arg.value = v.uintVal; break;
       case VT_BOOL: arg.value = v.boolVal; break;
       case VT_UNKNOWN: arg.unknown = v.punkVal; break;

@@ -20,4 +20,7 @@ ViewBase::~ViewBase() {
   m_pGateway->Release();
 }
 
+void ViewBase::OnChar(UINT ch, UINT, UINT) { m_chars.push_back(ch); }
+void ViewBase::OnKeyDown(UINT key, UINT, UINT) { m_keysDown.push_back(key); }
+
 OVO_NAMESPACE_END

@@ -60,4 +60,38 @@ bool View::GetBool(int property) const {
   return it != m_bools.end() && it->second;
 }
 
+
+void View::ResetModsMode(int level) {
+  SetMode(0, 0);
+  if (level == 0) m_bLineCommand = false;
+  ++m_nModsResets;
+}
+
+void View::ResetAll(int level) {
+  ResetModsMode(level);
+  m_bLineCommand = false;
+}
+
+void View::EndLineCommand(int) {
+  m_bLineCommand = false;
+  ++m_nLineCommandEnds;
+}
+
+void View::UpdateModifiedTime() { m_nModified = ModifiableBasic::GetTimeNow(); }
+
+void View::AttachMixedModeOverlay(CObject* overlay, const Frame* frame) {
+  m_pOverlay = overlay;
+  m_pOverlayFrame = overlay ? frame : nullptr;
+}
+
+bool View::Execute(OpC& op) {
+  if (op.m_strObjectType != "View" || op.m_strOperation != "Execute" || op.m_strCommand != "Delete" ||
+      op.m_strTargetKind != "Measurements")
+    return false;
+  ++m_nMeasurementDeletes;
+  return true;
+}
+
+void View::Update(int) { ++m_nUpdates; }
+
 OVO_NAMESPACE_END

@@ -143,6 +143,9 @@ class GraphicsGateway : public RefObj {
   // with a DC also copies it there at (0, 0). False when not initialised or
   // already working.
   bool RenderOffScreen(HDC hdc);
+  // Frees the off-screen picture (IBitmap answers 0x8000FFFF until the next
+  // render); size, medium and settings stay.
+  void ReleaseOffScreen() { m_renderer.ReleaseImage(); }
   // Fills the window's rectangle of the DC with the background colour; the
   // code (the message the system would show) and data are not used. False
   // without a DC.

@@ -1,0 +1,239 @@
+// The control's input through its window: each mouse, key and character
+// message in the 3D and 2D view types with an interaction mode, an overlay
+// editor or modification modes in place, and what it reached: the events
+// fired, the direct callback, the view's handlers, modes and refreshes.
+// Then the overlay editor's begin and end, and the module requests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/ControlHost.h"
+
+using namespace ovotest;
+
+namespace {
+
+constexpr UINT kMkLButton = 0x0001;
+constexpr UINT kMkRButton = 0x0002;
+
+// The direct callback's calls, in the child.
+std::vector<std::string> g_callbacks;
+void RecordCallback(IView*, const char* name, const VARIANT* v0, const VARIANT* v1) {
+  g_callbacks.push_back(std::string(name) + "(" + std::to_string(v0->lVal) + "," + std::to_string(v1->lVal) + ")");
+}
+
+// A mode that answers as told and counts what it was given.
+class ProbeMode : public Ovo::Mode {
+ public:
+  ProbeMode(bool accept, bool managed, std::string* log) : Ovo::Mode(managed), m_accept(accept), m_log(log) {}
+  ~ProbeMode() override { *m_log += "gone "; }
+  bool OnChar(UINT ch, UINT, UINT) override {
+    *m_log += "char:" + std::string(1, static_cast<char>(ch)) + " ";
+    return m_accept;
+  }
+  bool OnButton(EButton button, UINT, CPoint) override {
+    *m_log += "button:" + std::to_string(button) + " ";
+    return m_accept;
+  }
+  bool OnMove(UINT, CPoint) override {
+    *m_log += "move ";
+    return m_accept;
+  }
+
+ private:
+  bool m_accept;
+  std::string* m_log;
+};
+
+enum class ModeKind { None, Accepting, Refusing, Managed };
+enum class EditorKind { None, Overlay, StaysOpen };
+
+struct RouteCase {
+  const char* label;
+  int viewType;
+  ModeKind mode;
+  EditorKind editor;
+  int modsMode, subMode;
+  int wantEvent;  // a MouseEx type the graphics base is asked to report, or -1
+  UINT message;
+  WPARAM wParam;
+  int x, y;
+  // What happened: events fired ("dispid" or "14:type,param0"), the
+  // callback's calls, the view's chars and keys, its modification mode,
+  // resets and updates, the mode's log, the editor, the view type.
+  const char* expected;
+};
+[[maybe_unused]] void PrintTo(const RouteCase& k, std::ostream* os) { *os << k.label; }
+
+LPARAM PointParam(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); }
+
+const RouteCase kRoutes[] = {
+    // 3D view type.
+    {"3D left down without a selection manager does nothing", 3, ModeKind::None, EditorKind::None, 0, 0, -1,
+     WM_LBUTTONDOWN, kMkLButton, 20, 30, "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= type=3"},
+    {"3D left down: a refusing mode goes and the view is updated", 3, ModeKind::Refusing, EditorKind::None, 0, 0, -1,
+     WM_LBUTTONDOWN, kMkLButton, 20, 30,
+     "events= cb= chars= keys= mods=0/0 resets=0 updates=1 mode=button:0 gone  type=3"},
+    {"3D left up: callback, stock mouse up", 3, ModeKind::None, EditorKind::None, 0, 0, -1, WM_LBUTTONUP, 0, 20, 30,
+     "events=-607 cb=WM_LBUTTONUP(1,1966100) chars= keys= mods=0/0 resets=0 updates=0 mode= type=3"},
+    {"3D move: mode, wanted MouseEx 12, callback, stock move", 3, ModeKind::Accepting, EditorKind::None, 0, 0, 12,
+     WM_MOUSEMOVE, 0, 5, 6, "events=13 -606 cb=WM_MOUSEMOVE(1,393221) chars= keys= mods=0/0 resets=0 updates=0 mode=move  type=3"},
+    {"3D move with a managed mode and the left button: refreshed", 3, ModeKind::Managed, EditorKind::None, 0, 0, -1,
+     WM_MOUSEMOVE, kMkLButton, 5, 6,
+     "events=-606 cb=WM_MOUSEMOVE(1,393221) chars= keys= mods=0/0 resets=0 updates=1 mode= type=3"},
+    {"3D right down in mode 4 resets the view, wanted MouseEx 10", 3, ModeKind::None, EditorKind::None, 4, 2, 10,
+     WM_RBUTTONDOWN, kMkRButton, 1, 1, "events=13 -605 cb= chars= keys= mods=0/0 resets=1 updates=0 mode= type=3"},
+    {"3D right down in mode 5 sub-mode 3 keeps it", 3, ModeKind::None, EditorKind::None, 5, 3, -1, WM_RBUTTONDOWN,
+     kMkRButton, 1, 1, "events=-605 cb= chars= keys= mods=5/3 resets=0 updates=0 mode= type=3"},
+    {"3D right up: wanted MouseEx 13, stock mouse up", 3, ModeKind::None, EditorKind::None, 0, 0, 13, WM_RBUTTONUP, 0,
+     1, 1, "events=13 -607 cb= chars= keys= mods=0/0 resets=0 updates=0 mode= type=3"},
+    {"3D key down reaches the view", 3, ModeKind::None, EditorKind::None, 0, 0, -1, WM_KEYDOWN, 'Q', 0, 0,
+     "events= cb= chars= keys=81 mods=0/0 resets=0 updates=0 mode= type=3"},
+    {"3D character reaches mode and view", 3, ModeKind::Accepting, EditorKind::None, 0, 0, -1, WM_CHAR, 'k', 0, 0,
+     "events= cb= chars=107 keys= mods=0/0 resets=0 updates=0 mode=char:k  type=3"},
+    {"3D refusing mode goes on a character, refreshed", 3, ModeKind::Refusing, EditorKind::None, 0, 0, -1, WM_CHAR,
+     'k', 0, 0, "events= cb= chars=107 keys= mods=0/0 resets=0 updates=1 mode=char:k gone  type=3"},
+    {"3D '5' in mode 10 refreshes and resets", 3, ModeKind::None, EditorKind::None, 10, 0, -1, WM_CHAR, '5', 0, 0,
+     "events= cb= chars=53 keys= mods=0/0 resets=1 updates=1 mode= type=3"},
+    {"3D 'o' outside mode 10 stays away from the view", 3, ModeKind::None, EditorKind::None, 0, 0, -1, WM_CHAR, 'o', 0,
+     0, "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= type=3"},
+    {"3D 'o' in mode 10 resets and reaches the view", 3, ModeKind::None, EditorKind::None, 10, 0, -1, WM_CHAR, 'o', 0,
+     0, "events= cb= chars=111 keys= mods=0/0 resets=1 updates=0 mode= type=3"},
+    {"'e' in mode 4 resets", 3, ModeKind::None, EditorKind::None, 4, 0, -1, WM_CHAR, 'e', 0, 0,
+     "events= cb= chars=101 keys= mods=0/0 resets=1 updates=0 mode= type=3"},
+    {"'e' in mode 6 does not", 3, ModeKind::None, EditorKind::None, 6, 0, -1, WM_CHAR, 'e', 0, 0,
+     "events= cb= chars=101 keys= mods=6/0 resets=0 updates=0 mode= type=3"},
+    // 2D view type with an overlay editor.
+    {"2D left down: the editor, stock mouse down, refreshed", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1,
+     WM_LBUTTONDOWN, kMkLButton, 40, 50,
+     "events=-605 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= editor=1 point(s) type=2"},
+    {"2D right down: only the stock event", 2, ModeKind::None, EditorKind::Overlay, 4, 0, 10, WM_RBUTTONDOWN,
+     kMkRButton, 1, 1, "events=-605 cb= chars= keys= mods=4/0 resets=0 updates=0 mode= editor=0 point(s) type=2"},
+    {"2D key down goes to the editor only", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_KEYDOWN, 'Q', 0, 0,
+     "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= editor=0 point(s) type=2"},
+    {"2D Escape ends the editor: event 6 with 4", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_KEYDOWN, 27, 0,
+     0, "events=14:6,4 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= type=3"},
+    {"2D F9 ends the editor", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_KEYDOWN, 120, 0, 0,
+     "events=14:6,4 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= type=3"},
+    {"2D Escape leaves an editor that stays open", 2, ModeKind::None, EditorKind::StaysOpen, 0, 0, -1, WM_KEYDOWN, 27,
+     0, 0, "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= editor=0 point(s) type=2"},
+    {"2D 'x' ends the editor", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_CHAR, 'x', 0, 0,
+     "events=14:6,4 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= type=3"},
+    {"2D 'q' goes to the editor only", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_CHAR, 'q', 0, 0,
+     "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= editor=0 point(s) type=2"},
+};
+
+std::string EventsOf(const EventSink& sink) {
+  std::string out;
+  for (const EventSink::Fired& f : sink.fired) {
+    if (!out.empty()) out += " ";
+    out += std::to_string(f.id);
+    if (f.id == 14 && f.args.size() >= 2) out += ":" + std::to_string(f.args[0].value) + "," + std::to_string(f.args[1].value);
+  }
+  return out;
+}
+
+std::string Codes(const std::vector<UINT>& codes, std::size_t from) {
+  std::string out;
+  for (std::size_t i = from; i < codes.size(); ++i) out += (out.empty() ? "" : ",") + std::to_string(codes[i]);
+  return out;
+}
+
+class ControlInput : public ::testing::Test {
+ protected:
+  Sandbox box;
+};
+
+TEST_F(ControlInput, MessagesReachTheirHandlersByViewTypeAndState) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    HWND wnd = c.ctl->GetSafeHwnd();
+    if (!view || !wnd) return;
+    c.ctl->SetAppCallback(&RecordCallback);
+    SetCursorPos(100, 50);
+    for (const RouteCase& k : kRoutes) {
+      std::string log;
+      c.ctl->SetViewType(k.viewType);
+      if (k.editor != EditorKind::None) {
+        c.ctl->Begin2DEditor(true, true);
+        if (Ovo::OverlayEditor* e = c.ctl->GetOverlayEditor()) e->SetStayOpen(k.editor == EditorKind::StaysOpen);
+      }
+      c.ctl->SetViewType(k.viewType);
+      if (k.mode != ModeKind::None)
+        c.ctl->SetCurrentMode(new ProbeMode(k.mode != ModeKind::Refusing, k.mode == ModeKind::Managed, &log));
+      view->SetMode(k.modsMode, k.subMode);
+      if (k.wantEvent >= 0) c.ctl->SetNeedEventFlag(k.wantEvent, true);
+      const std::size_t chars = view->GetCharsReceived().size(), keys = view->GetKeysDownReceived().size();
+      const long resets = view->GetModsResetCount(), updates = view->GetUpdateCount();
+      c.sink->fired.clear();
+      g_callbacks.clear();
+
+      SendMessage(wnd, k.message, k.wParam, PointParam(k.x, k.y));
+
+      std::string cb;
+      for (const std::string& s : g_callbacks) cb += (cb.empty() ? "" : " ") + s;
+      std::string line = "events=" + EventsOf(*c.sink) + " cb=" + cb + " chars=" + Codes(view->GetCharsReceived(), chars) +
+                         " keys=" + Codes(view->GetKeysDownReceived(), keys) + " mods=" +
+                         std::to_string(view->GetModsMode()) + "/" + std::to_string(view->GetModsSubMode()) +
+                         " resets=" + std::to_string(view->GetModsResetCount() - resets) +
+                         " updates=" + std::to_string(view->GetUpdateCount() - updates) + " mode=" + log;
+      c.ctl->SetCurrentMode(nullptr);
+      if (Ovo::OverlayEditor* e = c.ctl->GetOverlayEditor()) {
+        line += " editor=" + std::to_string(e->GetOverlay()->GetOpenProfile().size()) + " point(s)";
+      }
+      line += " type=" + std::to_string(c.ctl->GetViewType());
+      out[k.label] = line;
+      // Back to a plain 3D view for the next case.
+      if (c.ctl->GetOverlayEditor()) {
+        c.ctl->GetOverlayEditor()->SetStayOpen(false);
+        c.ctl->Begin2DEditor(false, false);
+      }
+      if (k.wantEvent >= 0) c.ctl->SetNeedEventFlag(k.wantEvent, false);
+      view->SetMode(0, 0);
+      c.ctl->SetViewType(Ovo::GrCtrl::eViewType3D);
+    }
+    out["0x50D"] = std::to_string(SendMessage(wnd, 0x50D, 0, 0));
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  for (const RouteCase& k : kRoutes) EXPECT_EQ(r.at(k.label), k.expected) << k.label;
+  EXPECT_EQ(r.at("0x50D"), "1");
+}
+
+// The turning characters in modification mode 10: "4" and "6" about the
+// screen's y direction, "8" and "2" about x, a quarter turn each; "5" turns
+// nothing. Every one of them resets the mode.
+TEST_F(ControlInput, TurningCharactersTurnTheEyeByAQuarterAndFiveDoesNot) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    Ovo::GraphicsGateway* g = c.ctl->GrGateway();
+    HWND wnd = c.ctl->GetSafeHwnd();
+    if (!view || !g || !wnd) return;
+    for (const char ch : std::string("24568")) {
+      const Ovo::Frame before = g->GetEyeFrame();
+      view->SetMode(10, 0);
+      SendMessage(wnd, WM_CHAR, static_cast<WPARAM>(ch), 0);
+      const Ovo::Frame after = g->GetEyeFrame();
+      // The turn angle between the eye's z axes, or about the z axis for
+      // turns that keep it: the larger of the two.
+      double angle = 0;
+      for (int i = 0; i < 3; ++i) {
+        const double dot = before.GetAxis(i).Dot(after.GetAxis(i));
+        angle = std::max(angle, std::acos(std::max(-1.0, std::min(1.0, dot))));
+      }
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6f mode %d", angle, view->GetModsMode());
+      out[std::string(1, ch)] = text;
+      g->SetEyeFrame(before);
+    }
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  for (const char* ch : {"2", "4", "6", "8"}) EXPECT_EQ(r.at(ch), "1.570796 mode 0") << ch;
+  EXPECT_EQ(r.at("5"), "0.000000 mode 0");
+}
+
+}  // namespace
