@@ -439,6 +439,25 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   return reinterpret_cast<HBITMAP>(static_cast<Object*>(b));
 }
 
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* bmi,
+                       UINT usage) {
+  if (!header || header->biHeight == INT32_MIN) return nullptr;
+  const int width = header->biWidth, height = std::abs(header->biHeight);
+  HBITMAP bitmap = CreateCompatibleBitmap(hdc, width, height);
+  if (!bitmap || !(init & CBM_INIT)) return bitmap;
+  HDC memory = CreateCompatibleDC(hdc);
+  HGDIOBJ old = memory ? SelectObject(memory, bitmap) : nullptr;
+  const bool filled = old && SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height),
+                                               0, 0, 0, static_cast<UINT>(height), bits, bmi, usage) == height;
+  if (old) SelectObject(memory, old);
+  if (memory) DeleteDC(memory);
+  if (!filled) {
+    DeleteObject(bitmap);
+    return nullptr;
+  }
+  return bitmap;
+}
+
 HGDIOBJ GetStockObject(int index) {
   if (index < 0 || index >= 20) return nullptr;
   return Stocks().objects[index];

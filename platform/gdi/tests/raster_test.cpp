@@ -523,6 +523,44 @@ TEST(Raster, DibPixelsRoundTripInBothRowOrders) {
   }
 }
 
+// A device-dependent bitmap made from DIB bits holds them in its own rows,
+// whichever order the DIB ran; without CBM_INIT it is black.
+TEST(Raster, DibitmapTakesTheBitsInEitherRowOrder) {
+  const std::uint8_t pixels[2 * 2 * 4] = {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0};
+  for (LONG sign : {-1, 1}) {
+    Raster r(2, 2);
+    const BITMAPINFO bmi = Dib32(2, 2 * sign);
+    HBITMAP bm = CreateDIBitmap(r.dc, &bmi.bmiHeader, CBM_INIT, pixels, &bmi, DIB_RGB_COLORS);
+    ASSERT_NE(bm, nullptr);
+    HDC memory = CreateCompatibleDC(r.dc);
+    HGDIOBJ old = SelectObject(memory, bm);
+    ASSERT_TRUE(BitBlt(r.dc, 0, 0, 2, 2, memory, 0, 0, SRCCOPY));
+    const int first = sign < 0 ? 0 : 1;  // where the first memory row lands
+    EXPECT_EQ(r.at(0, first), RGB(30, 20, 10));
+    EXPECT_EQ(r.at(1, first), RGB(60, 50, 40));
+    EXPECT_EQ(r.at(0, 1 - first), RGB(90, 80, 70));
+    EXPECT_EQ(r.at(1, 1 - first), RGB(3, 2, 1));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bm);
+  }
+  Raster r(2, 2);
+  const BITMAPINFO bmi = Dib32(2, -2);
+  HBITMAP black = CreateDIBitmap(r.dc, &bmi.bmiHeader, 0, pixels, &bmi, DIB_RGB_COLORS);
+  ASSERT_NE(black, nullptr);
+  HDC memory = CreateCompatibleDC(r.dc);
+  HGDIOBJ old = SelectObject(memory, black);
+  EXPECT_EQ(GetPixel(memory, 1, 1), RGB(0, 0, 0));
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(black);
+  BITMAPINFO wrong = Dib32(2, 2);
+  wrong.bmiHeader.biBitCount = 24;
+  EXPECT_EQ(CreateDIBitmap(r.dc, &wrong.bmiHeader, CBM_INIT, pixels, &wrong, DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(CreateDIBitmap(nullptr, &bmi.bmiHeader, CBM_INIT, pixels, &bmi, DIB_RGB_COLORS), nullptr);
+  EXPECT_EQ(CreateDIBitmap(r.dc, nullptr, CBM_INIT, pixels, &bmi, DIB_RGB_COLORS), nullptr);
+}
+
 TEST(Raster, DibOtherFormatsAreRefused) {
   Raster r(2, 2);
   const std::uint8_t pixels[16] = {};

@@ -271,6 +271,15 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
                   DWORD quality, DWORD pitchAndFamily, LPCSTR face);
 HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
+// A device-dependent bitmap of the header's width and height (a negative
+// height: rows top-down), filled from the DIB bits with CBM_INIT (in bmi's
+// format: 32 bits per pixel, BI_RGB, DIB_RGB_COLORS), else black. Null for
+// a bad DC or size, or bits the DIB format does not describe.
+constexpr DWORD CBM_INIT = 0x04;
+struct BITMAPINFOHEADER;
+struct BITMAPINFO;
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits, const BITMAPINFO* bmi,
+                       UINT usage);
 HGDIOBJ GetStockObject(int index);
 COLORREF GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
