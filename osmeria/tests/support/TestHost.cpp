@@ -37,7 +37,10 @@ void Walk(HKEY key, const std::string& prefix, std::vector<std::string>& out) {
   }
 }
 
-LRESULT ParentProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+// The host's parent window does nothing of its own; the default processing
+// validates it when painted, so a message pump (a print's abort procedure)
+// does not get its WM_PAINT for ever.
+LRESULT ParentProc(HWND h, UINT message, WPARAM w, LPARAM l) { return DefWindowProcA(h, message, w, l); }
 }  // namespace
 
 std::string InstallLibrary(Sandbox& box, const std::string& builtFile, const std::string& folder, bool withTypeLib) {
