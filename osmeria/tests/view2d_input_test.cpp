@@ -345,6 +345,31 @@ TEST(View2DInput, CharDForgetsTheSelectedMeasurement) {
   EXPECT_EQ(v.rc().m_nState, RC2dBase::eStateIdle);
 }
 
+TEST(View2DInput, SelectionRemovedByTheHostIsNeverTouched) {
+  struct Removal {
+    const char* name;
+    void (*remove)(Derived2DViewCtxt&, SceneItem2D*);
+  };
+  const Removal removals[] = {
+      {"RemoveItem", [](Derived2DViewCtxt& c, SceneItem2D* item) { c.RemoveItem(item); }},
+      {"DeleteAllItems", [](Derived2DViewCtxt& c, SceneItem2D*) { c.DeleteAllItems(); }},
+  };
+  for (const Removal& r : removals) {
+    SCOPED_TRACE(r.name);
+    Screen v;
+    SceneItem2DMeasurement* a = SelectOne(v);
+    ASSERT_EQ(v.mode()->GetSelected(), a);
+    r.remove(*v.ctx, a);
+    v.Down(CPoint(90, 20));
+    v.Move(CPoint(95, 25), MK_LBUTTON);
+    v.Up(CPoint(95, 25));
+    v.ctx->OnKeyDown(VK_DELETE, 1, 0);
+    v.Click(CPoint(300, 280));
+    EXPECT_EQ(v.mode()->GetSelected(), nullptr);
+    EXPECT_EQ(v.rc().m_nState, RC2dBase::eStateIdle);
+  }
+}
+
 TEST(View2DInput, EditClickOnNothingDeselectsAndEndsMeasuring) {
   Screen v;
   SceneItem2DMeasurement* a = SelectOne(v);
