@@ -43,11 +43,18 @@ void PutClipboardText(const char* text) {
   CloseClipboard();
 }
 
+void Click(Ovo::Derived2DViewCtxt* ctx, CPoint pt) {
+  ctx->OnLButtonDown(MK_LBUTTON, pt);
+  ctx->OnLButtonUp(0, pt);
+}
+
 // A 2D view owned by the control, 400 x 300 pixels showing [-2, 2] x [1, 4]
 // (0.01 units a pixel); a point measurement at pixel (130, 75), which is
-// the point (-0.7, 3.25). Reports the scene's items, the point item's
-// state and the clipboard.
-void MeasurePoint(EmbeddedControl& c, Report& out, bool copyFlag) {
+// the point (-0.7, 3.25). With afterFixing, a distance measurement comes
+// first whose fixing click keeps its button down through the edit
+// sub-mode, so the point sub-mode starts from three recorded points.
+// Reports the scene's items, the last item's state and the clipboard.
+void MeasurePoint(EmbeddedControl& c, Report& out, bool copyFlag, bool afterFixing = false) {
   Ovo::ViewBase* base = c.ctl->GetTulView();
   if (base == nullptr || !base->IsKindOf(RUNTIME_CLASS(View))) {
     out["view"] = "none";
@@ -62,9 +69,17 @@ void MeasurePoint(EmbeddedControl& c, Report& out, bool copyFlag) {
   rc.m_rcClip = CRect(0, 0, 400, 300);
   rc.m_rangeView = Ovo::RangeR12D(-2, 2, 1, 4);
   ctx->OnChar('m', 1, 0);
+  if (afterFixing) {
+    Click(ctx, CPoint(20, 20));
+    Click(ctx, CPoint(220, 20));
+    ctx->OnMouseMove(0, CPoint(120, 40));
+    ctx->OnLButtonDown(MK_LBUTTON, CPoint(120, 40));
+    ctx->OnChar('e', 1, 0);
+    ctx->OnLButtonUp(0, CPoint(120, 40));
+    out["held"] = std::to_string(ctx->GetMeasurementMode(false)->GetCount());
+  }
   ctx->OnChar('p', 1, 0);
-  ctx->OnLButtonDown(MK_LBUTTON, CPoint(130, 75));
-  ctx->OnLButtonUp(0, CPoint(130, 75));
+  Click(ctx, CPoint(130, 75));
 
   out["items"] = std::to_string(ctx->GetModel().GetCount());
   if (auto* item = static_cast<Ovo::SceneItem2DMeasurement*>(ctx->GetLastItem())) {
@@ -88,6 +103,17 @@ TEST_F(View2DInputControl, PointMeasurementCopiesXYWithSixDecimalsWhenTheViewAsk
   ASSERT_EQ(r.count("view"), 0u);
   EXPECT_EQ(r.at("items"), "1");
   EXPECT_EQ(r.at("kind"), std::to_string(Ovo::SceneItem2D::eTypeMeasurement));
+  EXPECT_EQ(r.at("mode"), std::to_string(Ovo::SceneItem2DMeasurement::eModePoint));
+  EXPECT_EQ(r.at("points"), "1");
+  EXPECT_EQ(r.at("count"), "1");
+  EXPECT_EQ(r.at("clipboard"), "-0.700000, 3.250000");
+}
+
+TEST_F(View2DInputControl, PointAfterAFixingClickHeldThroughSubModeChangesMeasuresOnePoint) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) { MeasurePoint(c, out, true, true); });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  ASSERT_EQ(r.at("held"), "3");
+  EXPECT_EQ(r.at("items"), "2");  // the distance, then the point
   EXPECT_EQ(r.at("mode"), std::to_string(Ovo::SceneItem2DMeasurement::eModePoint));
   EXPECT_EQ(r.at("points"), "1");
   EXPECT_EQ(r.at("count"), "1");

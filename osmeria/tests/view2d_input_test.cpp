@@ -5,7 +5,7 @@
 // the point measurement's clipboard copy (view2d_input_control_test.cpp).
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -107,6 +107,7 @@ std::string FrameName(const ::testing::TestParamInfo<Scale>& p) { return p.param
 
 TEST_P(AtEveryFrame, DistanceTextFollowsTheMouseAndTheFixingClickEndsIdle) {
   Screen v(GetParam());
+  v.ctx->GetRulers().m_sides[0].m_chain.m_dTickHalfLength = 0.37 * v.frame.s;
   v.Char('m');
   ASSERT_NE(v.mode(), nullptr);
   EXPECT_EQ(v.rc().m_nState, RC2dBase::eStateMeasure);
@@ -123,7 +124,7 @@ TEST_P(AtEveryFrame, DistanceTextFollowsTheMouseAndTheFixingClickEndsIdle) {
   ExpectAt(item->m_pts[0], v.X(100), v.Y(200), v.Tol(), "first point");
   ExpectAt(item->m_pts[1], v.X(300), v.Y(200), v.Tol(), "second point");
   // Sized and coloured like the rulers.
-  EXPECT_EQ(item->m_fExtension, static_cast<float>(v.ctx->GetRulers().m_sides[0].m_chain.m_dTickHalfLength));
+  EXPECT_EQ(item->m_fExtension, static_cast<float>(0.37 * v.frame.s));
   EXPECT_EQ(std::vector<BYTE>(item->GetColor(), item->GetColor() + 3),
             std::vector<BYTE>(v.ctx->GetRulers().m_rgbLine, v.ctx->GetRulers().m_rgbLine + 3));
   EXPECT_EQ(v.rc().m_nState, RC2dBase::eStateMeasure);
@@ -147,6 +148,24 @@ TEST_P(AtEveryFrame, DistanceTextFollowsTheMouseAndTheFixingClickEndsIdle) {
   // Idle: moves no longer drag the text.
   v.Move(CPoint(10, 10));
   ExpectAt(item->m_pts[2], v.X(220), v.Y(60), v.Tol(), "text after the measurement ended");
+}
+
+TEST(View2DInput, NewDistanceItemIsStyledLikeTheRulersAndLeftOutOfTheScene) {
+  Screen v;
+  Rulers& rulers = v.ctx->GetRulers();
+  rulers.m_sides[0].m_chain.m_dTickHalfLength = 0.37;
+  rulers.m_sides[1].m_chain.m_dTickHalfLength = 0.11;  // not the bottom side
+  const BYTE line[3] = {10, 20, 30};
+  std::copy(line, line + 3, rulers.m_rgbLine);
+  SceneItem2DMeasurement* item = v.ctx->GetMeasurementMode(true)->NewDistanceItem();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->m_nPoints, 2);
+  EXPECT_EQ(item->m_nMode, SceneItem2DMeasurement::eModeDistance);
+  EXPECT_EQ(item->m_fExtension, 0.37f);
+  EXPECT_EQ(std::vector<BYTE>(item->GetColor(), item->GetColor() + 3), std::vector<BYTE>(line, line + 3));
+  EXPECT_EQ(item->GetRefCount(), 1);
+  EXPECT_EQ(v.model().GetCount(), 0);
+  item->Release();
 }
 
 // ---- snapping onto the scene's networks
