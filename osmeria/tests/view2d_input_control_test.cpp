@@ -92,6 +92,14 @@ void MeasurePoint(EmbeddedControl& c, Report& out, bool copyFlag, bool afterFixi
   ctx->Release();
 }
 
+// Whether the control's window was invalidated since the last call.
+bool Redrawn(HWND window) {
+  RECT r{};
+  const bool invalid = GetUpdateRect(window, &r, FALSE) != FALSE;
+  ValidateRect(window, nullptr);
+  return invalid;
+}
+
 class View2DInputControl : public ::testing::Test {
  protected:
   Sandbox box;
@@ -126,6 +134,54 @@ TEST_F(View2DInputControl, PointMeasurementLeavesTheClipboardAloneWithoutTheFlag
   EXPECT_EQ(r.at("items"), "1");
   EXPECT_EQ(r.at("mode"), std::to_string(Ovo::SceneItem2DMeasurement::eModePoint));
   EXPECT_EQ(r.at("clipboard"), "before");
+}
+
+// The stroke redraws the control for every point it appends and not for a
+// point that replaces the last one; measuring redraws on its keys and on a
+// move with one point recorded.
+TEST_F(View2DInputControl, InputRedrawsTheControlOnlyWhenThePictureChanges) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    const HWND window = ControlWindow(c.host);
+    auto* ctx = new Ovo::Derived2DViewCtxt(RGB(255, 255, 255));
+    ctx->SetOwner(c.ctl);
+    Ovo::RC2D& rc = ctx->GetRenderContext();
+    rc.m_rcClip = CRect(0, 0, 400, 300);
+    rc.m_rangeView = Ovo::RangeR12D(0, 4, 0, 3);
+    rc.m_nState = Ovo::RC2dBase::eStateStroke;
+    ctx->OnLButtonDown(MK_LBUTTON, CPoint(0, 0));
+    Redrawn(window);
+    std::string stroke;
+    for (const CPoint& pt : {CPoint(1, 1), CPoint(5, 5), CPoint(9, 9), CPoint(10, 10), CPoint(30, 10)}) {
+      ctx->OnMouseMove(MK_LBUTTON, pt);
+      stroke += Redrawn(window) ? "R" : "-";
+    }
+    out["stroke"] = stroke;
+    rc.m_nState = Ovo::RC2dBase::eStateIdle;
+    ctx->DiscardMouseStroke();
+
+    std::string measuring;
+    ctx->OnChar('m', 1, 0);
+    measuring += Redrawn(window) ? "R" : "-";
+    ctx->OnMouseMove(0, CPoint(50, 50));  // no point yet
+    measuring += Redrawn(window) ? "R" : "-";
+    Click(ctx, CPoint(50, 50));
+    Redrawn(window);
+    ctx->OnMouseMove(0, CPoint(80, 50));  // the rubber line
+    measuring += Redrawn(window) ? "R" : "-";
+    ctx->OnChar('x', 1, 0);  // no key of the measuring mode, still passed to it
+    measuring += Redrawn(window) ? "R" : "-";
+    ctx->OnRButtonDown(MK_RBUTTON, CPoint(80, 50));
+    ctx->OnRButtonUp(0, CPoint(80, 50));
+    ctx->OnChar('x', 1, 0);  // idle: not the measuring mode's
+    measuring += Redrawn(window) ? "R" : "-";
+    out["measuring"] = measuring;
+    ctx->Release();
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  // (1,1) appended; (5,5) replaces it; (9,9) appended, (5,5) and (9,9) lie
+  // 4 pixels apart, so (10,10) is appended too; (30,10) replaces (10,10).
+  EXPECT_EQ(r.at("stroke"), "R-RR-");
+  EXPECT_EQ(r.at("measuring"), "R-RR-");
 }
 
 }  // namespace
