@@ -229,8 +229,10 @@ void Derived2DViewCtxt::OnSize(UINT, int cx, int cy) {
 
 bool Derived2DViewCtxt::CreateOffscreenDC(int cx, int cy) {
   DeleteOffscreenDC();
-  // The owner's client DC; without an owner a DC of the screen.
-  CDC* client = m_pOwner != nullptr ? m_pOwner->GetDC() : nullptr;
+  // The owner's client DC; without an owner a DC of the screen. The owner
+  // is reached as the window it is.
+  CWnd* window = m_pOwner;
+  CDC* client = window != nullptr ? window->GetDC() : nullptr;
   CDC screen;
   if (client == nullptr) {
     screen.Attach(::CreateCompatibleDC(nullptr));
@@ -241,7 +243,7 @@ bool Derived2DViewCtxt::CreateOffscreenDC(int cx, int cy) {
   bool ok = m_pOffscreenDC->CreateCompatibleDC(client) != FALSE;
   if (ok) ok = m_pOffscreenBitmap->CreateCompatibleBitmap(client, size.cx, size.cy) != FALSE;
   if (!ok) DeleteOffscreenDC();
-  if (client != &screen) m_pOwner->ReleaseDC(client);
+  if (client != &screen) window->ReleaseDC(client);
   return ok;
 }
 
