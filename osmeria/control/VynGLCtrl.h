@@ -423,7 +423,7 @@ class VynGLCtrl : public TulCtrlDual {
   // Repaints the view now: in the 2D view type (initialised, no overlay
   // editor) through OnDraw with the window's DC; otherwise the graphics
   // base's update.
-  void RefreshView();
+  virtual void RefreshView();
 
  protected:
 

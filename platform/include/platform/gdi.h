@@ -350,6 +350,12 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD cx, DWORD cy, int xSrc, int y
 // format bmi asks for (its width must be the bitmap's); answers the lines
 // copied, 0 on failure. Null bits fills in the header's size fields only.
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* bmi, UINT usage);
+// Writes lines scans from startScan of the DIB bits (in bmi's format, its
+// width and height the bitmap's) into the bitmap, whether or not a DC has it
+// selected; answers the lines copied, 0 on failure (a bad DC, bitmap or
+// format changes nothing).
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* bmi,
+              UINT usage);
 
 // Text.
 COLORREF SetTextColor(HDC hdc, COLORREF color);

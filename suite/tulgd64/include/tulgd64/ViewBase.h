@@ -8,6 +8,7 @@
 // reference and lets go with Release, which deletes at 0.
 #pragma once
 
+#include "platform/afxstr.h"
 #include "platform/gdi.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
@@ -33,6 +34,10 @@ class ViewBase : public RefObj {
   void SetType(int type) { m_nType = type; }
   const LOGFONTA& GetInfoFont() const { return m_infoFont; }
   void SetInfoFont(const LOGFONTA& font) { m_infoFont = font; }
+  // The text onto the clipboard as CF_TEXT, replacing what it held; false,
+  // with the clipboard as it was, when it is held open elsewhere or memory
+  // runs out.
+  bool CopyToClipboard(const CString& text);
 
  private:
   GraphicsGateway* m_pGateway;
