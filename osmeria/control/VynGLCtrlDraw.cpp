@@ -1,5 +1,5 @@
 // VynGLCtrl: the initialisation on the first paint or activation, the
-// paint and in-place activation.
+// paint, the immediate refresh of the view and in-place activation.
 #include "VynGLCtrl.h"
 
 OVO_NAMESPACE_BEGIN
@@ -90,6 +90,21 @@ void VynGLCtrl::OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid) 
     RenderVirtual(pDC, m_strModelPath.str());
   else
     GrCtrl::OnDraw(pDC, rcBounds, rcInvalid);
+}
+
+void VynGLCtrl::RefreshView() {
+  if (IsInitialized() && GetViewType() == eViewType2D && m_pOverlayEditor == nullptr) {
+    CDC* dc = GetDC();
+    CRect bounds;
+    GetClientRect(&bounds);
+    OnDraw(dc, bounds, CRect());
+    if (dc != nullptr) ReleaseDC(dc);
+    return;
+  }
+  InvalidateControl();
+  TulCtrlDual::UpdateView();
+  // The view's update with the mode hint (0).
+  if (View* view = GetTulViewEx()) view->Update(0);
 }
 
 HRESULT VynGLCtrl::OnActivateInPlace(BOOL bUIActivate, LPMSG pMsg) {

@@ -272,12 +272,6 @@ void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
     view->AttachMixedModeOverlay(m_pOverlayEditor->GetOverlay(), m_pOverlayEditor->GetOverlayFrame());
 }
 
-// ---------------------------------------------------------------- refresh
-void VynGLCtrl::RefreshView() {
-  TulCtrlDual::UpdateView();
-  if (View* view = GetTulViewEx()) view->Update(kUpdateHintMode);
-}
-
 // ---------------------------------------------------------------- module requests
 bool VynGLCtrl::ExecuteQuery(QC& q) {
   if (IsSameModuleId(q.m_pModuleId, &DMID_DATAEXC)) {

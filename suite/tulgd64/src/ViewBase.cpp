@@ -1,7 +1,10 @@
-// ViewBase: the view's gateway, adaptor, flags and information font.
+// ViewBase: the view's gateway, adaptor, flags and information font;
+// copies of texts to the clipboard.
 #include "tulgd64/ViewBase.h"
 
 #include <cstring>
+
+#include "platform/clipboard.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -22,5 +25,22 @@ ViewBase::~ViewBase() {
 
 void ViewBase::OnChar(UINT ch, UINT, UINT) { m_chars.push_back(ch); }
 void ViewBase::OnKeyDown(UINT key, UINT, UINT) { m_keysDown.push_back(key); }
+
+bool ViewBase::CopyToClipboard(const CString& text) {
+  const size_t n = static_cast<size_t>(text.GetLength()) + 1;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, n);
+  if (block == nullptr) return false;
+  std::memcpy(GlobalLock(block), text.GetString(), n);
+  GlobalUnlock(block);
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(block);
+    return false;
+  }
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
+  if (!ok) GlobalFree(block);
+  CloseClipboard();
+  return ok;
+}
 
 OVO_NAMESPACE_END
