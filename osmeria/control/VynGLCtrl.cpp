@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "PrintMgrComp.h"
 #include "TalvaneApp.h"
 #include "geometry/base/Color.h"
 #include "tulgd64/ModelRend.h"
@@ -112,6 +113,13 @@ VynGLCtrl::~VynGLCtrl() {
   if (m_pViewPoint) {
     m_pViewPoint->Release();
     m_pViewPoint = nullptr;
+  }
+  // A host may still hold the print component: it no longer reaches this
+  // control.
+  if (m_pPrintMgr) {
+    m_pPrintMgr->SetOwner(nullptr);
+    m_pPrintMgr->m_xPrint_Tul.Release();
+    m_pPrintMgr = nullptr;
   }
   DetachViewSink();
   // The model releases the notification part when it unregisters it: the

@@ -2,6 +2,7 @@
 // query routing, the model's notifications, and the methods the parts do
 // not serve yet.
 #include "DynaModuleTalvo.h"
+#include "PrintMgrComp.h"
 #include "VynGLCtrl.h"
 #include "tulbl64/nativeobject.h"
 
@@ -131,7 +132,14 @@ HRESULT VynGLCtrl::QueryViewPart(REFIID iid, void** ppv) {
     *ppv = nullptr;
   }
   if (Query2DView(iid, ppv, hr)) return hr;
-  // IPrint_Tul is the print component's, once the control has one.
+  if (Is(iid, IID_IPrint_Tul)) {
+    if (!m_pPrintMgr) {
+      m_pPrintMgr = new PrintMgrComp;
+      m_pPrintMgr->AddRef();
+      m_pPrintMgr->SetOwner(this);
+    }
+    return m_pPrintMgr->QueryInterface(iid, ppv);
+  }
   if (Is(iid, IID_IViewAdaptorPriv_Tul64)) return Give(&m_xViewAdaptorPriv_Tul, ppv);
   if (Is(iid, IID_IDualMode_Tul)) {
     IUnknown* dual = TulCtrlDual::GetInterface(&IID_IDualMode_Tul);
