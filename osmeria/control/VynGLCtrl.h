@@ -294,10 +294,6 @@ class VynGLCtrl : public TulCtrlDual {
     delete m_pCurrentMode;
     m_pCurrentMode = mode;
   }
-  // A new picture: in the 2D view type without an overlay editor, on an
-  // initialised control, painted at once into the window; otherwise the
-  // control is invalidated and the view updated.
-  virtual void RefreshView();
 
   // Request codes and keys the control answers (ExecuteQuery).
   static constexpr LONG kQueryPathText = 20;        // DMID_DATAEXC: a path to load or save
@@ -458,11 +454,6 @@ class VynGLCtrl : public TulCtrlDual {
   TalvaneAppCallback m_pAppCallback = nullptr;
   // Whether the context menu is offered (1 at construction).
   BYTE m_byContextMenu = 1;
-  // The overlay editor (one reference) and the current interaction mode
-  // (owned), null when none.
-  OverlayEditor* m_pOverlayEditor = nullptr;
-  Mode* m_pCurrentMode = nullptr;
-
   // The message-map handlers (VynGLCtrlInput.cpp).
   void OnLButtonDown(UINT nFlags, CPoint point);
   void OnLButtonUp(UINT nFlags, CPoint point);
@@ -479,6 +470,8 @@ class VynGLCtrl : public TulCtrlDual {
   void CallBackMouse(const char* name, CPoint point);
   // The current mode refused an input: it goes.
   void DropCurrentMode();
+  // TalvaneEvent 6 (the overlay editor) with the code and VT_INT 0.
+  void FireEditorEvent(int code);
 
  public:
   // ---------------------------------------------------------------- the 2D view, input, printing
@@ -503,9 +496,9 @@ class VynGLCtrl : public TulCtrlDual {
   Derived2DViewCtxt* GetActive2DViewCtxt();
   Derived2DViewCtxt* Get2DViewCtxt() const { return m_p2DViewCtxt; }
   // Repaints the view now: in the 2D view type (initialised, no overlay
-  // editor) through OnDraw with the window's DC; otherwise the graphics
-  // base's update.
-  void RefreshView();
+  // editor) through OnDraw with the window's DC; otherwise the control is
+  // invalidated and the view updated (VynGLCtrlInput.cpp).
+  virtual void RefreshView();
 
  protected:
 

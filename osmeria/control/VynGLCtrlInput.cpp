@@ -67,6 +67,18 @@ void VynGLCtrl::CallBackMouse(const char* name, CPoint point) {
   m_pAppCallback(&m_xView, name, &one, &packed);
 }
 
+void VynGLCtrl::FireEditorEvent(int code) {
+  VARIANT param0, param1;
+  VariantInit(&param0);
+  VariantInit(&param1);
+  param0.vt = VT_INT;
+  param0.intVal = code;
+  param1.vt = VT_INT;
+  param1.intVal = 0;
+  FireTalvaneEvent(eEvent2DEditor, param0, &param1);
+  VariantClear(&param1);  // whatever the host left there
+}
+
 void VynGLCtrl::DropCurrentMode() {
   delete m_pCurrentMode;
   m_pCurrentMode = nullptr;
@@ -239,11 +251,7 @@ void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
   View* view = GetTulViewEx();
   if (!begin) {
     if (view && view->GetModsSubMode() == 11) view->ResetModsMode(1);
-    VARIANT param0 = IntArg(kEditorEnds), param1 = IntArg(0);
-    param0.vt = VT_INT;
-    param1.vt = VT_INT;
-    FireTalvaneEvent(eEvent2DEditor, param0, &param1);
-    VariantClear(&param1);
+    FireEditorEvent(kEditorEnds);
     if (view) view->AttachMixedModeOverlay(nullptr, nullptr);
     if (m_pOverlayEditor) {
       m_pOverlayEditor->Release();
@@ -259,11 +267,7 @@ void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
       m_pOverlayEditor->AddRef();
     }
     SetViewType(eViewType2D);
-    VARIANT param0 = IntArg(kEditorBegins), param1 = IntArg(0);
-    param0.vt = VT_INT;
-    param1.vt = VT_INT;
-    FireTalvaneEvent(eEvent2DEditor, param0, &param1);
-    VariantClear(&param1);
+    FireEditorEvent(kEditorBegins);
   } else if (!m_pOverlayEditor) {
     m_pOverlayEditor = new OverlayEditor(GrGateway());
     m_pOverlayEditor->AddRef();
@@ -280,6 +284,7 @@ void VynGLCtrl::RefreshView() {
 
 // ---------------------------------------------------------------- module requests
 bool VynGLCtrl::ExecuteQuery(QC& q) {
+  if (q.m_nEventType == -1) q.m_nEventType = 1;
   if (IsSameModuleId(q.m_pModuleId, &DMID_DATAEXC)) {
     if (q.m_nCode != kQueryPathText || !q.m_pObject) return false;
     const char* path = static_cast<const char*>(q.m_pObject);
@@ -291,7 +296,14 @@ bool VynGLCtrl::ExecuteQuery(QC& q) {
     return SaveAs(path) != FALSE;
   }
   if (!IsSameModuleId(q.m_pModuleId, &DMID_TALVANE)) return false;
+  if (q.m_nCode == kQueryModelBlob && q.m_nTag == kQueryModelBlobTag && q.m_bFlag && q.m_nKey != 0) {
+    if (!q.m_pObject) return false;
+    q.m_byResult = SerializeThroughFile(*static_cast<VynBlob*>(q.m_pObject), false, q.m_nFormat) ? 1 : 0;
+    return true;
+  }
   if (q.m_nCode == kQueryExpandText && q.m_nKey == kQueryExpandKey) {
+    // The text must be there and the output word free: a pointer already
+    // there is the caller's, which the answer must not overwrite.
     if (!q.m_pObject || q.m_pOutput) return false;
     const CString expanded = ExpandPathMacros(CString(static_cast<const char*>(q.m_pObject)));
     const std::size_t size = static_cast<std::size_t>(expanded.GetLength()) + 1;
@@ -302,6 +314,20 @@ bool VynGLCtrl::ExecuteQuery(QC& q) {
     q.ReturnFound(true);
     return true;
   }
+  if (q.m_nSubKind == kSubKindEditor) {
+    if (q.m_nCode == kEditorCodeEvent) {
+      FireEditorEvent(static_cast<int>(q.m_nEventType));
+      return true;
+    }
+    if (q.m_nCode == kEditorCodeEnd && q.m_nEventType == kEditorEndWord) {
+      if (m_pOverlayEditor && !m_pOverlayEditor->GetStayOpen()) Begin2DEditor(false, false);
+      return true;
+    }
+  }
+  // (The explorer's selection, sub-kind 16, and the view's selection,
+  // sub-kind 21, come with the 3D view's parameter context and selection
+  // manager; the detached overlay's current-object request, sub-kind 25,
+  // with the detached overlay.)
   return false;
 }
 

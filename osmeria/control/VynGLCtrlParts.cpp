@@ -285,11 +285,14 @@ OVO_PART_OWN(Notify, IID_INotify, true)
 // Collision (kind 1): TalvaneEvent 2 with the two sections, which the
 // record hands over and which are released afterwards. Kind 0 with
 // sub-code 2 while structure events are requested: TalvaneEvent 11.
-// (Kind 2 carries a module request for the control, executed once the
-// control answers module requests.)
+// Kind 2 carries a module request (a QC) for the control.
 HRESULT VynGLCtrl::XNotify::OnNotify(VynNotify* record) {
   METHOD_PROLOGUE_EX(VynGLCtrl, Notify)
   if (!record) return kBadArgument;
+  if (record->kind == eNotifyRequest) {
+    if (record->request) pThis->ExecuteQuery(*reinterpret_cast<QC*>(record->request));
+    return S_OK;
+  }
   if (record->kind == eNotifyCollision) {
     VARIANT first, second;
     SetUnknown(first, record->section0);

@@ -236,4 +236,176 @@ TEST_F(ControlInput, TurningCharactersTurnTheEyeByAQuarterAndFiveDoesNot) {
   EXPECT_EQ(r.at("5"), "0.000000 mode 0");
 }
 
+// ---------------------------------------------------------------- the overlay editor
+
+// Begin with a new overlay: event 6 with 1, the 2D view type, the overlay
+// and its plane laid over the view. End: event 6 with 4, the view back to
+// 3D without the overlay, and the control lets go of its editor and
+// forgets it, so a later begin makes a new one.
+TEST_F(ControlInput, EditorBeginsWithAnOverlayAndEndingReleasesAndForgetsIt) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    if (!view) return;
+    c.sink->fired.clear();
+    c.ctl->Begin2DEditor(true, true);
+    Ovo::OverlayEditor* first = c.ctl->GetOverlayEditor();
+    if (!first) return;
+    out["begin"] = EventsOf(*c.sink) + " type=" + std::to_string(c.ctl->GetViewType());
+    out["overlay"] = view->GetMixedModeOverlay() == first->GetOverlay() && view->GetMixedModeFrame() == first->GetOverlayFrame()
+                         ? "attached with its frame"
+                         : "not attached";
+    first->AddRef();  // the test's own hold, to see the control's go
+    const ULONG held = first->AddRef() - 1;
+    first->Release();
+    c.sink->fired.clear();
+    c.ctl->Begin2DEditor(false, false);
+    const ULONG after = first->AddRef() - 1;
+    first->Release();
+    out["end"] = EventsOf(*c.sink) + " type=" + std::to_string(c.ctl->GetViewType()) +
+                 (view->GetMixedModeOverlay() == nullptr ? " detached" : " still attached");
+    out["references"] = std::to_string(held) + "->" + std::to_string(after);
+    out["member"] = c.ctl->GetOverlayEditor() == nullptr ? "cleared" : "kept";
+    c.ctl->Begin2DEditor(true, false);
+    Ovo::OverlayEditor* second = c.ctl->GetOverlayEditor();
+    out["again"] = second == nullptr ? "none" : (second == first ? "the released one" : "a new one");
+    out["plain"] = second != nullptr && second->GetOverlay() == nullptr ? "without overlay" : "with overlay";
+    first->Release();
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("begin"), "14:6,1 type=2");
+  EXPECT_EQ(r.at("overlay"), "attached with its frame");
+  EXPECT_EQ(r.at("end"), "14:6,4 type=3 detached");
+  EXPECT_EQ(r.at("references"), "2->1");
+  EXPECT_EQ(r.at("member"), "cleared");
+  EXPECT_EQ(r.at("again"), "a new one");
+  EXPECT_EQ(r.at("plain"), "without overlay");
+}
+
+// ---------------------------------------------------------------- module requests
+
+Ovo::QC ExpandRequest(const char* text) {
+  Ovo::QC q(&Ovo::DMID_TALVANE);
+  q.m_nCode = 26;
+  q.m_nKey = 29;
+  q.m_pObject = const_cast<char*>(text);
+  return q;
+}
+
+// Code 26 with key 29: the text with its macros expanded, in a block the
+// caller frees with CoTaskMemFree (the sanitizer sees a leak or a foreign
+// free otherwise). No text, or an output word that already holds the
+// caller's pointer, answer false and allocate nothing.
+TEST_F(ControlInput, ExpandRequestHandsOutATextTheCallerFrees) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::QC q = ExpandRequest("<OCXPATH>Models\\a.mvx");
+    const bool answered = c.ctl->ExecuteQuery(q);
+    out["expanded"] = std::string(answered ? "true " : "false ") + (q.IsFound() ? "found " : "") +
+                      (q.m_pOutput ? static_cast<const char*>(q.m_pOutput) : "null");
+    CoTaskMemFree(q.m_pOutput);
+
+    Ovo::QC none = ExpandRequest(nullptr);
+    const bool noText = c.ctl->ExecuteQuery(none);
+    out["no text"] = std::string(noText ? "true" : "false") + (none.m_pOutput ? " set" : " null");
+    char mine[] = "the caller's";
+    Ovo::QC taken = ExpandRequest("<OCXPATH>b.mvx");
+    taken.m_pOutput = mine;
+    const bool takenAnswered = c.ctl->ExecuteQuery(taken);
+    out["output taken"] = std::string(takenAnswered ? "true " : "false ") +
+                          (taken.m_pOutput == mine ? "untouched" : "overwritten");
+    Ovo::QC other = ExpandRequest("<OCXPATH>c.mvx");
+    other.m_pModuleId = &Ovo::DMID_GEOM;
+    const bool otherAnswered = c.ctl->ExecuteQuery(other);
+    out["other module"] = std::string(otherAnswered ? "true" : "false") + (other.m_pOutput ? " set" : " null");
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("expanded"), "true found C:\\Suite\\Models\\a.mvx");
+  EXPECT_EQ(r.at("no text"), "false null");
+  EXPECT_EQ(r.at("output taken"), "false untouched");
+  EXPECT_EQ(r.at("other module"), "false null");
+}
+
+// The overlay editor's requests (sub-kind 17): code 2 fires event 6 with
+// the event-type word (-1 counts as 1); code 3 with word 4 ends an editor
+// unless it stays open. Also through the model's notification (kind 2).
+TEST_F(ControlInput, EditorRequestsFireTheEditorEventAndEndTheEditor) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    auto editorRequest = [](LONG code, LONG word) {
+      Ovo::QC q(&Ovo::DMID_TALVANE);
+      q.m_nSubKind = 17;
+      q.m_nCode = code;
+      q.m_nEventType = word;
+      return q;
+    };
+    for (const LONG word : {7L, -1L}) {
+      c.sink->fired.clear();
+      Ovo::QC q = editorRequest(2, word);
+      const bool answered = c.ctl->ExecuteQuery(q);
+      out["event " + std::to_string(word)] = std::string(answered ? "true " : "false ") + EventsOf(*c.sink);
+    }
+    for (const bool stays : {true, false}) {
+      c.ctl->Begin2DEditor(true, true);
+      c.ctl->GetOverlayEditor()->SetStayOpen(stays);
+      c.sink->fired.clear();
+      Ovo::QC q = editorRequest(3, 4);
+      VynNotify record{2, 0, 0, nullptr, nullptr, reinterpret_cast<LONG_PTR>(&q)};
+      INotify* notify = nullptr;
+      c.view->QueryInterface(IID_INotify, reinterpret_cast<void**>(&notify));
+      const HRESULT hr = notify->OnNotify(&record);
+      notify->Release();
+      out[stays ? "end stays open" : "end"] = Hex(hr) + " " + EventsOf(*c.sink) +
+                                              (c.ctl->GetOverlayEditor() ? " editor kept" : " editor gone");
+      if (c.ctl->GetOverlayEditor()) {
+        c.ctl->GetOverlayEditor()->SetStayOpen(false);
+        c.ctl->Begin2DEditor(false, false);
+      }
+    }
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("event 7"), "true 14:6,7");
+  EXPECT_EQ(r.at("event -1"), "true 14:6,1");
+  EXPECT_EQ(r.at("end stays open"), "0x00000000  editor kept");
+  EXPECT_EQ(r.at("end"), "0x00000000 14:6,4 editor gone");
+}
+
+// DMID_DATAEXC code 20: with the flag the path becomes ModelPath (and is
+// applied), without it the model is saved there (ModelPath follows);
+// without a path nothing happens. A model blob that does not load answers
+// with result 0.
+TEST_F(ControlInput, PathRequestsLoadOrSaveAndABadBlobReportsFailure) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::QC load(&Ovo::DMID_DATAEXC);
+    load.m_nCode = 20;
+    load.m_bFlag = true;
+    load.m_pObject = const_cast<char*>("C:\\Models\\none.mvx");
+    const bool loaded = c.ctl->ExecuteQuery(load);
+    out["load"] = std::string(loaded ? "true " : "false ") + GetText(c.host.dispatch, 1);
+    Ovo::QC save = load;
+    save.m_bFlag = false;
+    save.m_pObject = const_cast<char*>("C:\\Missing\\Folder\\saved.mvx");
+    const bool saved = c.ctl->ExecuteQuery(save);
+    out["save"] = std::string(saved ? "true " : "false ") + GetText(c.host.dispatch, 1);
+    Ovo::QC none = load;
+    none.m_pObject = nullptr;
+    const bool noPath = c.ctl->ExecuteQuery(none);
+    out["no path"] = std::string(noPath ? "true " : "false ") + GetText(c.host.dispatch, 1);
+
+    Ovo::VynBlob garbage("not a model", 11);
+    Ovo::QC blob(&Ovo::DMID_TALVANE);
+    blob.m_nCode = 20;
+    blob.m_nTag = 0xD5C82D;
+    blob.m_bFlag = true;
+    blob.m_nKey = 1;
+    blob.m_nFormat = 0;
+    blob.m_byResult = 7;
+    blob.m_pObject = &garbage;
+    const bool blobAnswered = c.ctl->ExecuteQuery(blob);
+    out["blob"] = std::string(blobAnswered ? "true " : "false ") + std::to_string(blob.m_byResult);
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("load"), "true C:\\Models\\none.mvx");
+  EXPECT_EQ(r.at("save"), "false C:\\Missing\\Folder\\saved.mvx");
+  EXPECT_EQ(r.at("no path"), "false C:\\Missing\\Folder\\saved.mvx");
+  EXPECT_EQ(r.at("blob"), "true 0");
+}
+
 }  // namespace
