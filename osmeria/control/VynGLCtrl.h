@@ -50,6 +50,10 @@
 OVO_NAMESPACE_BEGIN
 
 class VynControlModule;
+class Derived2DViewCtxt;
+class OverlayEditor;
+class Mode;
+class PrintMgrComp;
 
 // Answered by the gateway's view object; named by no type library.
 extern const IID IID_ISelectionView;  // {179EEA03-E229-416F-B0A1-DDE1A0A845F9}
@@ -393,6 +397,35 @@ class VynGLCtrl : public TulCtrlDual {
   TalvaneAppCallback m_pAppCallback = nullptr;
   // Whether the context menu is offered (1 at construction).
   BYTE m_byContextMenu = 1;
+
+ public:
+  // ---------------------------------------------------------------- the 2D view, input, printing
+  // The 2D view context: one reference, made on demand (Create2DViewCtxt).
+  Derived2DViewCtxt* m_p2DViewCtxt = nullptr;
+  // The overlay editor (tulcom64), made on demand.
+  OverlayEditor* m_pOverlayEditor = nullptr;
+  // The current interaction mode object of the view library, or null.
+  Mode* m_pCurrentMode = nullptr;
+  // The print component: made on the first IPrint_Tul query, owner this
+  // control; one reference.
+  PrintMgrComp* m_pPrintMgr = nullptr;
+
+  // Without fresh the existing context when there is one; otherwise a new
+  // one (background VynBackColor, default item colour from the 3D view,
+  // owner this control, sized to the control, the window's DC, laid out).
+  // With attach it becomes the control's and the previous one is returned
+  // (the caller then holds that reference); without attach the new one.
+  Derived2DViewCtxt* Create2DViewCtxt(bool fresh, bool attach);
+  // Only in the 2D view type without an overlay editor; made and attached
+  // when missing.
+  Derived2DViewCtxt* GetActive2DViewCtxt();
+  Derived2DViewCtxt* Get2DViewCtxt() const { return m_p2DViewCtxt; }
+  // Repaints the view now: in the 2D view type (initialised, no overlay
+  // editor) through OnDraw with the window's DC; otherwise the graphics
+  // base's update.
+  void RefreshView();
+
+ protected:
 
   // Construction's member set-up over a new model (above).
   void InitMembers();

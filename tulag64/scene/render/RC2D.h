@@ -99,6 +99,7 @@ class RC2D : public RC2dBase {
   CDC* m_pDC = nullptr;
   int m_nOutputMode = 0;
   RangeR12D m_rangeRulers;
+  // The owning view's pending visible range and its axis (0 x, 1 y, 2 none).
   RangeR1 m_rangeRuler;
   BYTE m_nRangeState = 2;
   bool m_bUseFitBox = false;
@@ -112,6 +113,15 @@ class RC2D : public RC2dBase {
   FontSpecs m_specsCurrent;
   FontTulCache m_cacheFonts;
   FontSpecs* m_pSpecsLabel = nullptr;
+  // The owning view's ruler bytes, by ERulerByte.
+  enum ERulerByte : int {
+    eRulerAlignType = 0,            // alignment to a template view; 255 none
+    eRulerMarginsWRTGeometry = 1,   // margins measured in geometry
+    eRulerSetupHorAlignment = 2,    // horizontal alignment set up
+    eRulerSetupVertAlignment = 3,   // vertical alignment set up
+    eRulerShowAnnotIsolated = 4,    // annotation of isolated items shown
+    eRulerWidening = 5,             // a metafile layout is being retried wider
+  };
   BYTE m_abRuler[6] = {255, 0, 0, 0, 1, 0};
   bool m_bSkipPrimaryAngles = false;
 

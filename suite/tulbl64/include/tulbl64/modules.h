@@ -217,11 +217,13 @@ class QC {
   void* m_pObject = nullptr;          // object the request is about
   void* m_pOutput = nullptr;          // output (an interface, a buffer)
   void* m_pExtra[2] = {nullptr, nullptr};
-  HRESULT m_hr = E_FAIL;              // result of the last handling
-  bool m_bFound = false;
   LONG m_nEventType = 0;              // event-type word
   LONG m_nEventParam = 0;             // the word after the event-type word
   double m_dValue = 0.0;              // first double
+  LONG m_nFormat = 0;                 // format word
+  BYTE m_byResult = 0;                // result byte
+  HRESULT m_hr = E_FAIL;              // result of the last handling
+  bool m_bFound = false;
 };
 
 // An operation request, answered by modules (routed by target id) and by
