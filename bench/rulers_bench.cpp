@@ -58,7 +58,7 @@ void Paint(Model2D& scene, CDC& dc, int& ticks) {
   scene.GetBoundingRectangle(box);
   rc.m_rangeView = box;
   Rulers rulers;
-  if (!rulers.Arrange(&rc, &scene, nullptr)) return;
+  if (!rulers.Arrange(&rc, &scene, nullptr, nullptr, nullptr)) return;
   rulers.Draw(&rc);
   GridGDI grid;
   grid.SetRange(rc.m_rangeView);
