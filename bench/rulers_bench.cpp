@@ -88,18 +88,22 @@ void BM_RulersAndGridRaster(benchmark::State& state) {
   state.counters["ticks"] = ticks;
 }
 
-void BM_RulersAndGridRecording(benchmark::State& state) {
-  Model2D& scene = Drawing(static_cast<int>(state.range(0)));
+// Paints onto a fresh recording device each time (made outside the timing).
+void RecordingRuns(benchmark::State& state, Model2D& scene, const Rulers* templRulers, const RC2D* templRc) {
   int ticks = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CDC dc;
     dc.Attach(OvoCreateRecordingDC(nullptr));
     state.ResumeTiming();
-    Paint(scene, dc, ticks);
+    Paint(scene, dc, ticks, templRulers, templRc);
   }
   state.counters["nodes"] = Nodes(scene);
   state.counters["ticks"] = ticks;
+}
+
+void BM_RulersAndGridRecording(benchmark::State& state) {
+  RecordingRuns(state, Drawing(static_cast<int>(state.range(0))), nullptr, nullptr);
 }
 
 void BM_RulersAndGridAlignedRecording(benchmark::State& state) {
@@ -113,16 +117,7 @@ void BM_RulersAndGridAlignedRecording(benchmark::State& state) {
     state.SkipWithError("the template does not arrange");
     return;
   }
-  int ticks = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    CDC dc;
-    dc.Attach(OvoCreateRecordingDC(nullptr));
-    state.ResumeTiming();
-    Paint(scene, dc, ticks, &templ, &templRc);
-  }
-  state.counters["nodes"] = Nodes(scene);
-  state.counters["ticks"] = ticks;
+  RecordingRuns(state, scene, &templ, &templRc);
 }
 
 }  // namespace
