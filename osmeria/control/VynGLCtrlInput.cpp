@@ -3,8 +3,11 @@
 // editor, the view refresh and the module requests addressed to the
 // control.
 #include <cstring>
+#include <list>
 
 #include "VynGLCtrl.h"
+#include "tulgmxe64/ModelEx.h"
+#include "tulgmxe64/Prism.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -24,6 +27,8 @@ constexpr int kModsModeZoom = 4;
 constexpr int kModsModeMeasure = 5;
 constexpr int kModsSubModeMeasureEdit = 3;
 constexpr int kModsModeTurn = 10;
+// The view's sub-mode while the overlay editor's outlines clip the model.
+constexpr int kModsSubModeClip = 11;
 // The repeat count of the control's own calls of its character handler.
 constexpr UINT kRepeatOwnCall = static_cast<UINT>(-1);
 // The quarter turn of the view's turning keys, in radians.
@@ -250,7 +255,20 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
   View* view = GetTulViewEx();
   if (!begin) {
-    if (view && view->GetModsSubMode() == 11) view->ResetModsMode(1);
+    if (view && view->GetModsSubMode() == kModsSubModeClip) {
+      if (m_pOverlayEditor && m_pOverlayEditor->GetClipFlag()) {
+        std::list<Prism> extrusions;
+        m_pOverlayEditor->GetExtrusion(extrusions);
+        if (ModelEx* ex = ModelEx::GetEx(GetModelRend(), true)) {
+          for (Prism& prism : extrusions) {
+            OW clip(OW::eTypeClipPrism, prism);
+            ex->Clip(clip);
+          }
+        }
+        m_pOverlayEditor->SetClipFlag(false);
+      }
+      view->ResetModsMode(1);
+    }
     FireEditorEvent(kEditorEnds);
     if (view) view->AttachMixedModeOverlay(nullptr, nullptr);
     if (m_pOverlayEditor) {

@@ -3,6 +3,9 @@
 // editor or modification modes in place, and what it reached: the events
 // fired, the direct callback, the view's handlers, modes and refreshes.
 // Then the overlay editor's begin and end, and the module requests.
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <GProp_GProps.hxx>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +16,8 @@
 #include <vector>
 
 #include "tests/support/ControlHost.h"
+#include "tulgme64/Entity.h"
+#include "tulgme64/Geometry.h"
 
 using namespace ovotest;
 
@@ -25,6 +30,18 @@ constexpr UINT kMkRButton = 0x0002;
 std::vector<std::string> g_callbacks;
 void RecordCallback(IView*, const char* name, const VARIANT* v0, const VARIANT* v1) {
   g_callbacks.push_back(std::string(name) + "(" + std::to_string(v0->lVal) + "," + std::to_string(v1->lVal) + ")");
+}
+
+double VolumeOf(const Ovo::Model& model) {
+  double total = 0;
+  for (int i = 0; i < model.GetEntityCount(); ++i) {
+    const auto* geometry = dynamic_cast<const Ovo::BRepGeometry*>(model.GetEntity(i)->GetGeometry());
+    if (!geometry) continue;
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(geometry->GetShape(), props);
+    total += props.Mass();
+  }
+  return total;
 }
 
 // A mode that answers as told and counts what it was given.
@@ -279,6 +296,59 @@ TEST_F(ControlInput, EditorBeginsWithAnOverlayAndEndingReleasesAndForgetsIt) {
   EXPECT_EQ(r.at("member"), "cleared");
   EXPECT_EQ(r.at("again"), "a new one");
   EXPECT_EQ(r.at("plain"), "without overlay");
+}
+
+// Ending the editor in sub-mode 11 with its clip flag cuts the model by
+// the outlines clicked onto the overlay: in a top view of a box, a closed
+// outline inside the box's picture removes its area times the box's
+// height. Without the clip flag the model stays; the mode is reset either
+// way.
+TEST_F(ControlInput, EndingTheEditorInClipModeCutsTheModelByItsOutlines) {
+  for (const bool clip : {true, false}) {
+    const Report r = RunWithControl(box, [clip](EmbeddedControl& c, Report& out) {
+      Ovo::View* view = c.ctl->GetTulViewEx();
+      Ovo::GraphicsGateway* g = c.ctl->GrGateway();
+      HWND wnd = c.ctl->GetSafeHwnd();
+      if (!view || !g || !wnd) return;
+      const double side = 100, height = 40;
+      Ovo::Model* model = c.ctl->GetModelRend();
+      model->AddEntity(new Ovo::Entity("box", new Ovo::BRepGeometry(
+                                                  BRepPrimAPI_MakeBox(gp_Pnt(-side / 2, -side / 2, 0), side, side, height).Shape())));
+      g->ResetView(true);
+      c.ctl->Begin2DEditor(true, true);
+      Ovo::OverlayEditor* editor = c.ctl->GetOverlayEditor();
+      if (!editor) return;
+      editor->SetClipFlag(clip);
+      view->SetMode(0, 11);
+      int cx = 0, cy = 0;
+      c.ctl->GetControlSize(&cx, &cy);
+      const int px[4][2] = {{cx / 2 - 20, cy / 2 - 15}, {cx / 2 + 25, cy / 2 - 15}, {cx / 2 + 25, cy / 2 + 10},
+                            {cx / 2 - 20, cy / 2 + 10}};
+      for (const auto& p : px) SendMessage(wnd, WM_LBUTTONDOWN, kMkLButton, PointParam(p[0], p[1]));
+      SendMessage(wnd, WM_KEYDOWN, 13, 0);  // closes the outline
+      if (editor->GetOverlay()->GetProfiles().size() != 1) return;
+      double area = 0;
+      const auto& outline = editor->GetOverlay()->GetProfiles()[0];
+      for (std::size_t i = 0; i < outline.size(); ++i) {
+        const auto& a = outline[i];
+        const auto& b = outline[(i + 1) % outline.size()];
+        area += a.first * b.second - b.first * a.second;
+      }
+      area = std::fabs(area) / 2;
+      const double before = VolumeOf(*model);
+      SendMessage(wnd, WM_KEYDOWN, 27, 0);  // Escape ends the editor
+      const double removed = before - VolumeOf(*model);
+      char text[96];
+      std::snprintf(text, sizeof text, "%.6f", area > 0 ? removed / (area * height) : -1.0);
+      out["removed per outline prism"] = text;
+      out["mode"] = std::to_string(view->GetModsMode()) + "/" + std::to_string(view->GetModsSubMode());
+      out["editor"] = c.ctl->GetOverlayEditor() ? "kept" : "gone";
+    });
+    ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+    EXPECT_EQ(r.at("removed per outline prism"), clip ? "1.000000" : "0.000000") << clip;
+    EXPECT_EQ(r.at("mode"), "0/0");
+    EXPECT_EQ(r.at("editor"), "gone");
+  }
 }
 
 // ---------------------------------------------------------------- module requests
