@@ -296,6 +296,16 @@ void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
 
 // ---------------------------------------------------------------- refresh
 void VynGLCtrl::RefreshView() {
+  // (A detached overlay with a transparent background is refreshed
+  // through its frame view once the control has one.)
+  if (IsInitialized() && GetViewType() == eViewType2D && !m_pOverlayEditor) {
+    CDC* dc = GetDC();
+    CRect bounds;
+    GetClientRect(&bounds);
+    OnDraw(dc, bounds, CRect());
+    if (dc) ReleaseDC(dc);
+    return;
+  }
   TulCtrlDual::UpdateView();
   if (View* view = GetTulViewEx()) view->Update(kUpdateHintMode);
 }

@@ -341,6 +341,13 @@ class Derived2DViewCtxt : public DerivedViewCtxt {
   void DrawAxesGlyph(RC2D* rc);
   bool CreateOffscreenDC(int cx, int cy);
   void DeleteOffscreenDC();
+  // The prepared flag and the rulers' arranged state cleared.
+  void InvalidateLayout();
+  // Every IDraw vertex deleted, the list emptied.
+  void DeleteVertices();
+  // The side annotation (made or released to match) and the view frame of
+  // another context.
+  void CopySideAnnotationAndFrame(const Derived2DViewCtxt& from);
 };
 
 }  // namespace Ovo

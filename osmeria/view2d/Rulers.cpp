@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ColourBytes.h"
 #include "geometry/base/PointList.h"
 #include "geometry/base/RangeR12D.h"
 #include "geometry/networks/NetworkMLine.h"
@@ -28,13 +29,6 @@ constexpr HRESULT kBadArgument = static_cast<HRESULT>(0x8002000F);
 constexpr HRESULT kNoInterface = static_cast<HRESULT>(0x80004002);
 
 COLORREF Rgb(const BYTE c[3]) { return RGB(c[0], c[1], c[2]); }
-
-BYTE ToByte(float v) {
-  const double s = static_cast<double>(v) * 255.0;
-  if (!(s > 0.0)) return 0;
-  if (s >= 255.0) return 255;
-  return static_cast<BYTE>(s);
-}
 
 // The rulers' font made the render context's current font (and selected
 // into its device context, when it has one) for the life of the scope.
@@ -659,16 +653,12 @@ HRESULT Rulers::XVynFont::GetFaceName(BSTR* name) {
 }
 
 HRESULT Rulers::XVynFont::GetColor(float* red, float* green, float* blue) {
-  float* out[3] = {red, green, blue};
-  for (int i = 0; i < 3; ++i)
-    if (out[i] != nullptr) *out[i] = static_cast<float>(m_pOwner->m_rgbText[i]) / 255.0f;
+  BytesToUnits(m_pOwner->m_rgbText, red, green, blue);
   return S_OK;
 }
 
 HRESULT Rulers::XVynFont::SetColor(float red, float green, float blue) {
-  m_pOwner->m_rgbText[0] = ToByte(red);
-  m_pOwner->m_rgbText[1] = ToByte(green);
-  m_pOwner->m_rgbText[2] = ToByte(blue);
+  UnitsToBytes(red, green, blue, m_pOwner->m_rgbText);
   return S_OK;
 }
 

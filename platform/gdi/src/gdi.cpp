@@ -958,6 +958,37 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, B
   return static_cast<int>(n);
 }
 
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* bmi,
+              UINT usage) {
+  Dc* dc = ToDc(hdc);
+  if (!dc || !bits || !IsDib32(bmi, usage)) return 0;
+  Object* o = dc->bitmap && static_cast<HGDIOBJ>(dc->bitmap) == static_cast<HGDIOBJ>(bitmap)
+                  ? dc->bitmap
+                  : ToObject(bitmap);
+  if (!o || o->kind != Kind::Bitmap) return 0;
+  auto& b = *static_cast<Bitmap*>(o);
+  const std::int64_t height = std::abs(static_cast<std::int64_t>(bmi->bmiHeader.biHeight));
+  const bool topDown = bmi->bmiHeader.biHeight < 0;
+  if (bmi->bmiHeader.biWidth != b.width || height != b.height || startScan >= static_cast<UINT>(b.height)) return 0;
+  const UINT n = std::min<UINT>(lines, static_cast<UINT>(b.height) - startScan);
+  cairo_surface_flush(b.surface);
+  unsigned char* data = cairo_image_surface_get_data(b.surface);
+  const int stride = cairo_image_surface_get_stride(b.surface);
+  const auto* in = static_cast<const unsigned char*>(bits);
+  for (UINT k = 0; k < n; ++k) {
+    const std::int64_t scan = startScan + k;
+    const std::int64_t dstRow = topDown ? scan : b.height - 1 - scan;
+    for (std::int64_t i = 0; i < b.width; ++i) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, in + (static_cast<std::int64_t>(k) * b.width + i) * 4, 4);
+      v &= 0x00FFFFFFu;
+      std::memcpy(data + dstRow * stride + i * 4, &v, 4);
+    }
+  }
+  cairo_surface_mark_dirty(b.surface);
+  return static_cast<int>(n);
+}
+
 // ---------------------------------------------------------------- text
 
 COLORREF SetTextColor(HDC hdc, COLORREF color) {

@@ -523,6 +523,31 @@ TEST(Raster, DibPixelsRoundTripInBothRowOrders) {
   }
 }
 
+// SetDIBits fills a bitmap that no DC has selected; selected afterwards the
+// pixels are there, rows placed by the sign of the height. A bitmap of
+// another size or a bad handle is left alone.
+TEST(Raster, DibBitsFillAnUnselectedBitmap) {
+  const std::uint8_t pixels[2 * 2 * 4] = {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0};
+  for (LONG sign : {-1, 1}) {
+    Raster r(4, 3);
+    HBITMAP bm = CreateCompatibleBitmap(r.dc, 2, 2);
+    ASSERT_NE(bm, nullptr);
+    const BITMAPINFO bmi = Dib32(2, 2 * sign);
+    ASSERT_EQ(SetDIBits(r.dc, bm, 0, 2, pixels, &bmi, DIB_RGB_COLORS), 2);
+    HDC mem = CreateCompatibleDC(r.dc);
+    HGDIOBJ old = SelectObject(mem, bm);
+    EXPECT_EQ(GetPixel(mem, 0, sign < 0 ? 0 : 1), RGB(30, 20, 10));
+    EXPECT_EQ(GetPixel(mem, 1, sign < 0 ? 1 : 0), RGB(3, 2, 1));
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    const BITMAPINFO wide = Dib32(3, 2);
+    EXPECT_EQ(SetDIBits(r.dc, bm, 0, 2, pixels, &wide, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBits(r.dc, nullptr, 0, 2, pixels, &bmi, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(SetDIBits(nullptr, bm, 0, 2, pixels, &bmi, DIB_RGB_COLORS), 0);
+    DeleteObject(bm);
+  }
+}
+
 TEST(Raster, DibOtherFormatsAreRefused) {
   Raster r(2, 2);
   const std::uint8_t pixels[16] = {};

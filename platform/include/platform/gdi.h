@@ -340,6 +340,18 @@ struct BITMAPINFO {
   RGBQUAD bmiColors[1];
 };
 
+// The header of a width x height 32-bit top-down DIB (no colour table).
+inline BITMAPINFO OvoTopDownDib32(int width, int height) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
 // Copies cx x cy pixels of the DIB, from its pixel (xSrc, ySrc) counted from
 // the top, to the memory DC's bitmap at the logical point (x, y); the bitmap
 // holds lines scans from startScan (the whole image: 0 and its height).
@@ -350,6 +362,12 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD cx, DWORD cy, int xSrc, int y
 // format bmi asks for (its width must be the bitmap's); answers the lines
 // copied, 0 on failure. Null bits fills in the header's size fields only.
 int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, BITMAPINFO* bmi, UINT usage);
+// Writes lines scans from startScan of the DIB bits (in bmi's format, its
+// width and height the bitmap's) into the bitmap, whether or not a DC has it
+// selected; answers the lines copied, 0 on failure (a bad DC, bitmap or
+// format changes nothing).
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* bits, const BITMAPINFO* bmi,
+              UINT usage);
 
 // Text.
 COLORREF SetTextColor(HDC hdc, COLORREF color);

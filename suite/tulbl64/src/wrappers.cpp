@@ -1,5 +1,5 @@
-// The COM wrappers of the base library: objects, basic types, number arrays
-// and two-dimensional arrays.
+// The COM wrappers of the base library: objects, basic types, number arrays,
+// two-dimensional arrays and ranges.
 #include "tulbl64/wrappers.h"
 
 #include <cstdint>
@@ -390,6 +390,54 @@ HRESULT Array2OI::XArray2::SetAt(int index, VARIANT* value) {
 HRESULT Array2OI::XArray2::RemoveAll() {
   IArray* a = m_pOwner->m_pArray;
   return a ? a->RemoveAll() : kNoObject;
+}
+
+// ---------------------------------------------------------------- RangeR1OI
+RangeR1OI::RangeR1OI(RangeR1* range, IUnknown* keeper) : m_pRange(range), m_pKeeper(keeper) {
+  if (m_pKeeper) m_pKeeper->AddRef();
+}
+
+RangeR1OI::~RangeR1OI() {
+  if (m_pKeeper) m_pKeeper->Release();
+}
+
+HRESULT RangeR1OI::QueryInterface(REFIID iid, void** ppv) {
+  if (!ppv) return kBadArg;
+  *ppv = nullptr;
+  if (IsEqualIID(iid, IID_IRange) || IsEqualIID(iid, IID_IUnknown))
+    return Give(this, static_cast<IRange*>(&m_xRange), ppv);
+  if (IsEqualIID(iid, IID_NativeObject)) {
+    *ppv = this;
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+HRESULT RangeR1OI::XRange::QueryInterface(REFIID riid, void** ppv) { return m_pOwner->QueryInterface(riid, ppv); }
+ULONG RangeR1OI::XRange::AddRef() { return m_pOwner->AddRef(); }
+ULONG RangeR1OI::XRange::Release() { return m_pOwner->Release(); }
+
+HRESULT RangeR1OI::XRange::GetMin(double* value) {
+  const RangeR1* r = m_pOwner->m_pRange;
+  if (!r) return kNoObject;
+  if (!value) return kBadArg;
+  *value = r->GetMin();
+  return S_OK;
+}
+
+HRESULT RangeR1OI::XRange::GetMax(double* value) {
+  const RangeR1* r = m_pOwner->m_pRange;
+  if (!r) return kNoObject;
+  if (!value) return kBadArg;
+  *value = r->GetMax();
+  return S_OK;
+}
+
+HRESULT RangeR1OI::XRange::Set(double minimum, double maximum) {
+  RangeR1* r = m_pOwner->m_pRange;
+  if (!r) return kNoObject;
+  r->Set(minimum, maximum);
+  return S_OK;
 }
 
 OVO_NAMESPACE_END

@@ -514,3 +514,52 @@ TEST(DictionaryOvo, CopiesHaveTheirOwnInterface) {
   EXPECT_EQ(a.GetRefCount(), 0);
   d->Release();
 }
+
+// An object counting the references the range wrapper holds on it.
+struct RangeKeeper : IUnknown {
+  LONG refs = 1;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs; }
+  ULONG STDMETHODCALLTYPE Release() override { return --refs; }
+};
+
+TEST(RangeR1OI, ReadsAndWritesTheAttachedRangeAndHoldsItsKeeper) {
+  RangeR1 range(2.0, 9.0);
+  RangeKeeper keeper;
+  auto* w = new RangeR1OI(&range, &keeper);
+  EXPECT_EQ(keeper.refs, 2);
+  IRange* r = nullptr;
+  ASSERT_EQ(w->QueryInterface(IID_IRange, reinterpret_cast<void**>(&r)), S_OK);
+  double lo = 0, hi = 0;
+  ASSERT_EQ(r->GetMin(&lo), S_OK);
+  ASSERT_EQ(r->GetMax(&hi), S_OK);
+  EXPECT_EQ(lo, 2.0);
+  EXPECT_EQ(hi, 9.0);
+  EXPECT_EQ(r->GetMin(nullptr), kBadArg);
+  range.Set(3.0, 4.0);  // attached, not a copy
+  ASSERT_EQ(r->GetMax(&hi), S_OK);
+  EXPECT_EQ(hi, 4.0);
+  ASSERT_EQ(r->Set(-1.0, 5.0), S_OK);
+  EXPECT_EQ(range.GetMin(), -1.0);
+  EXPECT_EQ(range.GetMax(), 5.0);
+  void* native = nullptr;
+  ASSERT_EQ(r->QueryInterface(IID_NativeObject, &native), S_OK);
+  EXPECT_EQ(native, w);
+  r->Release();  // the last reference: the wrapper goes and lets the keeper go
+  EXPECT_EQ(keeper.refs, 1);
+}
+
+TEST(RangeR1OI, WithoutARangeEveryMethodFails) {
+  auto* w = new RangeR1OI(nullptr, nullptr);
+  IRange* r = nullptr;
+  ASSERT_EQ(w->QueryInterface(IID_IRange, reinterpret_cast<void**>(&r)), S_OK);
+  double v = 7;
+  EXPECT_EQ(r->GetMin(&v), kNoObject);
+  EXPECT_EQ(r->GetMax(&v), kNoObject);
+  EXPECT_EQ(r->Set(0, 1), kNoObject);
+  EXPECT_EQ(v, 7);
+  r->Release();
+}

@@ -1,7 +1,10 @@
-// ViewBase: the view's gateway, adaptor, flags and information font.
+// ViewBase: the view's gateway, adaptor, flags and information font;
+// copies of texts to the clipboard.
 #include "tulgd64/ViewBase.h"
 
 #include <cstring>
+
+#include "platform/clipboard.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -18,6 +21,23 @@ ViewBase::ViewBase() : m_pGateway(new GraphicsGateway) {
 ViewBase::~ViewBase() {
   m_pGateway->AttachView(nullptr);
   m_pGateway->Release();
+}
+
+bool ViewBase::CopyToClipboard(const CString& text) {
+  const size_t n = static_cast<size_t>(text.GetLength()) + 1;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, n);
+  if (block == nullptr) return false;
+  std::memcpy(GlobalLock(block), text.GetString(), n);
+  GlobalUnlock(block);
+  if (!OpenClipboard(nullptr)) {
+    GlobalFree(block);
+    return false;
+  }
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
+  if (!ok) GlobalFree(block);
+  CloseClipboard();
+  return ok;
 }
 
 void ViewBase::OnChar(UINT ch, UINT, UINT) { m_chars.push_back(ch); }

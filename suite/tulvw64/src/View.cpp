@@ -27,6 +27,11 @@ CurrentEntityManager* View::GetCurrentEntityManager(bool create) {
   return m_pCurrent.get();
 }
 
+MeasurementManager* View::GetMeasurementManager(bool create) {
+  if (!m_pMeasurement && create) m_pMeasurement = std::make_unique<MeasurementManager>();
+  return m_pMeasurement.get();
+}
+
 void View::UpdateScene() {
   GetGateway()->GetRenderer().GetCache().Clear();
   if (m_pScene) m_pScene->CountUpdate();

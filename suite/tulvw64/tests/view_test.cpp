@@ -39,6 +39,21 @@ TEST(View, ManagersAreMadeOnDemandOnly) {
   ASSERT_NE(s.view->GetCurrentEntityManager(), nullptr);
 }
 
+TEST(View, MeasurementSettingsLiveWithTheirManager) {
+  Scene s;
+  EXPECT_EQ(s.view->GetMeasurementManager(false), nullptr);
+  MeasurementManager* m = s.view->GetMeasurementManager(true);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(s.view->GetMeasurementManager(false), m);
+  EXPECT_EQ(s.view->GetMeasurementManager(true), m);
+  MeasurementData* data = m->GetData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_FALSE(data->m_bCopyToClipboard);
+  EXPECT_FALSE(data->m_bShowIntermediate);
+  data->m_bCopyToClipboard = true;
+  EXPECT_TRUE(s.view->GetMeasurementManager(false)->GetData()->m_bCopyToClipboard);
+}
+
 TEST(View, CurrentEntityIsHeldUntilClear) {
   Scene s;
   Entity* e = s.model.GetFirstEntity();

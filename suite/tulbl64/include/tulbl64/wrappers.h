@@ -10,6 +10,7 @@
 // - TypeBasicOI: ITypeBasic_Tul reporting one object type.
 // - NumArrayOI: IArrayNum over an array of doubles.
 // - Array2OI: IArray2 over an IArray (holds a reference on it).
+// - RangeR1OI: IRange over a RangeR1 it is attached to (not owned).
 #pragma once
 
 #include "platform/afxcoll.h"
@@ -18,6 +19,7 @@
 #include "tulbl64/nativeobject.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
+#include "tulbl64/ranges.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -200,6 +202,43 @@ class Array2OI : public RefObj {
 
  private:
   IArray* m_pArray;
+};
+
+class RangeR1OI : public RefObj {
+ public:
+  // Over the range, which stays its holder's (null: no range). The wrapper
+  // holds one reference on keeper (none for null) until destroyed: the
+  // object that holds the range, so that the range outlives the wrapper.
+  RangeR1OI(RangeR1* range, IUnknown* keeper);
+  RangeR1OI(const RangeR1OI&) = delete;
+  RangeR1OI& operator=(const RangeR1OI&) = delete;
+  ~RangeR1OI() override;
+
+  // IRange and IUnknown: the part; IID_NativeObject: this wrapper without a
+  // reference.
+  HRESULT QueryInterface(REFIID iid, void** ppv) override;
+  RangeR1* GetRange() const { return m_pRange; }
+
+  // Without a range every method answers 0x8000FFFF. GetMin / GetMax: a
+  // null out pointer 0x8002000F. Set(minimum, maximum): RangeR1::Set (the
+  // ends as given, flags kept).
+  class XRange : public IRange {
+   public:
+    explicit XRange(RangeR1OI* owner) : m_pOwner(owner) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE GetMin(double* value) override;
+    HRESULT STDMETHODCALLTYPE GetMax(double* value) override;
+    HRESULT STDMETHODCALLTYPE Set(double minimum, double maximum) override;
+
+   private:
+    RangeR1OI* m_pOwner;
+  } m_xRange{this};
+
+ private:
+  RangeR1* m_pRange;
+  IUnknown* m_pKeeper;
 };
 
 OVO_NAMESPACE_END

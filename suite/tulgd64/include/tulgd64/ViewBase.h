@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/afxstr.h"
 #include "platform/gdi.h"
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
@@ -37,6 +38,10 @@ class ViewBase : public RefObj {
   void SetType(int type) { m_nType = type; }
   const LOGFONTA& GetInfoFont() const { return m_infoFont; }
   void SetInfoFont(const LOGFONTA& font) { m_infoFont = font; }
+  // The text onto the clipboard as CF_TEXT, replacing what it held; false,
+  // with the clipboard as it was, when it is held open elsewhere or memory
+  // runs out.
+  bool CopyToClipboard(const CString& text);
 
   // ---- modification modes and the view's own input
   // The modification mode and its sub-mode (the numbers are the view

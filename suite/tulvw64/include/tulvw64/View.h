@@ -4,8 +4,8 @@
 //
 // The managers are made on demand (GetSceneManager, GetCurrentEntityManager
 // with create true) and owned by the view; the managers this library does
-// not have (grid, measurement, selection) are not offered. The model is the
-// gateway's (not owned).
+// not have (grid, selection) are not offered. The model is the gateway's
+// (not owned).
 //
 // Scene: the scene manager keeps the user deviation factor (in [0.001,
 // 1000], the factor on the view's meshing deflection) and counts scene
@@ -24,6 +24,7 @@
 #include "tulbl64/modules.h"
 #include "tulbl64/ovons.h"
 #include "tulgd64/ViewBase.h"
+#include "tulvw64/MeasurementManager.h"
 #include "tulgme64/Entity.h"
 #include "tulgme64/Model.h"
 #include "tulmt64/Frame.h"
@@ -74,6 +75,9 @@ class View : public ViewBase {
   void CreateDefaultScene() { GetSceneManager(true); }
   SceneManager* GetSceneManager(bool create = true);
   CurrentEntityManager* GetCurrentEntityManager(bool create = true);
+  // The measuring modes' manager; null when there is none and create is
+  // false.
+  MeasurementManager* GetMeasurementManager(bool create);
 
   // The scene follows the model again (cached meshes dropped; counted).
   void UpdateScene();
@@ -132,6 +136,7 @@ class View : public ViewBase {
  private:
   std::unique_ptr<SceneManager> m_pScene;
   std::unique_ptr<CurrentEntityManager> m_pCurrent;
+  std::unique_ptr<MeasurementManager> m_pMeasurement;
   std::map<int, bool> m_bools;
   std::string m_strInfo;
   bool m_bDrawAxis = false;
