@@ -98,6 +98,7 @@ VynGLCtrl::~VynGLCtrl() {
     m_pOverlayEditor = nullptr;
   }
   DropCurrentMode();
+  Release2DViewCtxt();
   for (Model* model : m_externModels) model->Release();
   m_externModels.clear();
   if (m_hModelSize) {

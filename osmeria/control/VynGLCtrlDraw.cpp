@@ -1,5 +1,6 @@
 // VynGLCtrl: the initialisation on the first paint or activation, the
 // paint and in-place activation.
+#include "Derived2DViewCtxt.h"
 #include "VynGLCtrl.h"
 
 OVO_NAMESPACE_BEGIN
@@ -68,6 +69,13 @@ bool VynGLCtrl::InitializeControl(CDC* pDC) {
 void VynGLCtrl::OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid) {
   GraphicsGateway* gateway = GrGateway();
   if (gateway == nullptr) return;
+  // (Without a detached overlay, which this control does not have yet.)
+  if (m_bInitialized && GetViewType() == eViewType2D && !m_pOverlayEditor) {
+    Derived2DViewCtxt* context = Create2DViewCtxt(false, true);
+    CRect bounds = rcBounds;
+    if (context) context->OnDraw(pDC, &bounds, false);
+    return;
+  }
   bool virtualMode = gateway->GetRenderMode(GraphicsGateway::kModeVirtual);
   if (!virtualMode) gateway->SetMedium(GraphicsGateway::kMediumWindow);
   if (gateway->IsInitOK()) {

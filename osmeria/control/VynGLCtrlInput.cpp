@@ -5,6 +5,7 @@
 #include <cstring>
 #include <list>
 
+#include "Derived2DViewCtxt.h"
 #include "VynGLCtrl.h"
 #include "tulgmxe64/ModelEx.h"
 #include "tulgmxe64/Prism.h"
@@ -26,6 +27,7 @@ constexpr int kModsModeLine = 1;
 constexpr int kModsModeZoom = 4;
 constexpr int kModsModeMeasure = 5;
 constexpr int kModsSubModeMeasureEdit = 3;
+constexpr int kModsModeSketch = 7;
 constexpr int kModsModeTurn = 10;
 // The view's sub-mode while the overlay editor's outlines clip the model.
 constexpr int kModsSubModeClip = 11;
@@ -93,7 +95,15 @@ void VynGLCtrl::DropCurrentMode() {
 void VynGLCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   View* view = GetTulViewEx();
   if (GetViewType() == eViewType2D) {
-    if (m_pOverlayEditor) {
+    if (Derived2DViewCtxt* context = m_p2DViewCtxt) {
+      const bool strokeOpen = IsSketching() && context->GetMouseStroke();
+      context->OnLButtonDown(nFlags, point);
+      if (strokeOpen) {
+        EndSketchAndLineCommand();
+      } else if (CanDo(0)) {
+        COleControl::OnLButtonDown(nFlags, point);
+      }
+    } else if (m_pOverlayEditor) {
       m_pOverlayEditor->OnLButtonDown(nFlags, point);
       COleControl::OnLButtonDown(nFlags, point);
       if (view) view->UpdateModifiedTime();
@@ -111,17 +121,41 @@ void VynGLCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void VynGLCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
+  bool ended = false;
   if (GetViewType() == eViewType2D) {
+    if (IsSketching()) {
+      End2DSketch();
+      ended = true;
+    }
+    if (Derived2DViewCtxt* context = m_p2DViewCtxt) {
+      if (context->OnLButtonUp(nFlags, point) && !ended) RefreshView();
+    }
     COleControl::OnLButtonUp(nFlags, point);
-    return;
+    if (!ended) return;
   }
   CallBackMouse("WM_LBUTTONUP", point);
   GrCtrl::OnLButtonUp(nFlags, point);
+  if (ended) RefreshView();
 }
 
 void VynGLCtrl::OnMouseMove(UINT nFlags, CPoint point) {
   if (GetViewType() == eViewType2D) {
-    if (m_pOverlayEditor) m_pOverlayEditor->OnMouseMove(nFlags, point);
+    if (Derived2DViewCtxt* context = m_p2DViewCtxt) {
+      const bool sketching = IsSketching();
+      if (sketching && (nFlags & MK_LBUTTON) && !context->GetMouseStroke()) {
+        EndSketchAndLineCommand();
+        COleControl::OnMouseMove(nFlags, point);
+        return;
+      }
+      const int moved = context->OnMouseMove(nFlags, point);
+      if (moved != 0) {
+        if (moved == 1) context->UpdateLayout();
+        RefreshView();
+      }
+      if (sketching && !(nFlags & MK_LBUTTON)) return;
+    } else if (m_pOverlayEditor) {
+      m_pOverlayEditor->OnMouseMove(nFlags, point);
+    }
     if (CanDo(0)) COleControl::OnMouseMove(nFlags, point);
     return;
   }
@@ -134,6 +168,11 @@ void VynGLCtrl::OnMouseMove(UINT nFlags, CPoint point) {
 
 void VynGLCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
   if (GetViewType() == eViewType2D) {
+    if (IsSketching()) {
+      EndSketchAndLineCommand();
+      return;
+    }
+    if (m_p2DViewCtxt) m_p2DViewCtxt->OnRButtonDown(nFlags, point);
     if (CanDo(0)) COleControl::OnRButtonDown(nFlags, point);
     return;
   }
@@ -148,14 +187,19 @@ void VynGLCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
   GrCtrl::OnRButtonDown(nFlags, point);
 }
 
+// The view's own view type follows the control's here (the view object's
+// type number is the gateway attachment's, 1).
 void VynGLCtrl::OnRButtonUp(UINT nFlags, CPoint point) {
-  ViewBase* view = GetTulView();
-  if (!view || view->GetType() != eViewType2D) {
+  if (GetViewType() != eViewType2D) {
     if (GetNeedEventFlag(eEventMouseRButtonUp)) FireMouseEx(eEventMouseRButtonUp);
     GrCtrl::OnRButtonUp(nFlags, point);
     return;
   }
-  if (m_pOverlayEditor) m_pOverlayEditor->OnRButtonUp(nFlags, point);
+  if (m_p2DViewCtxt) {
+    m_p2DViewCtxt->OnRButtonUp(nFlags, point);
+  } else if (m_pOverlayEditor) {
+    m_pOverlayEditor->OnRButtonUp(nFlags, point);
+  }
   COleControl::OnRButtonUp(nFlags, point);
 }
 
@@ -168,12 +212,16 @@ void VynGLCtrl::OnDestroy() {
 
 // ---------------------------------------------------------------- keys and characters
 void VynGLCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (GetViewType() == eViewType2D && m_pOverlayEditor) {
-    m_pOverlayEditor->OnKeyDown(nChar, nRepCnt, nFlags);
-    CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
-    if ((nChar == kKeyEscape || nChar == kKeyF9 || nChar == kKeyX) && !m_pOverlayEditor->GetStayOpen())
-      Begin2DEditor(false, false);
-    return;
+  if (GetViewType() == eViewType2D) {
+    if (m_p2DViewCtxt) {
+      m_p2DViewCtxt->OnKeyDown(nChar, nRepCnt, nFlags);
+    } else if (m_pOverlayEditor) {
+      m_pOverlayEditor->OnKeyDown(nChar, nRepCnt, nFlags);
+      CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+      if ((nChar == kKeyEscape || nChar == kKeyF9 || nChar == kKeyX) && !m_pOverlayEditor->GetStayOpen())
+        Begin2DEditor(false, false);
+      return;
+    }
   }
   GrCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
 }
@@ -203,7 +251,12 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   // The shortcuts of both view types. (The commands they name, grid,
   // reset, angle measurement, bird's eye, come with the context menu's
   // commands; their mode resets are here.)
-  if (view) {
+  if (nChar == 'e' && m_p2DViewCtxt) {
+    if (IsSketching()) {
+      EndSketchAndLineCommand();
+      return;
+    }
+  } else if (view) {
     switch (nChar) {
       case 'e':
         if (mode == kModsModeZoom || mode == kModsModeMeasure || mode == kModsModeTurn) view->ResetModsMode(1);
@@ -231,6 +284,7 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
       if (view && GrGateway()) view->ResetModsMode(1);
     }
     if (nRepCnt != kRepeatOwnCall) GrCtrl::OnChar(nChar, nRepCnt, nFlags);
+    if (nChar == 'l') BeginLineSketch();
     if (nChar == 'd' && mode == kModsModeMeasure && view) {
       OpC op(&DMID_VIEW);
       op.m_strObjectType = "View";
@@ -248,7 +302,9 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if ((nChar == 'X' || nChar == 'e' || nChar == 'x') && !m_pOverlayEditor->GetStayOpen()) Begin2DEditor(false, false);
     return;
   }
+  if (Derived2DViewCtxt* context = GetActive2DViewCtxt()) context->OnChar(nChar, nRepCnt, nFlags);
   CWnd::OnChar(nChar, nRepCnt, nFlags);
+  if (nChar == 'x' && mode == kModsModeSketch) RestorePrevious2DView();
 }
 
 // ---------------------------------------------------------------- the overlay editor

@@ -2,6 +2,7 @@
 // loading and saving through the data-exchange library, Save, SaveAs and
 // the model through a temporary file.
 #include "ControlPersist.h"
+#include "Derived2DViewCtxt.h"
 #include "PathMacros.h"
 #include "TalvaneApp.h"
 #include "VynGLCtrl.h"
@@ -121,9 +122,11 @@ BOOL VynGLCtrl::Save() { return LoadModel(true) ? TRUE : FALSE; }
 BOOL VynGLCtrl::SaveAs(LPCSTR path) {
   const CString target(path);
   if (GetViewType() == eViewType2D && VynPath::HasExtension(target, "emf")) {
-    // The 2D view's metafile needs the 2D view context, which this control
-    // does not make yet: without one the answer is false.
-    return FALSE;
+    if (!m_p2DViewCtxt) return FALSE;
+    CDC* dc = GetDC();
+    const bool written = m_p2DViewCtxt->RenderToMetafile(dc, path);
+    if (dc) ReleaseDC(dc);
+    return written ? TRUE : FALSE;
   }
   m_strModelPath = target;
   if (!LoadModel(true)) return FALSE;

@@ -1,6 +1,7 @@
 // VynGLCtrl's COM parts: the interface map, each part's counting and
 // query routing, the model's notifications, and the methods the parts do
 // not serve yet.
+#include "Derived2DViewCtxt.h"
 #include "DynaModuleTalvo.h"
 #include "VynGLCtrl.h"
 #include "tulbl64/nativeobject.h"
@@ -66,15 +67,15 @@ BEGIN_INTERFACE_MAP(VynGLCtrl, TulCtrlDual)
 END_INTERFACE_MAP()
 
 // ---------------------------------------------------------------- routing
-bool VynGLCtrl::Query2DView(REFIID iid, void** /*ppv*/, HRESULT& hr) {
+bool VynGLCtrl::Query2DView(REFIID iid, void** ppv, HRESULT& hr) {
   if (!Is(iid, IID_I2DView_Tul)) return false;
   if (GetViewType() != eViewType2D) {
     hr = kNoInterface;
     return true;
   }
-  // In the 2D view type the 2D view context answers, once the control has
-  // one; until then the query goes on.
-  return false;
+  if (!m_p2DViewCtxt) Create2DViewCtxt(false, true);
+  hr = m_p2DViewCtxt ? m_p2DViewCtxt->QueryInterface(iid, ppv) : kNoInterface;
+  return true;
 }
 
 bool VynGLCtrl::QueryGlobalApi(REFIID iid, void** ppv, HRESULT& hr) {

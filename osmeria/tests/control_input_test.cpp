@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "Derived2DViewCtxt.h"
 #include "tests/support/ControlHost.h"
+#include "tulgd64/DibVurmlek.h"
+#include "tulgd64/MouseStroke.h"
+#include "tulgmxe64/ModelEx.h"
 #include "tulgme64/Entity.h"
 #include "tulgme64/Geometry.h"
 
@@ -349,6 +353,111 @@ TEST_F(ControlInput, EndingTheEditorInClipModeCutsTheModelByItsOutlines) {
     EXPECT_EQ(r.at("mode"), "0/0");
     EXPECT_EQ(r.at("editor"), "gone");
   }
+}
+
+// ---------------------------------------------------------------- 2D sketches
+
+std::string StrokeText(const Ovo::MouseStroke* stroke) {
+  if (!stroke) return "none";
+  std::string out;
+  for (POSITION pos = stroke->GetHeadPosition(); pos != nullptr;) {
+    const auto* p = static_cast<const CPoint*>(stroke->GetNext(pos));
+    out += (out.empty() ? "" : " ") + std::to_string(p->x) + "," + std::to_string(p->y);
+  }
+  return out;
+}
+
+// "l" in modification mode 7 lays a 2D view over a snapshot of the 3D view
+// (stroke mode, one hidden network item, the view type 2); a press, moves
+// with the button held and the release record a stroke (moves closer than
+// 2 pixels to the point before replace the last one), and the release ends
+// the sketch: the stroke goes to the view, the sketch's scene is emptied
+// and, the model's extension keeping no earlier 2D view, the view type is
+// 3 again.
+TEST_F(ControlInput, SketchOverTheSnapshotHandsItsStrokeToTheView) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    HWND wnd = c.ctl->GetSafeHwnd();
+    if (!view || !wnd) return;
+    view->SetMode(7, 0);
+    SendMessage(wnd, WM_CHAR, 'l', 0);
+    Ovo::Derived2DViewCtxt* sketch = c.ctl->Get2DViewCtxt();
+    if (!sketch) return;
+    int cx = 0, cy = 0;
+    c.ctl->GetControlSize(&cx, &cy);
+    const Ovo::DibVurmlek* snapshot = sketch->GetBackgroundBitmap();
+    out["sketch"] = "type=" + std::to_string(c.ctl->GetViewType()) +
+                    " state=" + std::to_string(sketch->GetRenderContext().m_nState) +
+                    " items=" + std::to_string(sketch->GetModel().GetCount());
+    const auto* item = sketch->GetModel().GetCount() == 1 ? sketch->GetModel().GetItem(0) : nullptr;
+    out["item"] = item == nullptr ? "none" : (item->IsVisible() ? "visible" : "hidden");
+    if (snapshot) {
+      const std::vector<uint8_t>& bits = snapshot->GetBits();
+      const bool background = bits.size() >= 3 && RGB(bits[2], bits[1], bits[0]) == RGB(198, 249, 255);
+      out["snapshot"] = std::to_string(snapshot->GetWidth()) + "x" + std::to_string(snapshot->GetHeight()) +
+                        (background ? " of the 3D view" : " other");
+    }
+    sketch->AddRef();  // to look at its scene once the control let go
+    SendMessage(wnd, WM_LBUTTONDOWN, kMkLButton, PointParam(10, 10));
+    for (const auto& p : {std::pair{20, 15}, std::pair{30, 25}, std::pair{31, 25}, std::pair{32, 26}})
+      SendMessage(wnd, WM_MOUSEMOVE, kMkLButton, PointParam(p.first, p.second));
+    out["while drawing"] = StrokeText(sketch->GetMouseStroke());
+    SendMessage(wnd, WM_LBUTTONUP, 0, PointParam(32, 26));
+    out["view's stroke"] = StrokeText(view->GetMouseStroke());
+    out["after"] = "type=" + std::to_string(c.ctl->GetViewType()) + " items=" +
+                   std::to_string(sketch->GetModel().GetCount()) +
+                   (c.ctl->Get2DViewCtxt() == nullptr ? " no context" : " a context");
+    sketch->Release();
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("sketch"), "type=2 state=6 items=1");
+  EXPECT_EQ(r.at("item"), "hidden");
+  EXPECT_EQ(r.at("snapshot"), "300x250 of the 3D view");
+  EXPECT_EQ(r.at("while drawing"), "10,10 20,15 30,25 32,26");
+  EXPECT_EQ(r.at("view's stroke"), "10,10 20,15 30,25 32,26");
+  EXPECT_EQ(r.at("after"), "type=3 items=0 no context");
+}
+
+// "x" in modification mode 7 takes the previous 2D view back from the
+// model's extension. The 2D view it replaces may still be held by a host
+// through I2DView_Tul: the control lets go of its own reference only, and
+// the host's interface keeps working. Without a previous view the view
+// type becomes 3.
+TEST_F(ControlInput, PreviousViewReplacesTheContextAHostStillHolds) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    HWND wnd = c.ctl->GetSafeHwnd();
+    if (!view || !wnd) return;
+    c.ctl->SetViewType(Ovo::GrCtrl::eViewType2D);
+    I2DView_Tul* held = nullptr;
+    out["query"] = Hex(c.view->QueryInterface(IID_I2DView_Tul, reinterpret_cast<void**>(&held)));
+    I2DView_Tul* again = nullptr;
+    c.view->QueryInterface(IID_I2DView_Tul, reinterpret_cast<void**>(&again));
+    out["same context"] = held != nullptr && held == again ? "yes" : "no";
+    if (again) again->Release();
+    if (!held) return;
+    Ovo::Derived2DViewCtxt* previous = c.ctl->Begin2DSketch(false);
+    if (!previous) return;
+    Ovo::ModelEx::GetEx(c.ctl->GetModelRend(), true)->GetLastCommand().Set(17, previous, 2);
+    previous->Release();  // the record holds it now
+    view->SetMode(7, 0);
+    SendMessage(wnd, WM_CHAR, 'x', 0);
+    out["restored"] = std::string(c.ctl->Get2DViewCtxt() == previous ? "the previous view" : "other") +
+                      " type=" + std::to_string(c.ctl->GetViewType());
+    IText* text = nullptr;
+    out["host's view"] = Hex(held->AddText2(1, 2, const_cast<char*>("kept"), &text));
+    if (text) text->Release();
+    held->Release();
+    view->SetMode(7, 0);
+    SendMessage(wnd, WM_CHAR, 'x', 0);
+    out["none left"] = "type=" + std::to_string(c.ctl->GetViewType());
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("query"), "0x00000000");
+  EXPECT_EQ(r.at("same context"), "yes");
+  EXPECT_EQ(r.at("restored"), "the previous view type=2");
+  EXPECT_EQ(r.at("host's view"), "0x00000000");
+  EXPECT_EQ(r.at("none left"), "type=3");
 }
 
 // ---------------------------------------------------------------- module requests
