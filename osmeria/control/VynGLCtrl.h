@@ -185,8 +185,9 @@ class VynGLCtrl : public TulCtrlDual {
   virtual void FireMouseEx(int type);
   // Stage 1: ClientDraw (the graphics base runs it between BeginClientDraw
   // and EndClientDraw while client drawing is requested). Stage 3: the
-  // view's information text, in the view's information font, at x = 4 and
-  // y = height - text height - 4. A class-library exception or a thrown
+  // current mode draws its marks and gives the information text (else the
+  // overlay editor in the 2D view type, else the view), drawn in the
+  // view's information font at x = 4 and y = height - text height - 4. A class-library exception or a thrown
   // character string ends the stage; other exceptions pass on.
   void OnDrawStage(CGC& gc, void* data) override;
   // CurrentObjectChanged (11) with a VT_UNKNOWN VARIANT of the section

@@ -8,6 +8,7 @@
 #include "VynGLCtrl.h"
 #include "common/VynPath.h"
 #include "platform/afxmt.h"
+#include "platform/fileapi.h"
 #include "tuldex64/DataExchangeManager.h"
 #include "tulmod64/DataExchManagerWox.h"
 
@@ -123,8 +124,10 @@ BOOL VynGLCtrl::SaveAs(LPCSTR path) {
   const CString target(path);
   if (GetViewType() == eViewType2D && VynPath::HasExtension(target, "emf")) {
     if (!m_p2DViewCtxt) return FALSE;
+    // The metafile writer takes the machine's own path form.
+    const std::string native = OvoNativePath(path);
     CDC* dc = GetDC();
-    const bool written = m_p2DViewCtxt->RenderToMetafile(dc, path);
+    const bool written = m_p2DViewCtxt->RenderToMetafile(dc, native.empty() ? path : native.c_str());
     if (dc) ReleaseDC(dc);
     return written ? TRUE : FALSE;
   }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,8 @@ class ProbeMode : public Ovo::Mode {
 
 enum class ModeKind { None, Accepting, Refusing, Managed };
 enum class EditorKind { None, Overlay, StaysOpen };
+// A 2D view context made by a host's query, or a sketch over the 3D view.
+enum class ContextKind { None, Plain, Sketch };
 
 struct RouteCase {
   const char* label;
@@ -81,6 +85,7 @@ struct RouteCase {
   EditorKind editor;
   int modsMode, subMode;
   int wantEvent;  // a MouseEx type the graphics base is asked to report, or -1
+  ContextKind context;
   UINT message;
   WPARAM wParam;
   int x, y;
@@ -95,58 +100,81 @@ LPARAM PointParam(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0x
 
 const RouteCase kRoutes[] = {
     // 3D view type.
-    {"3D left down without a selection manager does nothing", 3, ModeKind::None, EditorKind::None, 0, 0, -1,
+    {"3D left down without a selection manager does nothing", 3, ModeKind::None, EditorKind::None, 0, 0, -1, ContextKind::None,
      WM_LBUTTONDOWN, kMkLButton, 20, 30, "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= type=3"},
-    {"3D left down: a refusing mode goes and the view is updated", 3, ModeKind::Refusing, EditorKind::None, 0, 0, -1,
+    {"3D left down: a refusing mode goes and the view is updated", 3, ModeKind::Refusing, EditorKind::None, 0, 0, -1, ContextKind::None,
      WM_LBUTTONDOWN, kMkLButton, 20, 30,
      "events= cb= chars= keys= mods=0/0 resets=0 updates=1 mode=button:0 gone  type=3"},
-    {"3D left up: callback, stock mouse up", 3, ModeKind::None, EditorKind::None, 0, 0, -1, WM_LBUTTONUP, 0, 20, 30,
+    {"3D left up: callback, stock mouse up", 3, ModeKind::None, EditorKind::None, 0, 0, -1, ContextKind::None, WM_LBUTTONUP, 0, 20, 30,
      "events=-607 cb=WM_LBUTTONUP(1,1966100) chars= keys= mods=0/0 resets=0 updates=0 mode= type=3"},
-    {"3D move: mode, wanted MouseEx 12, callback, stock move", 3, ModeKind::Accepting, EditorKind::None, 0, 0, 12,
+    {"3D move: mode, wanted MouseEx 12, callback, stock move", 3, ModeKind::Accepting, EditorKind::None, 0, 0, 12, ContextKind::None,
      WM_MOUSEMOVE, 0, 5, 6, "events=13 -606 cb=WM_MOUSEMOVE(1,393221) chars= keys= mods=0/0 resets=0 updates=0 mode=move  type=3"},
-    {"3D move with a managed mode and the left button: refreshed", 3, ModeKind::Managed, EditorKind::None, 0, 0, -1,
+    {"3D move with a managed mode and the left button: refreshed", 3, ModeKind::Managed, EditorKind::None, 0, 0, -1, ContextKind::None,
      WM_MOUSEMOVE, kMkLButton, 5, 6,
      "events=-606 cb=WM_MOUSEMOVE(1,393221) chars= keys= mods=0/0 resets=0 updates=1 mode= type=3"},
-    {"3D right down in mode 4 resets the view, wanted MouseEx 10", 3, ModeKind::None, EditorKind::None, 4, 2, 10,
+    {"3D right down in mode 4 resets the view, wanted MouseEx 10", 3, ModeKind::None, EditorKind::None, 4, 2, 10, ContextKind::None,
      WM_RBUTTONDOWN, kMkRButton, 1, 1, "events=13 -605 cb= chars= keys= mods=0/0 resets=1 updates=0 mode= type=3"},
-    {"3D right down in mode 5 sub-mode 3 keeps it", 3, ModeKind::None, EditorKind::None, 5, 3, -1, WM_RBUTTONDOWN,
+    {"3D right down in mode 5 sub-mode 3 keeps it", 3, ModeKind::None, EditorKind::None, 5, 3, -1, ContextKind::None, WM_RBUTTONDOWN,
      kMkRButton, 1, 1, "events=-605 cb= chars= keys= mods=5/3 resets=0 updates=0 mode= type=3"},
-    {"3D right up: wanted MouseEx 13, stock mouse up", 3, ModeKind::None, EditorKind::None, 0, 0, 13, WM_RBUTTONUP, 0,
+    {"3D right up: wanted MouseEx 13, stock mouse up", 3, ModeKind::None, EditorKind::None, 0, 0, 13, ContextKind::None, WM_RBUTTONUP, 0,
      1, 1, "events=13 -607 cb= chars= keys= mods=0/0 resets=0 updates=0 mode= type=3"},
-    {"3D key down reaches the view", 3, ModeKind::None, EditorKind::None, 0, 0, -1, WM_KEYDOWN, 'Q', 0, 0,
+    {"3D key down reaches the view", 3, ModeKind::None, EditorKind::None, 0, 0, -1, ContextKind::None, WM_KEYDOWN, 'Q', 0, 0,
      "events= cb= chars= keys=81 mods=0/0 resets=0 updates=0 mode= type=3"},
-    {"3D character reaches mode and view", 3, ModeKind::Accepting, EditorKind::None, 0, 0, -1, WM_CHAR, 'k', 0, 0,
+    {"3D character reaches mode and view", 3, ModeKind::Accepting, EditorKind::None, 0, 0, -1, ContextKind::None, WM_CHAR, 'k', 0, 0,
      "events= cb= chars=107 keys= mods=0/0 resets=0 updates=0 mode=char:k  type=3"},
-    {"3D refusing mode goes on a character, refreshed", 3, ModeKind::Refusing, EditorKind::None, 0, 0, -1, WM_CHAR,
+    {"3D refusing mode goes on a character, refreshed", 3, ModeKind::Refusing, EditorKind::None, 0, 0, -1, ContextKind::None, WM_CHAR,
      'k', 0, 0, "events= cb= chars=107 keys= mods=0/0 resets=0 updates=1 mode=char:k gone  type=3"},
-    {"3D '5' in mode 10 refreshes and resets", 3, ModeKind::None, EditorKind::None, 10, 0, -1, WM_CHAR, '5', 0, 0,
+    {"3D '5' in mode 10 refreshes and resets", 3, ModeKind::None, EditorKind::None, 10, 0, -1, ContextKind::None, WM_CHAR, '5', 0, 0,
      "events= cb= chars=53 keys= mods=0/0 resets=1 updates=1 mode= type=3"},
-    {"3D 'o' outside mode 10 stays away from the view", 3, ModeKind::None, EditorKind::None, 0, 0, -1, WM_CHAR, 'o', 0,
+    {"3D 'o' outside mode 10 stays away from the view", 3, ModeKind::None, EditorKind::None, 0, 0, -1, ContextKind::None, WM_CHAR, 'o', 0,
      0, "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= type=3"},
-    {"3D 'o' in mode 10 resets and reaches the view", 3, ModeKind::None, EditorKind::None, 10, 0, -1, WM_CHAR, 'o', 0,
+    {"3D 'o' in mode 10 resets and reaches the view", 3, ModeKind::None, EditorKind::None, 10, 0, -1, ContextKind::None, WM_CHAR, 'o', 0,
      0, "events= cb= chars=111 keys= mods=0/0 resets=1 updates=0 mode= type=3"},
-    {"'e' in mode 4 resets", 3, ModeKind::None, EditorKind::None, 4, 0, -1, WM_CHAR, 'e', 0, 0,
+    {"'e' in mode 4 resets", 3, ModeKind::None, EditorKind::None, 4, 0, -1, ContextKind::None, WM_CHAR, 'e', 0, 0,
      "events= cb= chars=101 keys= mods=0/0 resets=1 updates=0 mode= type=3"},
-    {"'e' in mode 6 does not", 3, ModeKind::None, EditorKind::None, 6, 0, -1, WM_CHAR, 'e', 0, 0,
+    {"'e' in mode 6 does not", 3, ModeKind::None, EditorKind::None, 6, 0, -1, ContextKind::None, WM_CHAR, 'e', 0, 0,
      "events= cb= chars=101 keys= mods=6/0 resets=0 updates=0 mode= type=3"},
     // 2D view type with an overlay editor.
-    {"2D left down: the editor, stock mouse down, refreshed", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1,
+    {"2D left down: the editor, stock mouse down, refreshed", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, ContextKind::None,
      WM_LBUTTONDOWN, kMkLButton, 40, 50,
      "events=-605 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= editor=1 point(s) type=2"},
-    {"2D right down: only the stock event", 2, ModeKind::None, EditorKind::Overlay, 4, 0, 10, WM_RBUTTONDOWN,
+    {"2D right down: only the stock event", 2, ModeKind::None, EditorKind::Overlay, 4, 0, 10, ContextKind::None, WM_RBUTTONDOWN,
      kMkRButton, 1, 1, "events=-605 cb= chars= keys= mods=4/0 resets=0 updates=0 mode= editor=0 point(s) type=2"},
-    {"2D key down goes to the editor only", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_KEYDOWN, 'Q', 0, 0,
+    {"2D key down goes to the editor only", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, ContextKind::None, WM_KEYDOWN, 'Q', 0, 0,
      "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= editor=0 point(s) type=2"},
-    {"2D Escape ends the editor: event 6 with 4", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_KEYDOWN, 27, 0,
+    {"2D Escape ends the editor: event 6 with 4", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, ContextKind::None, WM_KEYDOWN, 27, 0,
      0, "events=14:6,4 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= type=3"},
-    {"2D F9 ends the editor", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_KEYDOWN, 120, 0, 0,
+    {"2D F9 ends the editor", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, ContextKind::None, WM_KEYDOWN, 120, 0, 0,
      "events=14:6,4 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= type=3"},
-    {"2D Escape leaves an editor that stays open", 2, ModeKind::None, EditorKind::StaysOpen, 0, 0, -1, WM_KEYDOWN, 27,
+    {"2D Escape leaves an editor that stays open", 2, ModeKind::None, EditorKind::StaysOpen, 0, 0, -1, ContextKind::None, WM_KEYDOWN, 27,
      0, 0, "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= editor=0 point(s) type=2"},
-    {"2D 'x' ends the editor", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_CHAR, 'x', 0, 0,
+    {"2D 'x' ends the editor", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, ContextKind::None, WM_CHAR, 'x', 0, 0,
      "events=14:6,4 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= type=3"},
-    {"2D 'q' goes to the editor only", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, WM_CHAR, 'q', 0, 0,
+    {"2D 'q' goes to the editor only", 2, ModeKind::None, EditorKind::Overlay, 0, 0, -1, ContextKind::None, WM_CHAR, 'q', 0, 0,
      "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= editor=0 point(s) type=2"},
+    // 2D view type with a 2D view context.
+    {"2D context: key down reaches the context, then the view", 2, ModeKind::None, EditorKind::None, 0, 0, -1,
+     ContextKind::Plain, WM_KEYDOWN, 'Q', 0, 0,
+     "events= cb= chars= keys=81 mods=0/0 resets=0 updates=0 mode= ctx=plain type=2"},
+    {"2D context: a character goes to the context, not the view", 2, ModeKind::None, EditorKind::None, 0, 0, -1,
+     ContextKind::Plain, WM_CHAR, 'k', 0, 0,
+     "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= ctx=plain type=2"},
+    {"2D context: left down, then the stock event", 2, ModeKind::None, EditorKind::None, 0, 0, 9, ContextKind::Plain,
+     WM_LBUTTONDOWN, kMkLButton, 40, 50, "events=-605 cb= chars= keys= mods=0/0 resets=0 updates=0 mode= ctx=plain type=2"},
+    {"2D sketch: right down ends it and nothing else", 2, ModeKind::None, EditorKind::None, 0, 0, 10,
+     ContextKind::Sketch, WM_RBUTTONDOWN, kMkRButton, 5, 5,
+     "events= cb= chars= keys= mods=0/0 resets=0 updates=1 mode= ends=1 ctx=none type=3"},
+    {"2D sketch: 'e' ends it", 2, ModeKind::None, EditorKind::None, 0, 0, -1, ContextKind::Sketch, WM_CHAR, 'e', 0, 0,
+     "events= cb= chars= keys= mods=0/0 resets=0 updates=1 mode= ends=1 ctx=none type=3"},
+    {"2D sketch: a left-button move before any stroke ends it", 2, ModeKind::None, EditorKind::None, 0, 0, 12,
+     ContextKind::Sketch, WM_MOUSEMOVE, kMkLButton, 5, 5,
+     "events=-606 cb= chars= keys= mods=0/0 resets=0 updates=1 mode= ends=1 ctx=none type=3"},
+    {"2D sketch: a move without the button does nothing more", 2, ModeKind::None, EditorKind::None, 0, 0, 12,
+     ContextKind::Sketch, WM_MOUSEMOVE, 0, 5, 5,
+     "events= cb= chars= keys= mods=0/0 resets=0 updates=0 mode= ctx=sketch type=2"},
+    {"2D sketch: key down reaches the context, then the view", 2, ModeKind::None, EditorKind::None, 0, 0, -1,
+     ContextKind::Sketch, WM_KEYDOWN, 'Q', 0, 0,
+     "events= cb= chars= keys=81 mods=0/0 resets=0 updates=0 mode= ctx=sketch type=2"},
 };
 
 std::string EventsOf(const EventSink& sink) {
@@ -185,12 +213,20 @@ TEST_F(ControlInput, MessagesReachTheirHandlersByViewTypeAndState) {
         if (Ovo::OverlayEditor* e = c.ctl->GetOverlayEditor()) e->SetStayOpen(k.editor == EditorKind::StaysOpen);
       }
       c.ctl->SetViewType(k.viewType);
+      if (k.context == ContextKind::Plain) {
+        I2DView_Tul* made = nullptr;
+        c.view->QueryInterface(IID_I2DView_Tul, reinterpret_cast<void**>(&made));
+        if (made) made->Release();
+      } else if (k.context == ContextKind::Sketch) {
+        c.ctl->Begin2DSketch(true);
+      }
       if (k.mode != ModeKind::None)
         c.ctl->SetCurrentMode(new ProbeMode(k.mode != ModeKind::Refusing, k.mode == ModeKind::Managed, &log));
       view->SetMode(k.modsMode, k.subMode);
       if (k.wantEvent >= 0) c.ctl->SetNeedEventFlag(k.wantEvent, true);
       const std::size_t chars = view->GetCharsReceived().size(), keys = view->GetKeysDownReceived().size();
       const long resets = view->GetModsResetCount(), updates = view->GetUpdateCount();
+      const long ends = view->GetLineCommandEndCount();
       c.sink->fired.clear();
       g_callbacks.clear();
 
@@ -207,12 +243,22 @@ TEST_F(ControlInput, MessagesReachTheirHandlersByViewTypeAndState) {
       if (Ovo::OverlayEditor* e = c.ctl->GetOverlayEditor()) {
         line += " editor=" + std::to_string(e->GetOverlay()->GetOpenProfile().size()) + " point(s)";
       }
+      if (view->GetLineCommandEndCount() != ends) line += " ends=" + std::to_string(view->GetLineCommandEndCount() - ends);
+      if (k.context != ContextKind::None) {
+        const Ovo::Derived2DViewCtxt* ctx = c.ctl->Get2DViewCtxt();
+        line += std::string(" ctx=") +
+                (!ctx ? "none" : (ctx->m_rc.m_nState == Ovo::RC2dBase::eStateStroke ? "sketch" : "plain"));
+      }
       line += " type=" + std::to_string(c.ctl->GetViewType());
       out[k.label] = line;
       // Back to a plain 3D view for the next case.
       if (c.ctl->GetOverlayEditor()) {
         c.ctl->GetOverlayEditor()->SetStayOpen(false);
         c.ctl->Begin2DEditor(false, false);
+      }
+      if (Ovo::Derived2DViewCtxt* ctx = c.ctl->m_p2DViewCtxt) {
+        c.ctl->m_p2DViewCtxt = nullptr;
+        ctx->Release();
       }
       if (k.wantEvent >= 0) c.ctl->SetNeedEventFlag(k.wantEvent, false);
       view->SetMode(0, 0);
@@ -458,6 +504,80 @@ TEST_F(ControlInput, PreviousViewReplacesTheContextAHostStillHolds) {
   EXPECT_EQ(r.at("restored"), "the previous view type=2");
   EXPECT_EQ(r.at("host's view"), "0x00000000");
   EXPECT_EQ(r.at("none left"), "type=3");
+}
+
+// ---------------------------------------------------------------- pictures
+
+// A mode that gives its own information text.
+class InfoMode : public Ovo::Mode {
+ public:
+  std::string GetInfoString() const override { return "M"; }
+};
+
+// The information text at the bottom left is the current mode's while it
+// runs, in place of the view's much longer one: nothing is drawn beyond
+// the mode's text.
+TEST_F(ControlInput, CurrentModeGivesTheInformationText) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    int cx = 0, cy = 0;
+    c.ctl->GetControlSize(&cx, &cy);
+    CDC dc;
+    dc.Attach(OvoCreateRasterDC(cx, cy));
+    const CRect bounds(0, 0, cx, cy);
+    if (!c.ctl->InitControl(&dc, false)) return;
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    view->SetInfoString("The view's information, far wider than the mode's");
+    c.ctl->SetCurrentMode(new InfoMode);
+    c.ctl->GrCtrl::OnDraw(&dc, bounds, bounds);
+    Ovo::CGC gc;
+    gc.SetDC(dc.GetSafeHdc());
+    gc.SetCurrentFont(view->GetInfoFont());
+    int tw = 0, th = 0;
+    gc.GetTextBounds("M", tw, th);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < cy; ++y)
+      for (int x = 0; x < cx; ++x) {
+        if (GetPixel(dc.GetSafeHdc(), x, y) == RGB(198, 249, 255)) continue;
+        const bool in = x >= 4 && x < 4 + tw && y >= cy - th - 4 && y < cy - 4;
+        ++(in ? inside : outside);
+      }
+    out["text"] = std::string(inside > 0 ? "drawn" : "missing") + ", " + std::to_string(outside) + " outside";
+    c.ctl->SetCurrentMode(nullptr);
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("text"), "drawn, 0 outside");
+}
+
+// In the 2D view type the first paint makes the 2D view context and lets
+// it paint (a host's text item shows); SaveAs of an ".emf" path then
+// writes the 2D view as an enhanced metafile.
+TEST_F(ControlInput, TwoDimensionalViewPaintsAndSavesAsAMetafile) {
+  const std::string emf = box.DriveC() + "/view.emf";
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Paint(c.host);  // the 3D picture initialises the control
+    c.ctl->SetViewType(Ovo::GrCtrl::eViewType2D);
+    const std::string before = Paint(c.host);
+    out["context"] = c.ctl->Get2DViewCtxt() != nullptr ? "made by the paint" : "none";
+    I2DView_Tul* view2d = nullptr;
+    c.view->QueryInterface(IID_I2DView_Tul, reinterpret_cast<void**>(&view2d));
+    if (!view2d) return;
+    IText* text = nullptr;
+    view2d->AddText(150, 125, const_cast<char*>("WWWW"), &text);
+    if (text) text->Release();
+    view2d->Release();
+    out["picture"] = Paint(c.host) != before ? "changed by the item" : "unchanged";
+    out["saved"] = CallBool(c.host.dispatch, 8, "C:\\view.emf") ? "true" : "false";
+    c.ctl->SetViewType(Ovo::GrCtrl::eViewType3D);
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("context"), "made by the paint");
+  EXPECT_EQ(r.at("picture"), "changed by the item");
+  EXPECT_EQ(r.at("saved"), "true");
+  std::ifstream in(emf, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 44u);
+  EXPECT_EQ(bytes[0], 1);                    // EMR_HEADER
+  EXPECT_EQ(bytes.substr(40, 4), " EMF");    // its signature
 }
 
 // ---------------------------------------------------------------- module requests
