@@ -529,19 +529,7 @@ TEST_F(ControlInput, CurrentModeGivesTheInformationText) {
     view->SetInfoString("The view's information, far wider than the mode's");
     c.ctl->SetCurrentMode(new InfoMode);
     c.ctl->GrCtrl::OnDraw(&dc, bounds, bounds);
-    Ovo::CGC gc;
-    gc.SetDC(dc.GetSafeHdc());
-    gc.SetCurrentFont(view->GetInfoFont());
-    int tw = 0, th = 0;
-    gc.GetTextBounds("M", tw, th);
-    int inside = 0, outside = 0;
-    for (int y = 0; y < cy; ++y)
-      for (int x = 0; x < cx; ++x) {
-        if (GetPixel(dc.GetSafeHdc(), x, y) == RGB(198, 249, 255)) continue;
-        const bool in = x >= 4 && x < 4 + tw && y >= cy - th - 4 && y < cy - 4;
-        ++(in ? inside : outside);
-      }
-    out["text"] = std::string(inside > 0 ? "drawn" : "missing") + ", " + std::to_string(outside) + " outside";
+    out["text"] = InfoTextPlacement(dc.GetSafeHdc(), cx, cy, view->GetInfoFont(), "M", RGB(198, 249, 255));
     c.ctl->SetCurrentMode(nullptr);
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
