@@ -185,8 +185,9 @@ class VynGLCtrl : public TulCtrlDual {
   virtual void FireMouseEx(int type);
   // Stage 1: ClientDraw (the graphics base runs it between BeginClientDraw
   // and EndClientDraw while client drawing is requested). Stage 3: the
-  // view's information text, in the view's information font, at x = 4 and
-  // y = height - text height - 4. A class-library exception or a thrown
+  // current mode draws its marks and gives the information text (else the
+  // overlay editor in the 2D view type, else the view), drawn in the
+  // view's information font at x = 4 and y = height - text height - 4. A class-library exception or a thrown
   // character string ends the stage; other exceptions pass on.
   void OnDrawStage(CGC& gc, void* data) override;
   // CurrentObjectChanged (11) with a VT_UNKNOWN VARIANT of the section
@@ -285,6 +286,23 @@ class VynGLCtrl : public TulCtrlDual {
   // member, so a later begin makes a new editor and nothing reaches a
   // released one.
   virtual void Begin2DEditor(bool begin, bool newOverlay);
+  // The 2D sketch (VynGLCtrl2D.cpp): a new 2D view context laid over a
+  // snapshot of the 3D view (its background bitmap), holding a hidden
+  // network item, in stroke mode (6), its decorations hidden. With attach
+  // it becomes the control's (the view type becomes 2) and the context held
+  // before is returned with the control's reference, which the caller then
+  // holds (null when there was none); without attach the new context is
+  // returned with its reference. Null, with nothing changed, when the
+  // snapshot cannot be taken.
+  virtual Derived2DViewCtxt* Begin2DSketch(bool attach);
+  // Only while the 2D view context is in stroke mode: its scene emptied,
+  // its stroke handed to the view (ViewBase::SetMouseStroke), the context
+  // released; then the model's extension gives back the 2D view it keeps
+  // (its last command of kind 17) with its view type, else the view type
+  // becomes 3.
+  virtual void End2DSketch();
+  // The 2D view context is in stroke mode.
+  bool IsSketching() const;
   OverlayEditor* GetOverlayEditor() const { return m_pOverlayEditor; }
   // The current interaction mode (owned; null for none). Setting one
   // deletes the mode held before.
@@ -470,6 +488,19 @@ class VynGLCtrl : public TulCtrlDual {
   void CallBackMouse(const char* name, CPoint point);
   // The current mode refused an input: it goes.
   void DropCurrentMode();
+  // TalvaneEvent 6 (the overlay editor) with the code and VT_INT 0.
+  void FireEditorEvent(int code);
+  // Lets go of the 2D view context (the member becomes null first).
+  void Release2DViewCtxt();
+  // End2DSketch, the view's line command ended, a refresh.
+  void EndSketchAndLineCommand();
+  // "l" in modification mode 7: a sketch over the 3D view, recorded with
+  // the previous 2D view by the model's extension (a DMID_GEOMEX request).
+  void BeginLineSketch();
+  // "x" in modification mode 7: the model's extension gives the previous
+  // 2D view back (the present one is released); without one the view type
+  // becomes 3.
+  void RestorePrevious2DView();
 
  public:
   // ---------------------------------------------------------------- the 2D view, input, printing

@@ -3,8 +3,12 @@
 // editor, the view refresh and the module requests addressed to the
 // control.
 #include <cstring>
+#include <list>
 
+#include "Derived2DViewCtxt.h"
 #include "VynGLCtrl.h"
+#include "tulgmxe64/ModelEx.h"
+#include "tulgmxe64/Prism.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -23,7 +27,10 @@ constexpr int kModsModeLine = 1;
 constexpr int kModsModeZoom = 4;
 constexpr int kModsModeMeasure = 5;
 constexpr int kModsSubModeMeasureEdit = 3;
+constexpr int kModsModeSketch = 7;
 constexpr int kModsModeTurn = 10;
+// The view's sub-mode while the overlay editor's outlines clip the model.
+constexpr int kModsSubModeClip = 11;
 // The repeat count of the control's own calls of its character handler.
 constexpr UINT kRepeatOwnCall = static_cast<UINT>(-1);
 // The quarter turn of the view's turning keys, in radians.
@@ -67,6 +74,18 @@ void VynGLCtrl::CallBackMouse(const char* name, CPoint point) {
   m_pAppCallback(&m_xView, name, &one, &packed);
 }
 
+void VynGLCtrl::FireEditorEvent(int code) {
+  VARIANT param0, param1;
+  VariantInit(&param0);
+  VariantInit(&param1);
+  param0.vt = VT_INT;
+  param0.intVal = code;
+  param1.vt = VT_INT;
+  param1.intVal = 0;
+  FireTalvaneEvent(eEvent2DEditor, param0, &param1);
+  VariantClear(&param1);  // whatever the host left there
+}
+
 void VynGLCtrl::DropCurrentMode() {
   delete m_pCurrentMode;
   m_pCurrentMode = nullptr;
@@ -76,7 +95,15 @@ void VynGLCtrl::DropCurrentMode() {
 void VynGLCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   View* view = GetTulViewEx();
   if (GetViewType() == eViewType2D) {
-    if (m_pOverlayEditor) {
+    if (Derived2DViewCtxt* context = m_p2DViewCtxt) {
+      const bool strokeOpen = IsSketching() && context->GetMouseStroke();
+      context->OnLButtonDown(nFlags, point);
+      if (strokeOpen) {
+        EndSketchAndLineCommand();
+      } else if (CanDo(0)) {
+        COleControl::OnLButtonDown(nFlags, point);
+      }
+    } else if (m_pOverlayEditor) {
       m_pOverlayEditor->OnLButtonDown(nFlags, point);
       COleControl::OnLButtonDown(nFlags, point);
       if (view) view->UpdateModifiedTime();
@@ -94,17 +121,41 @@ void VynGLCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
 }
 
 void VynGLCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
+  bool ended = false;
   if (GetViewType() == eViewType2D) {
+    if (IsSketching()) {
+      End2DSketch();
+      ended = true;
+    }
+    if (Derived2DViewCtxt* context = m_p2DViewCtxt) {
+      if (context->OnLButtonUp(nFlags, point) && !ended) RefreshView();
+    }
     COleControl::OnLButtonUp(nFlags, point);
-    return;
+    if (!ended) return;
   }
   CallBackMouse("WM_LBUTTONUP", point);
   GrCtrl::OnLButtonUp(nFlags, point);
+  if (ended) RefreshView();
 }
 
 void VynGLCtrl::OnMouseMove(UINT nFlags, CPoint point) {
   if (GetViewType() == eViewType2D) {
-    if (m_pOverlayEditor) m_pOverlayEditor->OnMouseMove(nFlags, point);
+    if (Derived2DViewCtxt* context = m_p2DViewCtxt) {
+      const bool sketching = IsSketching();
+      if (sketching && (nFlags & MK_LBUTTON) && !context->GetMouseStroke()) {
+        EndSketchAndLineCommand();
+        COleControl::OnMouseMove(nFlags, point);
+        return;
+      }
+      const int moved = context->OnMouseMove(nFlags, point);
+      if (moved != 0) {
+        if (moved == 1) context->UpdateLayout();
+        RefreshView();
+      }
+      if (sketching && !(nFlags & MK_LBUTTON)) return;
+    } else if (m_pOverlayEditor) {
+      m_pOverlayEditor->OnMouseMove(nFlags, point);
+    }
     if (CanDo(0)) COleControl::OnMouseMove(nFlags, point);
     return;
   }
@@ -117,6 +168,11 @@ void VynGLCtrl::OnMouseMove(UINT nFlags, CPoint point) {
 
 void VynGLCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
   if (GetViewType() == eViewType2D) {
+    if (IsSketching()) {
+      EndSketchAndLineCommand();
+      return;
+    }
+    if (m_p2DViewCtxt) m_p2DViewCtxt->OnRButtonDown(nFlags, point);
     if (CanDo(0)) COleControl::OnRButtonDown(nFlags, point);
     return;
   }
@@ -131,14 +187,19 @@ void VynGLCtrl::OnRButtonDown(UINT nFlags, CPoint point) {
   GrCtrl::OnRButtonDown(nFlags, point);
 }
 
+// The view's own view type follows the control's here (the view object's
+// type number is the gateway attachment's, 1).
 void VynGLCtrl::OnRButtonUp(UINT nFlags, CPoint point) {
-  ViewBase* view = GetTulView();
-  if (!view || view->GetType() != eViewType2D) {
+  if (GetViewType() != eViewType2D) {
     if (GetNeedEventFlag(eEventMouseRButtonUp)) FireMouseEx(eEventMouseRButtonUp);
     GrCtrl::OnRButtonUp(nFlags, point);
     return;
   }
-  if (m_pOverlayEditor) m_pOverlayEditor->OnRButtonUp(nFlags, point);
+  if (m_p2DViewCtxt) {
+    m_p2DViewCtxt->OnRButtonUp(nFlags, point);
+  } else if (m_pOverlayEditor) {
+    m_pOverlayEditor->OnRButtonUp(nFlags, point);
+  }
   COleControl::OnRButtonUp(nFlags, point);
 }
 
@@ -151,12 +212,16 @@ void VynGLCtrl::OnDestroy() {
 
 // ---------------------------------------------------------------- keys and characters
 void VynGLCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (GetViewType() == eViewType2D && m_pOverlayEditor) {
-    m_pOverlayEditor->OnKeyDown(nChar, nRepCnt, nFlags);
-    CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
-    if ((nChar == kKeyEscape || nChar == kKeyF9 || nChar == kKeyX) && !m_pOverlayEditor->GetStayOpen())
-      Begin2DEditor(false, false);
-    return;
+  if (GetViewType() == eViewType2D) {
+    if (m_p2DViewCtxt) {
+      m_p2DViewCtxt->OnKeyDown(nChar, nRepCnt, nFlags);
+    } else if (m_pOverlayEditor) {
+      m_pOverlayEditor->OnKeyDown(nChar, nRepCnt, nFlags);
+      CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+      if ((nChar == kKeyEscape || nChar == kKeyF9 || nChar == kKeyX) && !m_pOverlayEditor->GetStayOpen())
+        Begin2DEditor(false, false);
+      return;
+    }
   }
   GrCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
 }
@@ -186,7 +251,12 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   // The shortcuts of both view types. (The commands they name, grid,
   // reset, angle measurement, bird's eye, come with the context menu's
   // commands; their mode resets are here.)
-  if (view) {
+  if (nChar == 'e' && m_p2DViewCtxt) {
+    if (IsSketching()) {
+      EndSketchAndLineCommand();
+      return;
+    }
+  } else if (view) {
     switch (nChar) {
       case 'e':
         if (mode == kModsModeZoom || mode == kModsModeMeasure || mode == kModsModeTurn) view->ResetModsMode(1);
@@ -214,6 +284,7 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
       if (view && GrGateway()) view->ResetModsMode(1);
     }
     if (nRepCnt != kRepeatOwnCall) GrCtrl::OnChar(nChar, nRepCnt, nFlags);
+    if (nChar == 'l') BeginLineSketch();
     if (nChar == 'd' && mode == kModsModeMeasure && view) {
       OpC op(&DMID_VIEW);
       op.m_strObjectType = "View";
@@ -231,19 +302,30 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if ((nChar == 'X' || nChar == 'e' || nChar == 'x') && !m_pOverlayEditor->GetStayOpen()) Begin2DEditor(false, false);
     return;
   }
+  if (Derived2DViewCtxt* context = GetActive2DViewCtxt()) context->OnChar(nChar, nRepCnt, nFlags);
   CWnd::OnChar(nChar, nRepCnt, nFlags);
+  if (nChar == 'x' && mode == kModsModeSketch) RestorePrevious2DView();
 }
 
 // ---------------------------------------------------------------- the overlay editor
 void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
   View* view = GetTulViewEx();
   if (!begin) {
-    if (view && view->GetModsSubMode() == 11) view->ResetModsMode(1);
-    VARIANT param0 = IntArg(kEditorEnds), param1 = IntArg(0);
-    param0.vt = VT_INT;
-    param1.vt = VT_INT;
-    FireTalvaneEvent(eEvent2DEditor, param0, &param1);
-    VariantClear(&param1);
+    if (view && view->GetModsSubMode() == kModsSubModeClip) {
+      if (m_pOverlayEditor && m_pOverlayEditor->GetClipFlag()) {
+        std::list<Prism> extrusions;
+        m_pOverlayEditor->GetExtrusion(extrusions);
+        if (ModelEx* ex = ModelEx::GetEx(GetModelRend(), true)) {
+          for (Prism& prism : extrusions) {
+            OW clip(OW::eTypeClipPrism, prism);
+            ex->Clip(clip);
+          }
+        }
+        m_pOverlayEditor->SetClipFlag(false);
+      }
+      view->ResetModsMode(1);
+    }
+    FireEditorEvent(kEditorEnds);
     if (view) view->AttachMixedModeOverlay(nullptr, nullptr);
     if (m_pOverlayEditor) {
       m_pOverlayEditor->Release();
@@ -259,11 +341,7 @@ void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
       m_pOverlayEditor->AddRef();
     }
     SetViewType(eViewType2D);
-    VARIANT param0 = IntArg(kEditorBegins), param1 = IntArg(0);
-    param0.vt = VT_INT;
-    param1.vt = VT_INT;
-    FireTalvaneEvent(eEvent2DEditor, param0, &param1);
-    VariantClear(&param1);
+    FireEditorEvent(kEditorBegins);
   } else if (!m_pOverlayEditor) {
     m_pOverlayEditor = new OverlayEditor(GrGateway());
     m_pOverlayEditor->AddRef();
@@ -272,8 +350,25 @@ void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
     view->AttachMixedModeOverlay(m_pOverlayEditor->GetOverlay(), m_pOverlayEditor->GetOverlayFrame());
 }
 
+// ---------------------------------------------------------------- refresh
+void VynGLCtrl::RefreshView() {
+  // (A detached overlay with a transparent background is refreshed
+  // through its frame view once the control has one.)
+  if (IsInitialized() && GetViewType() == eViewType2D && !m_pOverlayEditor) {
+    CDC* dc = GetDC();
+    CRect bounds;
+    GetClientRect(&bounds);
+    OnDraw(dc, bounds, CRect());
+    if (dc) ReleaseDC(dc);
+    return;
+  }
+  TulCtrlDual::UpdateView();
+  if (View* view = GetTulViewEx()) view->Update(kUpdateHintMode);
+}
+
 // ---------------------------------------------------------------- module requests
 bool VynGLCtrl::ExecuteQuery(QC& q) {
+  if (q.m_nEventType == -1) q.m_nEventType = 1;
   if (IsSameModuleId(q.m_pModuleId, &DMID_DATAEXC)) {
     if (q.m_nCode != kQueryPathText || !q.m_pObject) return false;
     const char* path = static_cast<const char*>(q.m_pObject);
@@ -285,7 +380,14 @@ bool VynGLCtrl::ExecuteQuery(QC& q) {
     return SaveAs(path) != FALSE;
   }
   if (!IsSameModuleId(q.m_pModuleId, &DMID_TALVANE)) return false;
+  if (q.m_nCode == kQueryModelBlob && q.m_nTag == kQueryModelBlobTag && q.m_bFlag && q.m_nKey != 0) {
+    if (!q.m_pObject) return false;
+    q.m_byResult = SerializeThroughFile(*static_cast<VynBlob*>(q.m_pObject), false, q.m_nFormat) ? 1 : 0;
+    return true;
+  }
   if (q.m_nCode == kQueryExpandText && q.m_nKey == kQueryExpandKey) {
+    // The text must be there and the output word free: a pointer already
+    // there is the caller's, which the answer must not overwrite.
     if (!q.m_pObject || q.m_pOutput) return false;
     const CString expanded = ExpandPathMacros(CString(static_cast<const char*>(q.m_pObject)));
     const std::size_t size = static_cast<std::size_t>(expanded.GetLength()) + 1;
@@ -296,6 +398,20 @@ bool VynGLCtrl::ExecuteQuery(QC& q) {
     q.ReturnFound(true);
     return true;
   }
+  if (q.m_nSubKind == kSubKindEditor) {
+    if (q.m_nCode == kEditorCodeEvent) {
+      FireEditorEvent(static_cast<int>(q.m_nEventType));
+      return true;
+    }
+    if (q.m_nCode == kEditorCodeEnd && q.m_nEventType == kEditorEndWord) {
+      if (m_pOverlayEditor && !m_pOverlayEditor->GetStayOpen()) Begin2DEditor(false, false);
+      return true;
+    }
+  }
+  // (The explorer's selection, sub-kind 16, and the view's selection,
+  // sub-kind 21, come with the 3D view's parameter context and selection
+  // manager; the detached overlay's current-object request, sub-kind 25,
+  // with the detached overlay.)
   return false;
 }
 

@@ -1,6 +1,7 @@
 // VynGLCtrl's COM parts: the interface map, each part's counting and
 // query routing, the model's notifications, and the methods the parts do
 // not serve yet.
+#include "Derived2DViewCtxt.h"
 #include "DynaModuleTalvo.h"
 #include "PrintMgrComp.h"
 #include "VynGLCtrl.h"
@@ -67,15 +68,15 @@ BEGIN_INTERFACE_MAP(VynGLCtrl, TulCtrlDual)
 END_INTERFACE_MAP()
 
 // ---------------------------------------------------------------- routing
-bool VynGLCtrl::Query2DView(REFIID iid, void** /*ppv*/, HRESULT& hr) {
+bool VynGLCtrl::Query2DView(REFIID iid, void** ppv, HRESULT& hr) {
   if (!Is(iid, IID_I2DView_Tul)) return false;
   if (GetViewType() != eViewType2D) {
     hr = kNoInterface;
     return true;
   }
-  // In the 2D view type the 2D view context answers, once the control has
-  // one; until then the query goes on.
-  return false;
+  if (!m_p2DViewCtxt) Create2DViewCtxt(false, true);
+  hr = m_p2DViewCtxt ? m_p2DViewCtxt->QueryInterface(iid, ppv) : kNoInterface;
+  return true;
 }
 
 bool VynGLCtrl::QueryGlobalApi(REFIID iid, void** ppv, HRESULT& hr) {
@@ -293,11 +294,14 @@ OVO_PART_OWN(Notify, IID_INotify, true)
 // Collision (kind 1): TalvaneEvent 2 with the two sections, which the
 // record hands over and which are released afterwards. Kind 0 with
 // sub-code 2 while structure events are requested: TalvaneEvent 11.
-// (Kind 2 carries a module request for the control, executed once the
-// control answers module requests.)
+// Kind 2 carries a module request (a QC) for the control.
 HRESULT VynGLCtrl::XNotify::OnNotify(VynNotify* record) {
   METHOD_PROLOGUE_EX(VynGLCtrl, Notify)
   if (!record) return kBadArgument;
+  if (record->kind == eNotifyRequest) {
+    if (record->request) pThis->ExecuteQuery(*reinterpret_cast<QC*>(record->request));
+    return S_OK;
+  }
   if (record->kind == eNotifyCollision) {
     VARIANT first, second;
     SetUnknown(first, record->section0);

@@ -56,7 +56,18 @@ TEST_F(ControlOffScreen, CreateRenderDestroyGiveThePictureOfTheSize) {
       ULONG corner = 0;
       bitmap->GetPixel(0, 0, &corner);
       out["corner"] = corner == kDefaultBack ? "background" : std::to_string(corner);
+      // The picture as a GDI bitmap, the gateway's own.
+      HBITMAP handle = g->GetOffScreenBitmap(nullptr);
+      out["handle"] = handle != nullptr && g->GetOffScreenBitmap(nullptr) == handle ? "kept" : "missing";
+      if (handle) {
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, handle);
+        out["handle corner"] = GetPixel(mem, 0, 0) == kDefaultBack ? "background" : "other";
+        SelectObject(mem, old);
+        DeleteDC(mem);
+      }
       out["destroy"] = Hex(vv->Destroy());
+      out["handle after destroy"] = g->GetOffScreenBitmap(nullptr) == nullptr ? "none" : "left";
       out["after destroy"] = InfoOf(bitmap);
       bitmap->Release();
       vv->Release();
@@ -70,7 +81,10 @@ TEST_F(ControlOffScreen, CreateRenderDestroyGiveThePictureOfTheSize) {
     EXPECT_EQ(r.at("mode after render"), mode);
     EXPECT_EQ(r.at("picture"), "120x80");
     EXPECT_EQ(r.at("corner"), "background");
+    EXPECT_EQ(r.at("handle"), "kept");
+    EXPECT_EQ(r.at("handle corner"), "background");
     EXPECT_EQ(r.at("destroy"), "0x00000000");
+    EXPECT_EQ(r.at("handle after destroy"), "none");
     EXPECT_EQ(r.at("after destroy"), "0x8000FFFF");
     EXPECT_EQ(r.at("unload"), "0x00000000");
   }

@@ -56,4 +56,19 @@ void OverlayEditor::OnRButtonUp(UINT, CPoint) {
 
 void OverlayEditor::OnMouseMove(UINT, CPoint point) { m_lastMove = point; }
 
+void OverlayEditor::GetExtrusion(std::list<Prism>& out) const {
+  if (!m_pOverlay) return;
+  Frustum volume;
+  if (m_pView) m_pView->GetViewConfig(volume);
+  const double reach = volume.GetFar() > 0 ? volume.GetFar() : 1.0;
+  const Frame& plane = m_pOverlay->m_plane;
+  const Frame start(plane.GetOrigin() + plane.GetAxis(2) * reach, plane.GetAxis(0), plane.GetAxis(1));
+  for (const Profile& profile : m_pOverlay->m_profiles) {
+    std::vector<gp_Pnt2d> points;
+    points.reserve(profile.size());
+    for (const Point& p : profile) points.emplace_back(p.first, p.second);
+    out.emplace_back(std::move(points), start, -2 * reach);
+  }
+}
+
 OVO_NAMESPACE_END

@@ -23,9 +23,6 @@ ViewBase::~ViewBase() {
   m_pGateway->Release();
 }
 
-void ViewBase::OnChar(UINT ch, UINT, UINT) { m_chars.push_back(ch); }
-void ViewBase::OnKeyDown(UINT key, UINT, UINT) { m_keysDown.push_back(key); }
-
 bool ViewBase::CopyToClipboard(const CString& text) {
   const size_t n = static_cast<size_t>(text.GetLength()) + 1;
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, n);
@@ -42,5 +39,8 @@ bool ViewBase::CopyToClipboard(const CString& text) {
   CloseClipboard();
   return ok;
 }
+
+void ViewBase::OnChar(UINT ch, UINT, UINT) { m_chars.push_back(ch); }
+void ViewBase::OnKeyDown(UINT key, UINT, UINT) { m_keysDown.push_back(key); }
 
 OVO_NAMESPACE_END

@@ -18,6 +18,7 @@
 // editor's own.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +27,7 @@
 #include "platform/afxgdi.h"
 #include "tulbl64/ovons.h"
 #include "tulgd64/ViewBase.h"
+#include "tulgmxe64/Prism.h"
 #include "tulmt64/Frame.h"
 
 OVO_NAMESPACE_BEGIN
@@ -84,6 +86,13 @@ class OverlayEditor : public ViewBase {
   void OnMouseMove(UINT flags, CPoint point);
   // The last cursor position a move reported.
   CPoint GetLastMove() const { return m_lastMove; }
+
+  // One extrusion per closed profile, in order: the profile swept along
+  // the plane's normal through the whole view volume (from the far depth
+  // in front of the plane to the far depth behind it), so that clipping by
+  // it cuts through everything seen. Appended to out; none without an
+  // overlay.
+  void GetExtrusion(std::list<Prism>& out) const;
 
  private:
   void CloseProfile();

@@ -143,9 +143,14 @@ class GraphicsGateway : public RefObj {
   // with a DC also copies it there at (0, 0). False when not initialised or
   // already working.
   bool RenderOffScreen(HDC hdc);
-  // Frees the off-screen picture (IBitmap answers 0x8000FFFF until the next
-  // render); size, medium and settings stay.
-  void ReleaseOffScreen() { m_renderer.ReleaseImage(); }
+  // Frees the off-screen picture and its GDI bitmap (IBitmap answers
+  // 0x8000FFFF until the next render); size, medium and settings stay.
+  void ReleaseOffScreen();
+  // The last picture as a GDI bitmap compatible with the device context
+  // (the screen's when null): made on first demand after each render and
+  // kept by the gateway (freed by the next render, ReleaseOffScreen and the
+  // destructor; callers do not delete it). Null without a picture.
+  HBITMAP GetOffScreenBitmap(HDC hdc);
   // Fills the window's rectangle of the DC with the background colour; the
   // code (the message the system would show) and data are not used. False
   // without a DC.
@@ -219,6 +224,7 @@ class GraphicsGateway : public RefObj {
 
  private:
   SoftRenderer::Options RenderOptions() const;
+  void DropOffScreenBitmap();
   void RunStages(HDC hdc);
 
   Background m_background;
@@ -236,6 +242,7 @@ class GraphicsGateway : public RefObj {
   Frustum m_view;
   double m_dDeviation = 1;
   SoftRenderer m_renderer;
+  HBITMAP m_hOffScreen = nullptr;
   CGC m_gc;
 };
 

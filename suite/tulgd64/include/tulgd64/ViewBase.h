@@ -8,6 +8,7 @@
 // reference and lets go with Release, which deletes at 0.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/afxstr.h"
@@ -15,6 +16,7 @@
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
 #include "tulgd64/GraphicsGateway.h"
+#include "tulgd64/MouseStroke.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -57,6 +59,10 @@ class ViewBase : public RefObj {
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   const std::vector<UINT>& GetCharsReceived() const { return m_chars; }
   const std::vector<UINT>& GetKeysDownReceived() const { return m_keysDown; }
+  // The mouse stroke a 2D sketch handed over (owned): the one held before
+  // is deleted; null just drops it.
+  void SetMouseStroke(MouseStroke* stroke) { m_pStroke.reset(stroke); }
+  MouseStroke* GetMouseStroke() const { return m_pStroke.get(); }
 
  private:
   GraphicsGateway* m_pGateway;
@@ -67,6 +73,7 @@ class ViewBase : public RefObj {
   int m_nModsSubMode = 0;
   std::vector<UINT> m_chars;
   std::vector<UINT> m_keysDown;
+  std::unique_ptr<MouseStroke> m_pStroke;
 };
 
 OVO_NAMESPACE_END
