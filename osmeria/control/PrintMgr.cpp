@@ -236,7 +236,7 @@ void PrintMgr::DoPrint(CWnd* parent) {
     dc.Detach();  // the print job record deletes the DC
   };
   const int job = dc.StartDoc(&di);
-  if (job == SP_ERROR || job <= 0) {
+  if (job <= 0) {  // SP_ERROR
     finish();
     AfxMessageBox(CPrintingDialog::kIdsFailedToStart);
     return;

@@ -65,6 +65,27 @@ std::string OnlyPage(const std::string& folder) {
          std::to_string(static_cast<int>(info.heightPt + 0.5));
 }
 
+// "WxH" of each image on the PDF's pages, as poppler's pdfimages lists them.
+std::string Images(const std::string& folder) {
+  const std::vector<std::string> files = PdfsIn(folder);
+  if (files.size() != 1) return "no file";
+  const std::string cmd = "'" + std::string(OVO_PDFIMAGES) + "' -list '" + files[0] + "' 2>/dev/null";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return "unread";
+  std::string out;
+  char line[512];
+  int row = 0;
+  while (std::fgets(line, sizeof line, p)) {
+    if (++row <= 2) continue;  // the heading and its rule
+    int page = 0, num = 0, w = 0, h = 0;
+    char type[32] = {};
+    if (std::sscanf(line, "%d %d %31s %d %d", &page, &num, type, &w, &h) == 5)
+      out += (out.empty() ? "" : " ") + std::to_string(w) + "x" + std::to_string(h);
+  }
+  ::pclose(p);
+  return out.empty() ? "none" : out;
+}
+
 std::string ItemText(HWND dlg, int id) {
   char buf[128] = {};
   GetDlgItemTextA(dlg, id, buf, sizeof buf);
@@ -186,16 +207,17 @@ struct OrientationCase {
   VARIANT_BOOL valid;
   EPageOrientation orientation;
   const char* page;  // pages and size in points
+  const char* image;  // the view's picture at the page's pixel size
 };
-void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.label; }
+[[maybe_unused]] void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.label; }
 
 // The control is 300 x 250 pixels: wider than high. A4 is 595 x 842 points.
 const OrientationCase kOrientations[] = {
-    {"PrintView landscape", true, VARIANT_TRUE, eOrientLandscape, "1 842x595"},
-    {"PrintView portrait", true, VARIANT_TRUE, eOrientPortrait, "1 595x842"},
-    {"auto follows the wider control", true, VARIANT_TRUE, eOrientAuto, "1 842x595"},
-    {"Print portrait", false, VARIANT_TRUE, eOrientPortrait, "1 595x842"},
-    {"an orientation not marked valid is auto", false, VARIANT_FALSE, eOrientPortrait, "1 842x595"},
+    {"PrintView landscape", true, VARIANT_TRUE, eOrientLandscape, "1 842x595", "3508x2480"},
+    {"PrintView portrait", true, VARIANT_TRUE, eOrientPortrait, "1 595x842", "2480x3508"},
+    {"auto follows the wider control", true, VARIANT_TRUE, eOrientAuto, "1 842x595", "3508x2480"},
+    {"Print portrait", false, VARIANT_TRUE, eOrientPortrait, "1 595x842", "2480x3508"},
+    {"an orientation not marked valid is auto", false, VARIANT_FALSE, eOrientPortrait, "1 842x595", "3508x2480"},
 };
 
 TEST_F(ControlPrint, EachOrientationGivesOnePageOfItsShapeAndTheDefaultsStay) {
@@ -208,6 +230,7 @@ TEST_F(ControlPrint, EachOrientationGivesOnePageOfItsShapeAndTheDefaultsStay) {
       PrintContext_Tul o = Options(k.valid, k.orientation);
       const HRESULT hr = k.viewCall ? print->PrintView(k.orientation) : print->Print(&o);
       out[k.label] = Hex(hr) + " " + OnlyPage(spool);
+      out[std::string(k.label) + " image"] = Images(spool);
       RemovePdfs(spool);
       PrintContext_Tul d{};
       d.scale = 7.0f;
@@ -224,6 +247,7 @@ TEST_F(ControlPrint, EachOrientationGivesOnePageOfItsShapeAndTheDefaultsStay) {
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");
   for (const OrientationCase& k : kOrientations) {
     EXPECT_EQ(r.at(k.label), std::string("0x00000000 ") + k.page) << k.label;
+    EXPECT_EQ(r.at(std::string(k.label) + " image"), k.image) << k.label;
     EXPECT_EQ(r.at(std::string(k.label) + " defaults"),
               "-1 0 -1 1 0 -1.000000 -1.000000 0 -1.000000")
         << k.label;
@@ -284,7 +308,7 @@ struct LoopCase {
   const char* spooled;  // the spool folder's page, or its file count
   const char* toFileResult;  // the chosen file's page, or "none"
 };
-void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.label; }
+[[maybe_unused]] void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.label; }
 
 const LoopCase kLoops[] = {
     {"a plain print", true, false, false, {}, false, "1 595x842", "none"},
@@ -390,6 +414,55 @@ TEST_F(ControlPrint, PrintArrivingWhileAPagePrintsIsRefusedAndTheFirstCompletes)
   EXPECT_EQ(r.at("outer"), "0x00000000");
   EXPECT_EQ(r.at("page"), "1 595x842");  // the refused landscape print changed nothing
   EXPECT_EQ(r.at("after"), "0x00000000 1 842x595");
+}
+
+// Two controls of one process share the abort flag and the print loop: one
+// control's print refuses the other's while it runs, and a print cancelled
+// on one leaves the next print of the other whole.
+TEST_F(ControlPrint, TwoControlsPrintingOneAfterTheOtherStayIndependent) {
+  const std::string spool = Spool();
+  const Report r = RunWithControl(box, [&](EmbeddedControl& c, Report& out) {
+    PrintSession s(spool);
+    IPrint_Tul* first = PrintPart(c);
+    ControlFactory factory("C:\\Suite\\Osmeria.ocx");  // the library already loaded
+    IUnknown* other = factory.Create();
+    IView* otherView = nullptr;
+    if (other) other->QueryInterface(IID_IView, reinterpret_cast<void**>(&otherView));
+    IPrint_Tul* second = nullptr;
+    if (otherView) otherView->QueryInterface(IID_IPrint_Tul, reinterpret_cast<void**>(&second));
+    if (!first || !second) return;
+    Courier courier;
+    courier.run = [&] { out["other during"] = Hex(second->PrintView(eOrientPortrait)); };
+    s.script.onProgress = [&](HWND dlg) {
+      courier.Post();
+      PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    const HRESULT cancelled = first->PrintView(eOrientPortrait);
+    out["first cancelled"] = Hex(cancelled) + " " + OnlyPage(spool);
+    RemovePdfs(spool);
+    s.script.onProgress = nullptr;
+    const HRESULT whole = second->PrintView(eOrientLandscape);
+    out["second after"] = Hex(whole) + " " + OnlyPage(spool);
+    RemovePdfs(spool);
+    s.script.onProgress = [&](HWND dlg) { PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); };
+    const HRESULT secondCancelled = second->PrintView(eOrientLandscape);
+    out["second cancelled"] = Hex(secondCancelled) + " " + OnlyPage(spool);
+    s.script.onProgress = nullptr;
+    const HRESULT firstAgain = first->PrintView(eOrientPortrait);
+    out["first again"] = Hex(firstAgain) + " " + OnlyPage(spool);
+    RemovePdfs(spool);
+    second->Release();
+    otherView->Release();
+    other->Release();
+    first->Release();
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("other during"), Hex(kPrintRunning));
+  EXPECT_EQ(r.at("first cancelled"), "0x00000000 0 files");
+  EXPECT_EQ(r.at("second after"), "0x00000000 1 842x595");
+  EXPECT_EQ(r.at("second cancelled"), "0x00000000 0 files");
+  EXPECT_EQ(r.at("first again"), "0x00000000 1 595x842");
+  EXPECT_EQ(r.at("unload"), "0x00000000");
 }
 
 // ---------------------------------------------------------------- documents
@@ -585,7 +658,9 @@ TEST_F(ControlPrint, ScaleOneShowsThePrintableMillimetresCentredOnTheDrawing) {
       out["landscape range"] = copy ? Range(copy->GetRenderContext(), live.ctx->GetRenderContext()) : "no copy";
       out["same copy"] = PrintCopy(print) == copy ? "yes" : "no";
       const CDC* after = copy ? copy->GetRenderContext().m_pDC : nullptr;
-      out["copy's DC after"] = after == nullptr ? "none" : after == &live.dc ? "the live view's" : "another";
+      out["copy's DC after"] = after == nullptr                                  ? "none"
+                               : after == live.ctx->GetRenderContext().m_pDC ? "the live view's"
+                                                                             : "another";
       out["live range"] = Range(live.ctx->GetRenderContext(), live.ctx->GetRenderContext());
     }
     print->Release();
@@ -642,6 +717,41 @@ TEST_F(ControlPrint, SettingsOfThePrintCopyAppearOnPaperOnlyAndSurviveLaterPrint
   EXPECT_EQ(r.at("unload"), "0x00000000");
 }
 
+// eOrientAuto: with a scale (or margins) in the options the drawing's shape
+// decides, otherwise the control's.
+TEST_F(ControlPrint, AutoOrientationOfTheTwoDPageFollowsTheDrawingWhenScaled) {
+  const std::string spool = Spool();
+  const Report r = RunWithControl(box, [&](EmbeddedControl& c, Report& out) {
+    PrintSession s(spool);
+    IPrint_Tul* print = PrintPart(c);
+    if (!print) return;
+    c.ctl->SetControlSize(200, 400);  // higher than wide; the profile is wide
+    {
+      Live2D live(c.ctl);
+      PrintContext_Tul o = Options(VARIANT_TRUE, eOrientAuto);
+      const HRESULT unscaledHr = print->Print(&o);
+      out["unscaled"] = Hex(unscaledHr) + " " + OnlyPage(spool);
+      RemovePdfs(spool);
+      o.validScale = VARIANT_TRUE;
+      o.scale = 2.0f;
+      const HRESULT scaledHr = print->Print(&o);
+      out["scaled"] = Hex(scaledHr) + " " + OnlyPage(spool);
+      RemovePdfs(spool);
+      o.validScale = VARIANT_FALSE;
+      o.validMargin = VARIANT_TRUE;
+      o.marginHorizontal = o.marginVertical = 0.1f;
+      const HRESULT by_marginsHr = print->Print(&o);
+      out["by margins"] = Hex(by_marginsHr) + " " + OnlyPage(spool);
+      RemovePdfs(spool);
+    }
+    print->Release();
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("unscaled"), "0x00000000 1 595x842");
+  EXPECT_EQ(r.at("scaled"), "0x00000000 1 842x595");
+  EXPECT_EQ(r.at("by margins"), "0x00000000 1 842x595");
+}
+
 // The drawing box of a metafile as libuemf reads it: "emf l,t,r,b" from the
 // enhanced metafile's header (every record checked), "wmf w x h" from the
 // Windows metafile's placeable header; or what failed.
@@ -682,7 +792,7 @@ struct FileCase {
   bool spoolerFails;  // no document can be opened: the window DC is the reference
   const char* box;    // the metafile's drawing box, %W and %H the window DC's
 };
-void PrintTo(const FileCase& c, std::ostream* os) { *os << c.label; }
+[[maybe_unused]] void PrintTo(const FileCase& c, std::ostream* os) { *os << c.label; }
 
 const FileCase kFiles[] = {
     {"a sized emf", "sized.emf", 400, 300, false, false, "emf 0,0,399,299"},
