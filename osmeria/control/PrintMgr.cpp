@@ -217,6 +217,11 @@ void PrintMgr::DoPrint(CWnd* parent) {
 
   CDC dc;
   dc.Attach(info.m_pPD->GetPrinterDC());
+  // The print job record deletes the DC, on every way out.
+  struct Detach {
+    CDC& dc;
+    ~Detach() { dc.Detach(); }
+  } const detach{dc};
   ::SetAbortProc(dc.m_hDC, &PrintMgr::AbortProc);
   OnBeginPrinting(&dc, &info);
 
@@ -233,7 +238,6 @@ void PrintMgr::DoPrint(CWnd* parent) {
   const auto finish = [&] {
     OnEndPrinting(&dc, &info);
     progress.DestroyWindow();
-    dc.Detach();  // the print job record deletes the DC
   };
   const int job = dc.StartDoc(&di);
   if (job <= 0) {  // SP_ERROR
