@@ -96,13 +96,15 @@ void VynGLCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   View* view = GetTulViewEx();
   if (GetViewType() == eViewType2D) {
     if (Derived2DViewCtxt* context = m_p2DViewCtxt) {
-      const bool strokeOpen = IsSketching() && context->GetMouseStroke();
-      context->OnLButtonDown(nFlags, point);
-      if (strokeOpen) {
+      // A click while a stroke is open ends the sketch, before the context
+      // sees it: the context would discard the open stroke, and the view
+      // would get none.
+      if (IsSketching() && context->GetMouseStroke()) {
         EndSketchAndLineCommand();
-      } else if (CanDo(0)) {
-        COleControl::OnLButtonDown(nFlags, point);
+        return;
       }
+      context->OnLButtonDown(nFlags, point);
+      if (CanDo(0)) COleControl::OnLButtonDown(nFlags, point);
     } else if (m_pOverlayEditor) {
       m_pOverlayEditor->OnLButtonDown(nFlags, point);
       COleControl::OnLButtonDown(nFlags, point);

@@ -464,6 +464,29 @@ TEST_F(ControlInput, SketchOverTheSnapshotHandsItsStrokeToTheView) {
   EXPECT_EQ(r.at("after"), "type=3 items=0 no context");
 }
 
+// A second press while the stroke is still open (its release was lost)
+// also ends the sketch, and the stroke drawn so far still reaches the view.
+TEST_F(ControlInput, SketchEndedByASecondPressKeepsItsStroke) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    HWND wnd = c.ctl->GetSafeHwnd();
+    if (!view || !wnd) return;
+    view->SetMode(7, 0);
+    SendMessage(wnd, WM_CHAR, 'l', 0);
+    if (!c.ctl->Get2DViewCtxt()) return;
+    const long ends = view->GetLineCommandEndCount();
+    SendMessage(wnd, WM_LBUTTONDOWN, kMkLButton, PointParam(10, 10));
+    SendMessage(wnd, WM_MOUSEMOVE, kMkLButton, PointParam(40, 30));
+    SendMessage(wnd, WM_LBUTTONDOWN, kMkLButton, PointParam(60, 60));
+    out["view's stroke"] = StrokeText(view->GetMouseStroke());
+    out["after"] = "type=" + std::to_string(c.ctl->GetViewType()) +
+                   " line command ended=" + std::to_string(view->GetLineCommandEndCount() - ends);
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("view's stroke"), "10,10 40,30");
+  EXPECT_EQ(r.at("after"), "type=3 line command ended=1");
+}
+
 // "x" in modification mode 7 takes the previous 2D view back from the
 // model's extension. The 2D view it replaces may still be held by a host
 // through I2DView_Tul: the control lets go of its own reference only, and
