@@ -309,6 +309,28 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == 'x' && mode == kModsModeSketch) RestorePrevious2DView();
 }
 
+// ---------------------------------------------------------------- the view's movement
+int VynGLCtrl::MoveByView() {
+  // (The selection render mode's moves of selected points and mesh
+  // vertices come with the view's selection manager.)
+  GraphicsGateway* gateway = GrGateway();
+  View* view = GetTulViewEx();
+  CurrentEntityManager* current = view ? view->GetCurrentEntityManager(false) : nullptr;
+  Entity* entity = current ? current->GetCurrentEntity() : nullptr;
+  Entity* head = entity;
+  while (head && head->GetParent()) head = head->GetParent();
+  if (!gateway || !head) return 0;
+  Movement& movement = gateway->GetMovement();
+  movement.SetPivot(head->GetFrame().GetOrigin());
+  if (movement.IsTrivial()) return 1;
+  view->MoveItem(entity, movement);
+  if (Model* model = GetModelRend()) {
+    model->SetModifiedNow();
+    model->SetPersistModifiedFlag(true);
+  }
+  return 1;
+}
+
 // ---------------------------------------------------------------- the overlay editor
 void VynGLCtrl::Begin2DEditor(bool begin, bool newOverlay) {
   View* view = GetTulViewEx();
