@@ -268,6 +268,33 @@ TEST(ModelExDrawing, AShapeTheSectionFailsOnIsSkippedWithAnError) {
   theState.ClearErrors();
 }
 
+// Entities are cut where their frames and their parents' place them; an
+// invisible entity is not cut, nor what lies below it.
+TEST(ModelExDrawing, TheSectionCutsEntitiesWhereTheyStand) {
+  Model m;
+  auto* parent = new Entity("parent");
+  parent->SetFrame(Ovo::Frame(SMat(100, 0, 0), SMat(0, 1, 0), SMat(-1, 0, 0)));  // turned about z
+  auto* child = Solid("child", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 20, 30).Shape());
+  child->SetFrame(Ovo::Frame(SMat(0, 5, 0), SMat(1, 0, 0), SMat(0, 1, 0)));
+  parent->AddChild(child);
+  m.AddEntity(parent);
+  auto* hidden = new Entity("hidden");
+  hidden->SetVisible(false);
+  hidden->AddChild(Solid("below hidden", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape()));
+  m.AddEntity(hidden);
+  // Placed, the child covers x 75..95, y 0..10, z 0..30. The plane y = 5
+  // seen from the front: x along the model's x, y along z.
+  const Ovo::Frame plane(SMat(0, 5, 0), SMat(1, 0, 0), SMat(0, 0, 1));
+  Scene scene;
+  ASSERT_TRUE(ModelEx::GetEx(&m, true)->Project(plane, ModelEx::eGeomIntersection, scene.m, ContextProjection()));
+  ASSERT_EQ(scene.m.GetCount(), 1);
+  const Bounds b = NodeBounds(Items(scene.m)[0]->GetNetwork());
+  EXPECT_NEAR(b.x0, 75, 1e-9);
+  EXPECT_NEAR(b.x1, 95, 1e-9);
+  EXPECT_NEAR(b.y0, 0, 1e-9);
+  EXPECT_NEAR(b.y1, 30, 1e-9);
+}
+
 TEST(ModelExDrawing, NothingToDrawOrAnUnknownTypeAnswersFalse) {
   Model m;
   const Ovo::Frame plane(SMat(0, 0, 0), SMat(1, 0, 0), SMat(0, 0, 1));
