@@ -119,13 +119,10 @@ std::vector<SceneItem2DNetwork*> Items(Model2D& scene) {
   return out;
 }
 
-// A 2D scene on the stack that releases its items.
+// A 2D scene on the stack (its destruction releases its items).
 struct Scene {
   Model2D m;
   Scene() { m.SetByVal(true); }
-  ~Scene() {
-    while (!m.IsEmpty()) static_cast<Ovo::SceneItem2D*>(m.RemoveHead())->Release();
-  }
 };
 
 // The test's scene at a scale and offset: a 40 x 30 x 20 box at the
