@@ -426,6 +426,18 @@ TEST(ModelExRequests, OtherCodesWordsAndTargetsAreNotAnswered) {
 }
 
 // ---------------------------------------------------------------- clipping
+// A model client noting the entities whose content it is told changed.
+struct ContentClient : INotify {
+  std::vector<LONG_PTR> changed;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE OnNotify(VynNotify* r) override {
+    if (r->subCode == Model::kSubCodeContent) changed.push_back(r->object);
+    return S_OK;
+  }
+};
+
 struct PrismCase {
   const char* name;
   bool clockwise;  // the profile's turning sense
@@ -501,7 +513,12 @@ TEST(ModelExClip, PlacedAndSharedGeometriesAreCutWhereTheyStand) {
   const Ovo::Frame frame(SMat(0, 0, 20), SMat(1, 0, 0), SMat(0, 1, 0));
   Prism prism({{90, -5}, {105, -5}, {105, 15}, {90, 15}}, frame, -30);
   OW op(OW::eTypeClipPrism, prism);
+  ContentClient client;
+  ASSERT_TRUE(m.RegisterClient(&client, Model::kNotifyContent));
   ASSERT_TRUE(ModelEx::GetEx(&m, true)->Clip(op));
+  EXPECT_EQ(client.changed,
+            (std::vector<LONG_PTR>{reinterpret_cast<LONG_PTR>(child), reinterpret_cast<LONG_PTR>(m.GetEntity(1))}));
+  m.UnregisterClient(&client);
   auto* childGeom = static_cast<BRepGeometry*>(child->GetGeometry());
   auto* plainGeom = static_cast<BRepGeometry*>(m.GetEntity(1)->GetGeometry());
   EXPECT_NE(childGeom, plainGeom);
