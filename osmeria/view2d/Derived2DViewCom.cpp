@@ -439,6 +439,23 @@ SceneItem2D* ItemOfVariant(const VARIANT* value) {
   return item;
 }
 
+// The checks InsertAt and SetAt share: index in [0, count], a scene item
+// in the variant that the model does not hold yet. On S_OK item carries the
+// reference of its IItem query.
+HRESULT TakeItem(const Model2D& model, int index, const VARIANT* value, SceneItem2D*& item) {
+  item = nullptr;
+  if (value == nullptr || index < 0 || index > model.GetCount()) return kOiBadArgument;
+  SceneItem2D* taken = ItemOfVariant(value);
+  if (taken == nullptr) return kOiBadArgument;
+  if (model.Find(taken) != nullptr) {
+    taken->Release();
+    theState.PushError("The item already belongs to the array", StateGeom::kLevelError);
+    return kOiBadArgument;
+  }
+  item = taken;
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT Derived2DViewCtxt::XItems::GetCount(int* count) {
@@ -463,18 +480,12 @@ HRESULT Derived2DViewCtxt::XItems::GetAt(int index, VARIANT* value) {
 
 HRESULT Derived2DViewCtxt::XItems::InsertAt(int index, VARIANT* value) {
   Model2D& model = m_pOwner->m_model;
-  const int count = static_cast<int>(model.GetCount());
-  if (value == nullptr || index < 0 || index > count) return kOiBadArgument;
-  SceneItem2D* item = ItemOfVariant(value);
-  if (item == nullptr) return kOiBadArgument;
-  if (model.Find(item) != nullptr) {
-    item->Release();
-    theState.PushError("The item already belongs to the array", StateGeom::kLevelError);
-    return kOiBadArgument;
-  }
+  SceneItem2D* item = nullptr;
+  const HRESULT hr = TakeItem(model, index, value, item);
+  if (hr != S_OK) return hr;
   if (index == 0) {
     model.AddHead(item);
-  } else if (index == count) {
+  } else if (index == model.GetCount()) {
     model.AddTail(item);
   } else {
     POSITION before = model.FindIndex(index - 1);
@@ -534,15 +545,9 @@ HRESULT Derived2DViewCtxt::XItems::SetCount(int count) {
 // The replaced item is released.
 HRESULT Derived2DViewCtxt::XItems::SetAt(int index, VARIANT* value) {
   Model2D& model = m_pOwner->m_model;
-  const int count = static_cast<int>(model.GetCount());
-  if (value == nullptr || index < 0 || index > count) return kOiBadArgument;
-  SceneItem2D* item = ItemOfVariant(value);
-  if (item == nullptr) return kOiBadArgument;
-  if (model.Find(item) != nullptr) {
-    item->Release();
-    theState.PushError("The item already belongs to the array", StateGeom::kLevelError);
-    return kOiBadArgument;
-  }
+  SceneItem2D* item = nullptr;
+  const HRESULT hr = TakeItem(model, index, value, item);
+  if (hr != S_OK) return hr;
   POSITION at = model.FindIndex(index);
   if (at == nullptr) {
     item->Release();
