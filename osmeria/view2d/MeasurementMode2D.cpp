@@ -27,6 +27,14 @@ SceneItem2DMeasurement* AsMeasurement(SceneItem2D* item) {
   return static_cast<SceneItem2DMeasurement*>(item);
 }
 
+// The host may remove items through the view's interfaces while one is
+// selected here: a selection that has left the scene is forgotten before
+// it is used.
+void ForgetIfRemoved(const Model2D& model, SceneItem2DMeasurement*& selected) {
+  if (selected != nullptr && model.Find(static_cast<void*>(static_cast<SceneItem2D*>(selected))) == nullptr)
+    selected = nullptr;
+}
+
 // New measurements take the rulers' tick size and line colour.
 void StyleLikeRulers(SceneItem2DMeasurement& item, const Rulers& rulers) {
   item.m_fExtension = static_cast<float>(rulers.m_sides[0].m_chain.m_dTickHalfLength);
@@ -54,6 +62,7 @@ void MeasurementMode2D::OnChar(UINT ch) {
 
 void MeasurementMode2D::OnKeyDown(UINT key) {
   if (m_pOwner->GetRenderContext().m_nState != RC2dBase::eStateMeasure) return;
+  ForgetIfRemoved(m_pOwner->GetModel(), m_pSelected);
   if (key != static_cast<UINT>(VK_DELETE) || m_pSelected == nullptr) return;
   SceneItem2DMeasurement* item = m_pSelected;
   m_pSelected = nullptr;
@@ -64,6 +73,7 @@ void MeasurementMode2D::OnKeyDown(UINT key) {
 
 bool MeasurementMode2D::OnLButtonDown(UINT /*flags*/, CPoint pt) {
   m_ptClick = pt;
+  ForgetIfRemoved(m_pOwner->GetModel(), m_pSelected);
   RC2D& rc = m_pOwner->GetRenderContext();
   if (rc.m_nState != RC2dBase::eStateMeasure) {
     m_nCount = 0;
@@ -127,6 +137,7 @@ void MeasurementMode2D::OnMouseMove(UINT flags, CPoint pt) {
     if (m_nCount == 1) m_pOwner->RedrawOwner();
     if (m_nCount == sub) follower = AsMeasurement(m_pOwner->GetLastItem());
   } else if (sub == RC2dBase::eSubStateEdit) {
+    ForgetIfRemoved(m_pOwner->GetModel(), m_pSelected);
     if ((flags & MK_LBUTTON) != 0) follower = m_pSelected;
   }
   if (follower == nullptr) return;

@@ -340,6 +340,18 @@ struct BITMAPINFO {
   RGBQUAD bmiColors[1];
 };
 
+// The header of a width x height 32-bit top-down DIB (no colour table).
+inline BITMAPINFO OvoTopDownDib32(int width, int height) {
+  BITMAPINFO bmi{};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = width;
+  bmi.bmiHeader.biHeight = -height;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  return bmi;
+}
+
 // Copies cx x cy pixels of the DIB, from its pixel (xSrc, ySrc) counted from
 // the top, to the memory DC's bitmap at the logical point (x, y); the bitmap
 // holds lines scans from startScan (the whole image: 0 and its height).

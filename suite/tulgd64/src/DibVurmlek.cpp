@@ -6,20 +6,6 @@
 
 OVO_NAMESPACE_BEGIN
 
-namespace {
-// The 32-bit top-down DIB header of a width x height picture.
-BITMAPINFO TopDownInfo(int width, int height) {
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  return bmi;
-}
-}  // namespace
-
 DibVurmlek::DibVurmlek(int width, int height, const uint8_t* bits) {
   if (width <= 0 || height <= 0 || bits == nullptr) return;
   m_nWidth = width;
@@ -40,7 +26,7 @@ DibVurmlek* DibVurmlek::FromHandle(HBITMAP bitmap, CDC* dc) {
     const int width = bmi.bmiHeader.biWidth;
     const int height = bmi.bmiHeader.biHeight < 0 ? -bmi.bmiHeader.biHeight : bmi.bmiHeader.biHeight;
     std::vector<uint8_t> bits(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
-    bmi = TopDownInfo(width, height);
+    bmi = OvoTopDownDib32(width, height);
     if (::GetDIBits(hdc, bitmap, 0, static_cast<UINT>(height), bits.data(), &bmi, DIB_RGB_COLORS) == height)
       result = new DibVurmlek(width, height, bits.data());
   }
@@ -53,7 +39,7 @@ HBITMAP DibVurmlek::CreateBitmap(CDC* dc) const {
   if (hdc == nullptr || m_nWidth <= 0 || m_nHeight <= 0) return nullptr;
   HBITMAP bitmap = ::CreateCompatibleBitmap(hdc, m_nWidth, m_nHeight);
   if (bitmap == nullptr) return nullptr;
-  const BITMAPINFO bmi = TopDownInfo(m_nWidth, m_nHeight);
+  const BITMAPINFO bmi = OvoTopDownDib32(m_nWidth, m_nHeight);
   if (::SetDIBits(hdc, bitmap, 0, static_cast<UINT>(m_nHeight), m_bits.data(), &bmi, DIB_RGB_COLORS) != m_nHeight) {
     ::DeleteObject(bitmap);
     return nullptr;

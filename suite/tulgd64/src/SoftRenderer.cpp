@@ -186,21 +186,6 @@ COLORREF SoftRenderer::GetPixel(int x, int y) const {
   return RGB(static_cast<BYTE>(v >> 16), static_cast<BYTE>(v >> 8), static_cast<BYTE>(v));
 }
 
-namespace {
-
-BITMAPINFO TopDownDib(int width, int height) {
-  BITMAPINFO bmi{};
-  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bmi.bmiHeader.biWidth = width;
-  bmi.bmiHeader.biHeight = -height;
-  bmi.bmiHeader.biPlanes = 1;
-  bmi.bmiHeader.biBitCount = 32;
-  bmi.bmiHeader.biCompression = BI_RGB;
-  return bmi;
-}
-
-}  // namespace
-
 bool SoftRenderer::Blit(HDC hdc, int x, int y, bool transparent) const {
   if (m_pixels.empty()) return false;
   if (transparent) {
@@ -209,7 +194,7 @@ bool SoftRenderer::Blit(HDC hdc, int x, int y, bool transparent) const {
     BITMAPINFO info{};
     if (!target || !GetDIBits(hdc, target, 0, 0, nullptr, &info, DIB_RGB_COLORS)) return false;
     const int tw = info.bmiHeader.biWidth, th = info.bmiHeader.biHeight;
-    BITMAPINFO bmi = TopDownDib(tw, th);
+    BITMAPINFO bmi = OvoTopDownDib32(tw, th);
     std::vector<std::uint32_t> merged(static_cast<size_t>(tw) * static_cast<size_t>(th));
     if (GetDIBits(hdc, target, 0, static_cast<UINT>(th), merged.data(), &bmi, DIB_RGB_COLORS) != th) return false;
     for (int j = 0; j < m_nHeight; ++j)
