@@ -615,6 +615,20 @@ TEST(Align2D, RefusesForeignTemplatesAndItself) {
   EXPECT_EQ(v.ctx->m_rc.m_abRuler[RC2D::eRulerAlignType], 255);
 }
 
+// Views that would hold each other through their templates are refused.
+TEST(Align2D, RefusesATemplateCycle) {
+  {
+    View a, b, c;
+    ASSERT_EQ(a.ctx->m_x2DView2_Tul.Align(b.View2D(), 0), S_OK);
+    ASSERT_EQ(b.ctx->m_x2DView2_Tul.Align(c.View2D(), 0), S_OK);
+    EXPECT_EQ(c.ctx->m_x2DView2_Tul.Align(a.View2D(), 1), kBadArg);
+    EXPECT_EQ(b.ctx->m_x2DView2_Tul.Align(a.View2D(), 1), kBadArg);
+    EXPECT_EQ(c.ctx->m_pTemplate, nullptr);
+    EXPECT_EQ(b.ctx->m_pTemplate, c.ctx);
+  }
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
+}
+
 TEST(Align2D, SetupAlignmentHoldsASettingsCopyOfTheTarget) {
   View v, target;
   I2DView2_Tul* align = &v.ctx->m_x2DView2_Tul;

@@ -171,8 +171,11 @@ HRESULT Derived2DViewCtxt::X2DView2_Tul::Align(I2DView_Tul* templ, int type) {
   Derived2DViewCtxt* native = nullptr;
   if (templ != nullptr) {
     native = ContextOf(templ);
-    // A view cannot be its own template: it would hold itself for ever.
-    if (native == nullptr || native == ctx) return kOiBadArgument;
+    if (native == nullptr) return kOiBadArgument;
+    // A view cannot be its own template, nor the template of its template
+    // (at any depth): the views would hold each other for ever.
+    for (const Derived2DViewCtxt* t = native; t != nullptr; t = t->m_pTemplate)
+      if (t == ctx) return kOiBadArgument;
   }
   // Alignment types are 0 and 1; anything else (negative too) changes nothing.
   if (type < 0 || type >= 2) return S_OK;
