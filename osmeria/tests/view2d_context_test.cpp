@@ -128,13 +128,19 @@ TEST_F(ContextScene, PaintsBackgroundRulersItemsAndTheStrokeLast) {
   ASSERT_GE(stroke, 0);
   EXPECT_LT(ruler, item);
   EXPECT_LT(item, stroke);
-  for (size_t i = static_cast<size_t>(stroke); i < r.size(); ++i)
-    if (r[i].op == Op::LineTo) EXPECT_EQ(r[i].state.pen.color, RGB(255, 125, 0)) << i;
+  for (size_t i = static_cast<size_t>(stroke); i < r.size(); ++i) {
+    if (r[i].op == Op::LineTo) {
+      EXPECT_EQ(r[i].state.pen.color, RGB(255, 125, 0)) << i;
+    }
+  }
   // Ruler labels are written transparently; the mode is restored after.
   const std::vector<std::string> texts = Texts();
   EXPECT_NE(std::find(texts.begin(), texts.end(), "70"), texts.end());
-  for (const Record& t : r)
-    if (t.op == Op::Text) EXPECT_EQ(t.state.bkMode, TRANSPARENT);
+  for (const Record& t : r) {
+    if (t.op == Op::Text) {
+      EXPECT_EQ(t.state.bkMode, TRANSPARENT);
+    }
+  }
   EXPECT_EQ(GetBkMode(dc.m_hDC), OPAQUE);
   // A second layout is not redone while prepared.
   ctx->m_rulers.m_bArranged = false;
@@ -201,7 +207,7 @@ const SideCase kSides[] = {
     {"ObliqueKeepsTheText", SMat(1, 1, 0), SMat(0, 0, 1), "before"},
 };
 INSTANTIATE_TEST_SUITE_P(Orientations, SideAnnotation, ::testing::ValuesIn(kSides),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- axes glyph
 
@@ -283,7 +289,7 @@ const GlyphCase kGlyphs[] = {
      {CPoint(66, 112), CPoint(26, 72), CPoint(26, 112)}},
 };
 INSTANTIATE_TEST_SUITE_P(Frames, AxesGlyph, ::testing::ValuesIn(kGlyphs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- pending range
 
@@ -315,7 +321,7 @@ const PendingCase kPending[] = {
     {"Y", 1, -5, 15},
 };
 INSTANTIATE_TEST_SUITE_P(Axes, PendingRange, ::testing::ValuesIn(kPending),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- copies
 
@@ -543,6 +549,6 @@ const RemoveCase kRemovals[] = {
      }},
 };
 INSTANTIATE_TEST_SUITE_P(Removals, ItemReferences, ::testing::ValuesIn(kRemovals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -251,6 +251,6 @@ const ExCase kEx[] = {
     {"TemplateKeepsWidth", Pc(false, 0, 0, false, 0, false), 1, false, CRect(0, 0, 300, 75)},
 };
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderEx, ::testing::ValuesIn(kEx),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

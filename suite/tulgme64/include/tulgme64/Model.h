@@ -18,6 +18,10 @@
 //   also content changes of an entity (sub-code 1, the entity as object).
 // - Draw flags: the global axes (SetDrawAxis) and the entities' local
 //   frames (SetLocalFrames).
+// - Extension: at most one object of another library (ModelExtension),
+//   owned by the model and destroyed first when the model goes; requests
+//   aimed at DMID_GEOMEX reach it through the handler its library registers
+//   (ExecuteRequest).
 //
 // Stored form (Persist, version 14; all integers little-endian; counts and
 // lengths unsigned):
