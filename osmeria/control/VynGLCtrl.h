@@ -490,6 +490,12 @@ class VynGLCtrl : public TulCtrlDual {
   void DropCurrentMode();
   // TalvaneEvent 6 (the overlay editor) with the code and VT_INT 0.
   void FireEditorEvent(int code);
+  // The view library's movement message (1285): the gateway's movement,
+  // pivoted at the frame origin of the current entity's family head, moves
+  // the current entity (View::MoveItem) and marks the model modified and
+  // to be stored; 1, also for a movement that moves nothing; 0 without a
+  // current entity.
+  int MoveByView();
   // Lets go of the 2D view context (the member becomes null first).
   void Release2DViewCtxt();
   // End2DSketch, the view's line command ended, a refresh.

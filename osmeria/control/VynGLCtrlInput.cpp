@@ -96,13 +96,15 @@ void VynGLCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
   View* view = GetTulViewEx();
   if (GetViewType() == eViewType2D) {
     if (Derived2DViewCtxt* context = m_p2DViewCtxt) {
-      const bool strokeOpen = IsSketching() && context->GetMouseStroke();
-      context->OnLButtonDown(nFlags, point);
-      if (strokeOpen) {
+      // A click while a stroke is open ends the sketch, before the context
+      // sees it: the context would discard the open stroke, and the view
+      // would get none.
+      if (IsSketching() && context->GetMouseStroke()) {
         EndSketchAndLineCommand();
-      } else if (CanDo(0)) {
-        COleControl::OnLButtonDown(nFlags, point);
+        return;
       }
+      context->OnLButtonDown(nFlags, point);
+      if (CanDo(0)) COleControl::OnLButtonDown(nFlags, point);
     } else if (m_pOverlayEditor) {
       m_pOverlayEditor->OnLButtonDown(nFlags, point);
       COleControl::OnLButtonDown(nFlags, point);
@@ -305,6 +307,28 @@ void VynGLCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (Derived2DViewCtxt* context = GetActive2DViewCtxt()) context->OnChar(nChar, nRepCnt, nFlags);
   CWnd::OnChar(nChar, nRepCnt, nFlags);
   if (nChar == 'x' && mode == kModsModeSketch) RestorePrevious2DView();
+}
+
+// ---------------------------------------------------------------- the view's movement
+int VynGLCtrl::MoveByView() {
+  // (The selection render mode's moves of selected points and mesh
+  // vertices come with the view's selection manager.)
+  GraphicsGateway* gateway = GrGateway();
+  View* view = GetTulViewEx();
+  CurrentEntityManager* current = view ? view->GetCurrentEntityManager(false) : nullptr;
+  Entity* entity = current ? current->GetCurrentEntity() : nullptr;
+  Entity* head = entity;
+  while (head && head->GetParent()) head = head->GetParent();
+  if (!gateway || !head) return 0;
+  Movement& movement = gateway->GetMovement();
+  movement.SetPivot(head->GetFrame().GetOrigin());
+  if (movement.IsTrivial()) return 1;
+  view->MoveItem(entity, movement);
+  if (Model* model = GetModelRend()) {
+    model->SetModifiedNow();
+    model->SetPersistModifiedFlag(true);
+  }
+  return 1;
 }
 
 // ---------------------------------------------------------------- the overlay editor

@@ -255,7 +255,12 @@ HRESULT VynGLCtrl::XView2::QueryInterface(REFIID riid, LPVOID* ppvObj) {
 OVO_VIEW2_SLOTS(OVO_SLOT_NOT_SERVED_VIEW2)
 
 OVO_PART_OWN(ViewIntern, IID_IViewIntern, true)
-OVO_NOT_SERVED(ViewIntern, OnViewMessage, (UINT, ULONG_PTR, LONG_PTR))
+// Only the movement message is handled; every message answers 0.
+HRESULT VynGLCtrl::XViewIntern::OnViewMessage(UINT message, ULONG_PTR, LONG_PTR) {
+  METHOD_PROLOGUE_EX(VynGLCtrl, ViewIntern)
+  if (message == kViewMessageMovement) pThis->MoveByView();
+  return S_OK;
+}
 
 OVO_PART_OWN(ViewModal, IID_IViewModal, true)
 OVO_VIEWMODAL_SLOTS(OVO_SLOT_NOT_SERVED_VIEWMODAL)

@@ -20,6 +20,7 @@
 #include "Derived2DViewCtxt.h"
 #include "tests/support/ControlHost.h"
 #include "tulgd64/DibVurmlek.h"
+#include "tulgd64/Movement.h"
 #include "tulgd64/MouseStroke.h"
 #include "tulgmxe64/ModelEx.h"
 #include "tulgme64/Entity.h"
@@ -464,6 +465,29 @@ TEST_F(ControlInput, SketchOverTheSnapshotHandsItsStrokeToTheView) {
   EXPECT_EQ(r.at("after"), "type=3 items=0 no context");
 }
 
+// A second press while the stroke is still open (its release was lost)
+// also ends the sketch, and the stroke drawn so far still reaches the view.
+TEST_F(ControlInput, SketchEndedByASecondPressKeepsItsStroke) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    HWND wnd = c.ctl->GetSafeHwnd();
+    if (!view || !wnd) return;
+    view->SetMode(7, 0);
+    SendMessage(wnd, WM_CHAR, 'l', 0);
+    if (!c.ctl->Get2DViewCtxt()) return;
+    const long ends = view->GetLineCommandEndCount();
+    SendMessage(wnd, WM_LBUTTONDOWN, kMkLButton, PointParam(10, 10));
+    SendMessage(wnd, WM_MOUSEMOVE, kMkLButton, PointParam(40, 30));
+    SendMessage(wnd, WM_LBUTTONDOWN, kMkLButton, PointParam(60, 60));
+    out["view's stroke"] = StrokeText(view->GetMouseStroke());
+    out["after"] = "type=" + std::to_string(c.ctl->GetViewType()) +
+                   " line command ended=" + std::to_string(view->GetLineCommandEndCount() - ends);
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("view's stroke"), "10,10 40,30");
+  EXPECT_EQ(r.at("after"), "type=3 line command ended=1");
+}
+
 // "x" in modification mode 7 takes the previous 2D view back from the
 // model's extension. The 2D view it replaces may still be held by a host
 // through I2DView_Tul: the control lets go of its own reference only, and
@@ -504,6 +528,66 @@ TEST_F(ControlInput, PreviousViewReplacesTheContextAHostStillHolds) {
   EXPECT_EQ(r.at("restored"), "the previous view type=2");
   EXPECT_EQ(r.at("host's view"), "0x00000000");
   EXPECT_EQ(r.at("none left"), "type=3");
+}
+
+// ---------------------------------------------------------------- the view's movement
+
+// The view library's message 1285 moves the current entity by the
+// gateway's movement, turned about the frame origin of the entity's family
+// head, and marks the model modified and to be stored. A movement that
+// moves nothing changes nothing; other messages and a view without a
+// current entity do nothing. Every message answers 0.
+TEST_F(ControlInput, MovementMessageMovesTheCurrentEntityAboutItsHead) {
+  const Report r = RunWithControl(box, [](EmbeddedControl& c, Report& out) {
+    Ovo::View* view = c.ctl->GetTulViewEx();
+    Ovo::GraphicsGateway* g = c.ctl->GrGateway();
+    Ovo::Model* model = c.ctl->GetModelRend();
+    IViewIntern* sink = nullptr;
+    c.view->QueryInterface(IID_IViewIntern, reinterpret_cast<void**>(&sink));
+    if (!view || !g || !model || !sink) return;
+    auto* head = new Ovo::Entity("head");
+    head->SetFrame(Ovo::Frame(Ovo::SMat(5, 2, 0), Ovo::SMat(1, 0, 0), Ovo::SMat(0, 1, 0)));
+    auto* part = new Ovo::Entity("part");
+    // At (7, 2, 0) in the model: its frame is written in the head's.
+    part->SetFrame(Ovo::Frame(Ovo::SMat(2, 0, 0), Ovo::SMat(1, 0, 0), Ovo::SMat(0, 1, 0)));
+    head->AddChild(part);
+    model->AddEntity(head);
+    auto origin = [&] {
+      const Ovo::SMat o = part->GetFrame().GetOrigin();
+      char text[64];
+      std::snprintf(text, sizeof text, "%.6f,%.6f,%.6f", o.x + 0.0, o.y + 0.0, o.z + 0.0);
+      return std::string(text);
+    };
+    // (Each answer is taken before the state it is reported with.)
+    HRESULT hr = sink->OnViewMessage(1285, 0, 0);
+    out["without current"] = Hex(hr) + " " + origin();
+    view->GetCurrentEntityManager(true)->SetCurrentEntity(part);
+    model->SetPersistModifiedFlag(false);
+    hr = sink->OnViewMessage(1284, 0, 0);
+    out["other message"] = Hex(hr) + " " + origin();
+    hr = sink->OnViewMessage(1285, 0, 0);
+    out["trivial"] = Hex(hr) + " " + origin() +
+                     (model->GetPersistModifiedFlag() ? " to store" : " stored");
+    Ovo::Movement& m = g->GetMovement();
+    m.SetRotation(Ovo::TUL_PI_2, Ovo::SMat(0, 0, 1));
+    m.SetTranslation(Ovo::SMat(0, 0, 3));
+    const DWORD stamp = model->GetTimeModified();
+    hr = sink->OnViewMessage(1285, 0, 0);
+    out["moved"] = Hex(hr) + " " + origin() +
+                   (model->GetPersistModifiedFlag() ? " to store" : " stored") +
+                   (model->GetTimeModified() != stamp ? " modified" : " unmodified");
+    out["pivot"] = m.GetPivot().Dist(Ovo::SMat(5, 2, 0)) < 1e-12 ? "the head's origin" : "elsewhere";
+    view->GetCurrentEntityManager(true)->SetCurrentEntity(nullptr);
+    sink->Release();
+  });
+  ASSERT_EQ(r.count("died"), 0u) << r.at("died");
+  EXPECT_EQ(r.at("without current"), "0x00000000 2.000000,0.000000,0.000000");
+  EXPECT_EQ(r.at("other message"), "0x00000000 2.000000,0.000000,0.000000");
+  EXPECT_EQ(r.at("trivial"), "0x00000000 2.000000,0.000000,0.000000 stored");
+  // A quarter turn about z through (5, 2, 0) takes (7, 2, 0) to (5, 4, 0),
+  // then 3 up: (0, 2, 3) in the head's frame.
+  EXPECT_EQ(r.at("moved"), "0x00000000 0.000000,2.000000,3.000000 to store modified");
+  EXPECT_EQ(r.at("pivot"), "the head's origin");
 }
 
 // ---------------------------------------------------------------- pictures

@@ -119,8 +119,8 @@ TEST_F(ControlOffScreen, RefusedArgumentsAnswerBadArgumentAndNoBitmap) {
     }
     IBitmap* untouched = reinterpret_cast<IBitmap*>(1);
     PairInt size{10, 10};
-    out["model view"] = Hex(vv->CreateModelView(nullptr, &size, &untouched)) +
-                        (untouched == reinterpret_cast<IBitmap*>(1) ? " untouched" : " written");
+    const HRESULT modelView = vv->CreateModelView(nullptr, &size, &untouched);
+    out["model view"] = Hex(modelView) + (untouched == reinterpret_cast<IBitmap*>(1) ? " untouched" : " written");
     vv->Release();
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");

@@ -163,6 +163,10 @@ TEST(AlignmentWidth, AMetafileWindowTooNarrowReportsTheExtraWidth) {
   EXPECT_FALSE(meta.ArrangeTo(t, 0));
   const int extra = meta.rulers.GetExtraWidth();
   EXPECT_GT(extra, 0);
+  // The failed layout leaves the drawing unbroken.
+  EXPECT_FALSE(meta.Broken());
+  EXPECT_TRUE(meta.rulers.m_rangeBreak.IsEmpty());
+  EXPECT_TRUE(meta.rulers.m_rangeGap.IsEmpty());
   // Widened by the extra width the window takes the drawing.
   View wide(300 + extra, 300);
   wide.rc.m_nOutputMode = 1;

@@ -67,6 +67,14 @@ void ListNetworks(SceneItem2D* item, std::vector<SceneItem2DNetwork*>& out) {
   for (INT_PTR i = 0; i < item->GetChildCount(); ++i) ListNetworks(item->GetChild(i), out);
 }
 
+// Every network item of the model, children included.
+std::vector<SceneItem2DNetwork*> Networks(Model2D& model) {
+  std::vector<SceneItem2DNetwork*> nets;
+  for (POSITION pos = model.GetHeadPosition(); pos != nullptr;)
+    ListNetworks(static_cast<SceneItem2D*>(model.GetNext(pos)), nets);
+  return nets;
+}
+
 }  // namespace
 
 Rulers::Rulers() {
@@ -397,9 +405,7 @@ bool Rulers::FindBreakRange(double excess, double gap, const Rulers* partner) {
 }
 
 bool Rulers::BreakItems(Model2D& model, const RangeR1& range, double gap) {
-  std::vector<SceneItem2DNetwork*> nets;
-  for (POSITION pos = model.GetHeadPosition(); pos != nullptr;)
-    ListNetworks(static_cast<SceneItem2D*>(model.GetNext(pos)), nets);
+  const std::vector<SceneItem2DNetwork*> nets = Networks(model);
   for (size_t i = 0; i < nets.size(); ++i) {
     if (nets[i]->Break(0, range, gap)) continue;
     // All or none: the items broken so far draw their own geometry again.
@@ -471,7 +477,13 @@ bool Rulers::AlignVertical(RC2D& rc, Model2D& model, const Rulers& templRulers, 
   const double gap = rc.GetBreakGap(std::max(m_fBreakRatio, 0.0f));
   const double excess = needed - width + gap;
   if (!BreakWithGap(excess, gap, model, nullptr)) return true;
-  if (TooNarrow(rc, excess - m_rangeBreak.GetLength())) return false;
+  if (TooNarrow(rc, excess - m_rangeBreak.GetLength())) {
+    // The layout fails: the drawing is not left broken.
+    for (SceneItem2DNetwork* net : Networks(model)) net->ResetDerivedAttributes();
+    m_rangeBreak.SetEmpty();
+    m_rangeGap.SetEmpty();
+    return false;
+  }
   CollectTicks(&rc, &model, false, &templRulers, &templRc);
   return true;
 }

@@ -134,7 +134,8 @@ class Rulers {
   // Alignment type 0: the template's y scale and left margin, the view's x
   // range started at the drawing's left less the margin, and a break when
   // the drawing does not fit the window's width. False only for a metafile
-  // or printer window that is too narrow (the extra width set).
+  // or printer window that is too narrow (the extra width set, the drawing
+  // left unbroken).
   bool AlignVertical(RC2D& rc, Model2D& model, const Rulers& templRulers, const RC2D& templRc);
   // Alignment type 1: the template's break and gap, y scale and left
   // margin; this drawing broken by the length the template cut (or, when

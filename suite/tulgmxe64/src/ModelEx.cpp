@@ -119,11 +119,12 @@ bool ModelEx::Clip(OW& op) {
 
   std::set<BRepGeometry*> done;
   for (const Clipped& c : clipped) {
-    if (done.insert(c.geometry).second)
+    if (done.insert(c.geometry).second) {
       c.geometry->SetShape(c.shape);
-    else
-      c.entity->SetGeometry(new BRepGeometry(c.shape));
-    m_pModel->Notify(Model::kSubCodeContent, c.entity);
+      m_pModel->Notify(Model::kSubCodeContent, c.entity);
+    } else {
+      c.entity->SetGeometry(new BRepGeometry(c.shape));  // tells the model itself
+    }
   }
   m_pModel->SetModifiedNow();
   return true;

@@ -119,13 +119,10 @@ std::vector<SceneItem2DNetwork*> Items(Model2D& scene) {
   return out;
 }
 
-// A 2D scene on the stack that releases its items.
+// A 2D scene on the stack (its destruction releases its items).
 struct Scene {
   Model2D m;
   Scene() { m.SetByVal(true); }
-  ~Scene() {
-    while (!m.IsEmpty()) static_cast<Ovo::SceneItem2D*>(m.RemoveHead())->Release();
-  }
 };
 
 // The test's scene at a scale and offset: a 40 x 30 x 20 box at the
@@ -268,6 +265,33 @@ TEST(ModelExDrawing, AShapeTheSectionFailsOnIsSkippedWithAnError) {
   theState.ClearErrors();
 }
 
+// Entities are cut where their frames and their parents' place them; an
+// invisible entity is not cut, nor what lies below it.
+TEST(ModelExDrawing, TheSectionCutsEntitiesWhereTheyStand) {
+  Model m;
+  auto* parent = new Entity("parent");
+  parent->SetFrame(Ovo::Frame(SMat(100, 0, 0), SMat(0, 1, 0), SMat(-1, 0, 0)));  // turned about z
+  auto* child = Solid("child", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 20, 30).Shape());
+  child->SetFrame(Ovo::Frame(SMat(0, 5, 0), SMat(1, 0, 0), SMat(0, 1, 0)));
+  parent->AddChild(child);
+  m.AddEntity(parent);
+  auto* hidden = new Entity("hidden");
+  hidden->SetVisible(false);
+  hidden->AddChild(Solid("below hidden", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape()));
+  m.AddEntity(hidden);
+  // Placed, the child covers x 75..95, y 0..10, z 0..30. The plane y = 5
+  // seen from the front: x along the model's x, y along z.
+  const Ovo::Frame plane(SMat(0, 5, 0), SMat(1, 0, 0), SMat(0, 0, 1));
+  Scene scene;
+  ASSERT_TRUE(ModelEx::GetEx(&m, true)->Project(plane, ModelEx::eGeomIntersection, scene.m, ContextProjection()));
+  ASSERT_EQ(scene.m.GetCount(), 1);
+  const Bounds b = NodeBounds(Items(scene.m)[0]->GetNetwork());
+  EXPECT_NEAR(b.x0, 75, 1e-9);
+  EXPECT_NEAR(b.x1, 95, 1e-9);
+  EXPECT_NEAR(b.y0, 0, 1e-9);
+  EXPECT_NEAR(b.y1, 30, 1e-9);
+}
+
 TEST(ModelExDrawing, NothingToDrawOrAnUnknownTypeAnswersFalse) {
   Model m;
   const Ovo::Frame plane(SMat(0, 0, 0), SMat(1, 0, 0), SMat(0, 0, 1));
@@ -402,6 +426,18 @@ TEST(ModelExRequests, OtherCodesWordsAndTargetsAreNotAnswered) {
 }
 
 // ---------------------------------------------------------------- clipping
+// A model client noting the entities whose content it is told changed.
+struct ContentClient : INotify {
+  std::vector<LONG_PTR> changed;
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE OnNotify(VynNotify* r) override {
+    if (r->subCode == Model::kSubCodeContent) changed.push_back(r->object);
+    return S_OK;
+  }
+};
+
 struct PrismCase {
   const char* name;
   bool clockwise;  // the profile's turning sense
@@ -477,7 +513,12 @@ TEST(ModelExClip, PlacedAndSharedGeometriesAreCutWhereTheyStand) {
   const Ovo::Frame frame(SMat(0, 0, 20), SMat(1, 0, 0), SMat(0, 1, 0));
   Prism prism({{90, -5}, {105, -5}, {105, 15}, {90, 15}}, frame, -30);
   OW op(OW::eTypeClipPrism, prism);
+  ContentClient client;
+  ASSERT_TRUE(m.RegisterClient(&client, Model::kNotifyContent));
   ASSERT_TRUE(ModelEx::GetEx(&m, true)->Clip(op));
+  EXPECT_EQ(client.changed,
+            (std::vector<LONG_PTR>{reinterpret_cast<LONG_PTR>(child), reinterpret_cast<LONG_PTR>(m.GetEntity(1))}));
+  m.UnregisterClient(&client);
   auto* childGeom = static_cast<BRepGeometry*>(child->GetGeometry());
   auto* plainGeom = static_cast<BRepGeometry*>(m.GetEntity(1)->GetGeometry());
   EXPECT_NE(childGeom, plainGeom);

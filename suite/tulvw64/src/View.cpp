@@ -97,6 +97,20 @@ bool View::Execute(OpC& op) {
   return true;
 }
 
+void View::MoveItem(Entity* entity, const Movement& movement) {
+  if (!entity) return;
+  // The movement is global; the entity's frame is written in its parent's
+  // coordinates: placed = parents' placement * frame.
+  gp_Trsf placement;
+  for (const Entity* p = entity->GetParent(); p; p = p->GetParent()) {
+    gp_Trsf toGlobal;
+    toGlobal.SetTransformation(p->GetFrame().GetAx3());
+    placement = toGlobal.Inverted() * placement;
+  }
+  const gp_Trsf local = placement.Inverted() * movement.GetTransformation() * placement;
+  entity->SetFrame(Frame(entity->GetFrame().GetAx3().Transformed(local)));
+}
+
 void View::Update(int) { ++m_nUpdates; }
 
 OVO_NAMESPACE_END

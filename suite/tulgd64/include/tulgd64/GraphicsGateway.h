@@ -44,6 +44,7 @@
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
 #include "tulgd64/CGC.h"
+#include "tulgd64/Movement.h"
 #include "tulgd64/SoftRenderer.h"
 #include "tulgme64/Model.h"
 #include "tulmt64/Frustum.h"
@@ -173,6 +174,9 @@ class GraphicsGateway : public RefObj {
   bool SetDeviationFactor(double factor);
   double GetDeviationFactor() const { return m_dDeviation; }
 
+  // The movement the view's drag asks for (the view library sets it before
+  // it sends its movement message to the view's message sink).
+  Movement& GetMovement() { return m_movement; }
   SoftRenderer& GetRenderer() { return m_renderer; }
   CGC& GetGC() { return m_gc; }
 
@@ -243,6 +247,7 @@ class GraphicsGateway : public RefObj {
   double m_dDeviation = 1;
   SoftRenderer m_renderer;
   HBITMAP m_hOffScreen = nullptr;
+  Movement m_movement;
   CGC m_gc;
 };
 

@@ -23,6 +23,7 @@
 
 #include "tulbl64/modules.h"
 #include "tulbl64/ovons.h"
+#include "tulgd64/Movement.h"
 #include "tulgd64/ViewBase.h"
 #include "tulvw64/MeasurementManager.h"
 #include "tulgme64/Entity.h"
@@ -128,6 +129,10 @@ class View : public ViewBase {
   // measurements (counted) and answers true; anything else false.
   bool Execute(OpC& op);
   long GetMeasurementDeleteCount() const { return m_nMeasurementDeletes; }
+  // Moves the entity by the movement (global coordinates): its frame,
+  // written in its parent's coordinates, is carried along (the entity
+  // hears the change).
+  void MoveItem(Entity* entity, const Movement& movement);
   // The picture follows a change of the view (hint: what changed, the
   // view library's number). Counted.
   void Update(int hint);
