@@ -1,9 +1,11 @@
 // Rulers and grid of the 2D view over a projected model: a square grid of n
-// solids (a box with a cylinder on top, about 17 edges each) projected in a
-// general view into network items, then the rulers arranged (ticks
-// collected from every node, placed, merged, the view fitted) and drawn,
-// and the grid drawn, on the raster and the recording device. The
-// projection itself is timed by projection_bench.
+// solids (benchgrid, about 17 edges each) projected in a general view into
+// network items, then the rulers arranged (ticks collected from every node,
+// placed, merged, the view fitted) and drawn, and the grid drawn, on the
+// raster and the recording device; and the same drawing arranged aligned
+// to a template view (type 1, the template the same drawing arranged
+// alone), beside the plain recording run. The projection itself is timed
+// by projection_bench.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,7 +17,7 @@
 #include "scene/items/Model2D.h"
 #include "scene/items/SceneItem2DNetwork.h"
 #include "scene/render/RC2D.h"
-#include "support/TestShapes.h"
+#include "solid_grid.h"
 #include "tulgme64/Projection.h"
 
 using namespace Ovo;
@@ -32,10 +34,8 @@ Model2D& Drawing(int n) {
     scene = std::make_unique<Model2D>();
     scene->SetByVal(true);
     Model m;
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-    for (int i = 0; i < n; ++i)
-      m.AddEntity(new Entity("s", new BRepGeometry(testshapes::BoxWithCylinder(60.0 * (i % side), 60.0 * (i / side), 0))));
-    ModelProjector(Frame(SMat(-500, -500, 800), SMat(1, -1, 0), SMat(1, 1, 2)), ContextProjection()).Project(m, *scene);
+    benchgrid::Fill(m, n);
+    ModelProjector(benchgrid::Eye(), ContextProjection()).Project(m, *scene);
     made = n;
   }
   return *scene;
@@ -48,17 +48,29 @@ int Nodes(Model2D& scene) {
   return nodes;
 }
 
-// One paint: a fresh layout of the rulers, their drawing and the grid.
-void Paint(Model2D& scene, CDC& dc, int& ticks) {
-  RC2D rc;
+void Setup(RC2D& rc, Model2D& scene, CDC& dc) {
   rc.m_pDC = &dc;
   rc.m_rcClip = CRect(0, 0, kW, kH);
   rc.m_pModel = &scene;
   RangeR12D box;
   scene.GetBoundingRectangle(box);
   rc.m_rangeView = box;
+}
+
+// One paint: a fresh layout of the rulers (aligned to the template when
+// there is one), their drawing and the grid.
+void Paint(Model2D& scene, CDC& dc, int& ticks, const Rulers* templRulers = nullptr, const RC2D* templRc = nullptr) {
+  RC2D rc;
+  Setup(rc, scene, dc);
+  if (templRc != nullptr) {
+    // As the 2D view sets it up: the template's x range followed.
+    rc.m_abRuler[RC2D::eRulerAlignType] = 1;
+    rc.m_rangeRulers = templRc->m_rangeView;
+    rc.m_rangeRulers[1].SetExternal(false);
+    rc.m_rangeRulers[1].SetEmpty();
+  }
   Rulers rulers;
-  if (!rulers.Arrange(&rc, &scene, nullptr)) return;
+  if (!rulers.Arrange(&rc, &scene, templRulers, templRc, nullptr)) return;
   rulers.Draw(&rc);
   GridGDI grid;
   grid.SetRange(rc.m_rangeView);
@@ -76,21 +88,40 @@ void BM_RulersAndGridRaster(benchmark::State& state) {
   state.counters["ticks"] = ticks;
 }
 
-void BM_RulersAndGridRecording(benchmark::State& state) {
-  Model2D& scene = Drawing(static_cast<int>(state.range(0)));
+// Paints onto a fresh recording device each time (made outside the timing).
+void RecordingRuns(benchmark::State& state, Model2D& scene, const Rulers* templRulers, const RC2D* templRc) {
   int ticks = 0;
   for (auto _ : state) {
     state.PauseTiming();
     CDC dc;
     dc.Attach(OvoCreateRecordingDC(nullptr));
     state.ResumeTiming();
-    Paint(scene, dc, ticks);
+    Paint(scene, dc, ticks, templRulers, templRc);
   }
   state.counters["nodes"] = Nodes(scene);
   state.counters["ticks"] = ticks;
+}
+
+void BM_RulersAndGridRecording(benchmark::State& state) {
+  RecordingRuns(state, Drawing(static_cast<int>(state.range(0))), nullptr, nullptr);
+}
+
+void BM_RulersAndGridAlignedRecording(benchmark::State& state) {
+  Model2D& scene = Drawing(static_cast<int>(state.range(0)));
+  CDC templDc;
+  templDc.Attach(OvoCreateRecordingDC(nullptr));
+  RC2D templRc;
+  Setup(templRc, scene, templDc);
+  Rulers templ;
+  if (!templ.Arrange(&templRc, &scene, nullptr, nullptr, nullptr)) {
+    state.SkipWithError("the template does not arrange");
+    return;
+  }
+  RecordingRuns(state, scene, &templ, &templRc);
 }
 
 }  // namespace
 
 BENCHMARK(BM_RulersAndGridRaster)->Arg(3)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RulersAndGridRecording)->Arg(3)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RulersAndGridAlignedRecording)->Arg(3)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);

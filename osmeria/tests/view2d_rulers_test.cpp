@@ -89,7 +89,7 @@ TEST_F(RulersRc, StepProfileGivesTheStepTickAndItsLengths) {
     AddPolygon(model, {P(0, 0), P(100, 0), P(100, 10), P(30, 10), P(30, 25), P(0, 25)});
     rc.m_rangeView = RangeR12D(f.X(0), f.X(100), f.Y(0), f.Y(50));
     Window(400, 200);
-    ASSERT_TRUE(r.Arrange(&rc, &model, nullptr));
+    ASSERT_TRUE(r.Arrange(&rc, &model, nullptr, nullptr, nullptr));
     ExpectTicks(r.m_sides[0].m_chain, {f.X(0), f.X(30), f.X(100)}, f.Tol(100));
     ExpectTicks(r.m_sides[1].m_chain, {f.Y(0), f.Y(10), f.Y(25)}, f.Tol(100));
     ExpectTicks(r.m_sides[0].m_overall, {f.X(0), f.X(100)}, f.Tol(100));
@@ -104,7 +104,7 @@ TEST_F(RulersRc, StepProfileGivesTheStepTickAndItsLengths) {
   model.Clear();
   AddPolygon(model, {{0, 0}, {100, 0}, {100, 10}, {30, 10}, {30, 25}, {0, 25}});
   Window(400, 200);
-  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr));
+  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   rulers.Draw(&rc);
   const std::vector<std::string> texts = TextStrings();
   EXPECT_TRUE(Has(texts, "30")) << ::testing::PrintToString(texts);
@@ -121,14 +121,14 @@ TEST_F(RulersRc, StepProfileGivesTheStepTickAndItsLengths) {
 
 TEST_F(RulersRc, EmptyModelOrNoContextDoesNotArrange) {
   Window(200, 200);
-  EXPECT_FALSE(rulers.Arrange(&rc, &model, nullptr));
+  EXPECT_FALSE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   AddPolygon(model, {{0, 0}, {1, 0}, {1, 1}});
-  EXPECT_FALSE(rulers.Arrange(nullptr, &model, nullptr));
+  EXPECT_FALSE(rulers.Arrange(nullptr, &model, nullptr, nullptr, nullptr));
   EXPECT_FALSE(rulers.CollectTicks(&rc, nullptr, true));
   rulers.m_bBusy = true;
-  EXPECT_FALSE(rulers.Arrange(&rc, &model, nullptr));
+  EXPECT_FALSE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   rulers.m_bBusy = false;
-  EXPECT_TRUE(rulers.Arrange(&rc, &model, nullptr));
+  EXPECT_TRUE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   EXPECT_TRUE(rulers.m_bArranged);
   EXPECT_FALSE(rulers.m_bBusy);
 }
@@ -141,7 +141,7 @@ TEST_F(RulersRc, SharedTicksOfTopAndBottomAppearOnce) {
   EXPECT_TRUE(rulers.m_sides[3].m_bEnabled);
   AddPolygon(model, {{0, 0}, {50, 0}, {100, 0}, {100, 10}, {70, 10}, {70, 20}, {50, 20}, {0, 20}});
   Window(400, 200);
-  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr));
+  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   const std::vector<double> bottom = Ticks(rulers.m_sides[0].m_chain);
   const std::vector<double> top = Ticks(rulers.m_sides[2].m_chain);
   int fifty = 0;
@@ -197,7 +197,7 @@ TEST_F(RulersRc, LongFlatDrawingIsBrokenWithTrueLabels) {
   Window(300, 300);
   ASSERT_TRUE(rulers.CollectTicks(&rc, &model, true));
   EXPECT_DOUBLE_EQ(rulers.GetExcess(rc), 9.0);
-  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr));
+  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   ASSERT_FALSE(rulers.m_rangeBreak.IsEmpty());
   // The longest interval [4, 10] holds the cut, 9 long when it fits; here
   // the interval is shorter, so the cut is the interval less four gaps.
@@ -231,7 +231,7 @@ TEST_F(RulersRc, LongFlatDrawingIsBrokenWithTrueLabels) {
   Rulers plain;
   plain.m_bBreakLong = false;
   EXPECT_EQ(plain.GetExcess(rc), -1.0);
-  ASSERT_TRUE(plain.Arrange(&rc, &model, nullptr));
+  ASSERT_TRUE(plain.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   EXPECT_TRUE(plain.m_rangeBreak.IsEmpty());
   EXPECT_EQ(item->GetDrawn(), &item->m_network);
   ExpectTicks(plain.m_sides[0].m_chain, {0, 4, 10}, 1e-12);
@@ -272,7 +272,7 @@ TEST_F(RulersRc, BreakLengthAndPlace) {
     AddPolygon(model, pts);
     Rulers r;
     Window(300, 300);
-    ASSERT_TRUE(r.Arrange(&rc, &model, nullptr));
+    ASSERT_TRUE(r.Arrange(&rc, &model, nullptr, nullptr, nullptr));
     ASSERT_FALSE(r.m_rangeBreak.IsEmpty());
     const double gap = r.m_rangeGap.GetLength();
     EXPECT_NEAR(r.m_rangeBreak.GetCenter(), c.centre, 1e-9);
@@ -296,7 +296,7 @@ TEST_F(RulersRc, BreakIsAllItemsOrNone) {
   model.AddTail(static_cast<SceneItem2D*>(second));
   rc.m_bSkipPrimaryAngles = true;
   Window(300, 300);
-  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr));
+  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   EXPECT_TRUE(rulers.m_bEdgeCurves);
   EXPECT_TRUE(rulers.m_rangeBreak.IsEmpty());
   EXPECT_TRUE(rulers.m_rangeGap.IsEmpty());
@@ -309,7 +309,7 @@ TEST_F(RulersRc, BreakIsAllItemsOrNone) {
   for (size_t i = from; i < rec().size(); ++i) EXPECT_NE(rec()[i].state.pen.style, PS_DASH) << i;
   // Without the curve the same drawing is broken.
   model.DeleteItem(second);
-  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr));
+  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   EXPECT_FALSE(rulers.m_rangeBreak.IsEmpty());
   EXPECT_NE(first->GetDrawn(), &first->m_network);
 }
@@ -477,7 +477,7 @@ TEST(Rulers, BrokenDrawingOnARasterDevice) {
   model.SetByVal(true);
   AddPolygon(model, {{0, 0}, {4, 0}, {10, 0}, {10, 1}, {6, 1}, {6, 0.6}, {0, 0.6}});
   Rulers rulers;
-  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr));
+  ASSERT_TRUE(rulers.Arrange(&rc, &model, nullptr, nullptr, nullptr));
   ASSERT_FALSE(rulers.m_rangeBreak.IsEmpty());
   model.Draw(&rc);
   rulers.Draw(&rc);

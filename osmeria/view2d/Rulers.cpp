@@ -1,6 +1,7 @@
 // Rulers: settings and mapping through the break, tick collection from the
 // scene, tick sizes and placement, the break of an overlong horizontal
-// dimension, arrangement and fit, drawing, and the IVynFont part.
+// dimension, alignment to a template, arrangement and fit, drawing, and the
+// IVynFont part.
 #include "Rulers.h"
 
 #include <algorithm>
@@ -55,11 +56,23 @@ class RulerFont {
   CFont* m_old = nullptr;
 };
 
+// The render context's ruler bytes.
+BYTE AlignType(const RC2D& rc) { return rc.m_abRuler[RC2D::eRulerAlignType]; }
+bool RulerFlag(const RC2D& rc, RC2D::ERulerByte which) { return rc.m_abRuler[which] != 0; }
+
 // The network items of the list and of their children, depth first.
 void ListNetworks(SceneItem2D* item, std::vector<SceneItem2DNetwork*>& out) {
   if (item == nullptr) return;
   if (item->GetType() == SceneItem2D::eTypeNetwork) out.push_back(static_cast<SceneItem2DNetwork*>(item));
   for (INT_PTR i = 0; i < item->GetChildCount(); ++i) ListNetworks(item->GetChild(i), out);
+}
+
+// Every network item of the model, children included.
+std::vector<SceneItem2DNetwork*> Networks(Model2D& model) {
+  std::vector<SceneItem2DNetwork*> nets;
+  for (POSITION pos = model.GetHeadPosition(); pos != nullptr;)
+    ListNetworks(static_cast<SceneItem2D*>(model.GetNext(pos)), nets);
+  return nets;
 }
 
 }  // namespace
@@ -251,7 +264,7 @@ void Rulers::CollectNetworkPerSide(NetworkMLine& net) {
   }
 }
 
-bool Rulers::CollectTicks(RC2D* rc, Model2D* model, bool fit) {
+bool Rulers::CollectTicks(RC2D* rc, Model2D* model, bool fit, const Rulers* templRulers, const RC2D* templRc) {
   if (rc == nullptr || model == nullptr || model->IsEmptyGeometry()) return false;
   ClearTicks();
   m_bEdgeCurves = rc->m_bSkipPrimaryAngles;
@@ -271,20 +284,27 @@ bool Rulers::CollectTicks(RC2D* rc, Model2D* model, bool fit) {
   rc->m_rangeFit = drawing;
   rc->m_rangeScene = drawing;
   if (fit) rc->m_rangeView = drawing;
-  SetTickSizes(*rc);
+  SetTickSizes(*rc, templRulers, templRc);
   return true;
 }
 
 // --- Tick sizes and placement ------------------------------------------------
 
-void Rulers::SetTickSizes(RC2D& rc) {
-  const int dim = rc.GetViewPortMinDim();
-  if (dim < 1) return;
-  const int px = std::max(dim / 60, 5);
+void Rulers::SetTickSizes(RC2D& rc, const Rulers* templRulers, const RC2D* templRc) {
+  const bool templ = templRulers != nullptr && templRc != nullptr;
+  int px = 0;
+  if (templ) {
+    px = templRc->VDtoGDIVect(templRulers->m_sides[0].m_chain.m_dTickHalfLength);
+  } else {
+    const int dim = rc.GetViewPortMinDim();
+    if (dim < 1) return;
+    px = dim / 60;
+  }
+  px = std::max(px, 5);
   double len = rc.GDItoVDVect(px, 1);
-  if (m_dTickSizeFactor > 1e-10) len *= m_dTickSizeFactor;
+  if (!templ && m_dTickSizeFactor > 1e-10) len *= m_dTickSizeFactor;
   for (RulerSide& side : m_sides) side.SetTickSize(len, len);
-  PlaceRulers(rc);
+  PlaceRulers(rc, templ ? templRulers : nullptr);
 }
 
 double Rulers::MeasureLabel(RC2D& rc, const CString& text, int which) const {
@@ -295,27 +315,37 @@ double Rulers::MeasureLabel(RC2D& rc, const CString& text, int which) const {
   return ext[which];
 }
 
-void Rulers::PlaceRulers(RC2D& rc) {
+void Rulers::PlaceRulers(RC2D& rc, const Rulers* templRulers) {
+  // With a template its label sizes are taken over, so that both views
+  // place their bands alike.
+  const auto label = [&](int side, const CString& text, int which) {
+    return templRulers != nullptr ? templRulers->m_sides[side].m_dLabelHeight : MeasureLabel(rc, text, which);
+  };
   double h = -1.0;
-  if (rc.m_nOutputMode == 1 || m_bAllSides) h = MeasureLabel(rc, "0", 1);
+  if ((rc.m_nOutputMode == 1 || m_bAllSides) && rc.m_pDC != nullptr) h = label(0, "0", 1);
   RangeR12D drawing;
   GetDrawingBounds(drawing);
   const double f = m_dDistanceFactor;
   m_sides[0].Place(drawing[1].GetMin(), f, h);
   double w = -1.0;
-  if (h > 0.0) w = MeasureLabel(rc, m_sides[1].m_overall.GetLongestLabel(), 0);
+  if (h > 0.0) w = label(1, m_sides[1].m_overall.GetLongestLabel(), 0);
   m_sides[1].Place(drawing[0].GetMax(), f, w);
   m_sides[2].Place(drawing[1].GetMax(), f, h);
-  if (w > 0.0 && m_sides[3].IsActive()) w = MeasureLabel(rc, m_sides[3].m_chain.GetLongestLabel(), 0);
+  if (w > 0.0 && m_sides[3].IsActive()) w = label(3, m_sides[3].m_chain.GetLongestLabel(), 0);
   m_sides[3].Place(drawing[0].GetMin(), f, w);
   RangeR12D& ref = rc.m_rangeScene;
   ref[0] = drawing[0];
   ref[1] = drawing[1];
-  if (rc.m_bShowRulers && !rc.m_bGridMode) {
-    m_sides[1].IncludePosition(ref[0], false);
-    m_sides[3].IncludePosition(ref[0], false);
-    m_sides[0].IncludePosition(ref[1], false);
-    m_sides[2].IncludePosition(ref[1], false);
+  const bool rulers = rc.m_bShowRulers && !rc.m_bGridMode;
+  const bool vert = RulerFlag(rc, RC2D::eRulerSetupVertAlignment);
+  const bool hor = RulerFlag(rc, RC2D::eRulerSetupHorAlignment);
+  if (rulers || vert) {
+    m_sides[1].IncludePosition(ref[0], vert);
+    m_sides[3].IncludePosition(ref[0], vert);
+  }
+  if (rulers || hor) {
+    m_sides[0].IncludePosition(ref[1], hor);
+    m_sides[2].IncludePosition(ref[1], hor);
   }
 }
 
@@ -375,9 +405,7 @@ bool Rulers::FindBreakRange(double excess, double gap, const Rulers* partner) {
 }
 
 bool Rulers::BreakItems(Model2D& model, const RangeR1& range, double gap) {
-  std::vector<SceneItem2DNetwork*> nets;
-  for (POSITION pos = model.GetHeadPosition(); pos != nullptr;)
-    ListNetworks(static_cast<SceneItem2D*>(model.GetNext(pos)), nets);
+  const std::vector<SceneItem2DNetwork*> nets = Networks(model);
   for (size_t i = 0; i < nets.size(); ++i) {
     if (nets[i]->Break(0, range, gap)) continue;
     // All or none: the items broken so far draw their own geometry again.
@@ -387,15 +415,29 @@ bool Rulers::BreakItems(Model2D& model, const RangeR1& range, double gap) {
   return true;
 }
 
-bool Rulers::Break(RC2D& rc, double excess, Model2D& model, const Rulers* partner) {
+bool Rulers::Break(RC2D& rc, double excess, Model2D& model, const Rulers* partner, bool growByGap) {
   if (!(excess > 1e-10)) return false;
   const double gap = rc.GetBreakGap(std::max(m_fBreakRatio, 0.0f));
+  return BreakWithGap(growByGap ? excess + gap : excess, gap, model, partner);
+}
+
+bool Rulers::BreakWithGap(double excess, double gap, Model2D& model, const Rulers* partner) {
   if (!FindBreakRange(excess, gap, partner)) {
     m_rangeBreak.SetEmpty();
+    m_rangeGap.SetEmpty();
     return false;
   }
   m_rangeGap.Set(m_rangeBreak.GetMin(), m_rangeBreak.GetMin() + gap);
-  if (!(excess > gap + 1e-10) || !BreakItems(model, m_rangeBreak, gap)) {
+  if (!(excess > gap + 1e-10)) {
+    m_rangeBreak.SetEmpty();
+    m_rangeGap.SetEmpty();
+    return false;
+  }
+  return ApplyBreak(model, gap);
+}
+
+bool Rulers::ApplyBreak(Model2D& model, double gap) {
+  if (!BreakItems(model, m_rangeBreak, gap)) {
     // Nothing is broken: no range may map the axis.
     m_rangeBreak.SetEmpty();
     m_rangeGap.SetEmpty();
@@ -405,42 +447,149 @@ bool Rulers::Break(RC2D& rc, double excess, Model2D& model, const Rulers* partne
   return true;
 }
 
+// --- Alignment to a template -------------------------------------------------
+
+bool Rulers::TooNarrow(RC2D& rc, double missing) {
+  if (rc.m_nOutputMode != 1 || RulerFlag(rc, RC2D::eRulerWidening) || !(missing > 1e-10)) return false;
+  m_nExtraWidth = rc.VDtoGDIVect(missing);
+  return true;
+}
+
+bool Rulers::AlignVertical(RC2D& rc, Model2D& model, const Rulers& templRulers, const RC2D& templRc) {
+  rc.m_rangeView[1] = rc.m_rangeRulers[1];
+  RangeR12D bounds;
+  GetGeometryBounds(bounds);
+  rc.SetGeomLengthPerPixel(1, templRc.GetGeomLengthPerPixel(1), RC2dBase::eScaleKeepCenter);
+  rc.MakeIsotropic2(1);
+  rc.SetMarginLeftPx(templRc.GetMarginLeftPx(1), 1);
+  rc.MakeIsotropic2(1);
+  // The view starts the margin left of the drawing (of the left ruler when
+  // there is one), its width kept. The margin is taken at the template's
+  // scale, now this view's: before, the view may not have had a scale yet.
+  const double m = rc.GetMargin(RC2dBase::m_fDefaultMarginRatio);
+  RangeR1& xs = rc.m_rangeView[0];
+  const double start = (m_sides[3].IsActive() ? rc.m_rangeScene[0].GetMin() : bounds[0].GetMin()) - m;
+  const double width = xs.GetLength();
+  xs.Set(start, start + width);
+  const double needed =
+      bounds[0].GetLength() + (bounds[1].GetMin() - m_sides[0].m_chain.m_dAxisPosition) + 2.0 * m;
+  if (!(needed > width)) return true;
+  const double gap = rc.GetBreakGap(std::max(m_fBreakRatio, 0.0f));
+  const double excess = needed - width + gap;
+  if (!BreakWithGap(excess, gap, model, nullptr)) return true;
+  if (TooNarrow(rc, excess - m_rangeBreak.GetLength())) {
+    // The layout fails: the drawing is not left broken.
+    for (SceneItem2DNetwork* net : Networks(model)) net->ResetDerivedAttributes();
+    m_rangeBreak.SetEmpty();
+    m_rangeGap.SetEmpty();
+    return false;
+  }
+  CollectTicks(&rc, &model, false, &templRulers, &templRc);
+  return true;
+}
+
+bool Rulers::AlignToTemplateRange(RC2D& rc, Model2D& model, const Rulers& templRulers, const RC2D& templRc) {
+  rc.m_rangeView[0] = templRc.m_rangeView[0];
+  rc.MakeIsotropic2(0);
+  m_rangeBreak.SetEmpty();
+  m_rangeGap.SetEmpty();
+  CollectTicks(&rc, &model, false, &templRulers, &templRc);
+  m_bArranged = true;
+  return true;
+}
+
+bool Rulers::AlignHorizontal(RC2D& rc, Model2D& model, const Rulers& templRulers, const RC2D& templRc) {
+  m_rangeBreak = templRulers.m_rangeBreak;
+  m_rangeGap = templRulers.m_rangeGap;
+  rc.SetGeomLengthPerPixel(1, templRc.GetGeomLengthPerPixel(1), RC2dBase::eScaleKeepCenter);
+  rc.MakeIsotropic2(1);
+  rc.SetMarginLeftPx(templRc.GetMarginLeftPx(0), 0);
+  // Template lengths through its pixels into this view's geometry.
+  const auto convert = [&](double templLength) { return rc.GDItoVDVect(templRc.VDtoGDIVect(templLength), 1, true); };
+  const bool templBroken = !templRulers.m_rangeBreak.IsEmpty();
+  const double g = templBroken ? convert(templRulers.m_rangeGap.GetLength()) : 0.0;
+  RangeR12D templBounds;
+  templRulers.GetGeometryBounds(templBounds);
+  RangeR1 ys;
+  m_sides[1].GetExtent(ys);
+  if (!templBroken && templBounds[1].GetLength() + 1e-10 > ys.GetLength())
+    return AlignToTemplateRange(rc, model, templRulers, templRc);
+  const double need = templBounds[0].GetLength() - convert(templRc.m_rangeFit[0].GetLength()) + g;
+  if (!(need > 1e-6)) return AlignToTemplateRange(rc, model, templRulers, templRc);
+  if (!templBroken) {
+    if (Break(rc, need, model, nullptr, true)) CollectTicks(&rc, &model, false, &templRulers, &templRc);
+    m_bArranged = true;
+    return true;
+  }
+  // The same length cut where the template cuts, pixel column for pixel
+  // column.
+  const double start = rc.GDItoVD(templRc.VDtoGDI(templRulers.m_rangeBreak.GetMin(), 0), 0);
+  m_rangeBreak.Set(start, start + need);
+  if (!templBounds[0].IsIn(m_rangeBreak)) return AlignToTemplateRange(rc, model, templRulers, templRc);
+  m_rangeGap.Set(start, start + g);
+  if (!ApplyBreak(model, g)) {
+    double longest = 0.0;
+    if (m_sides[0].m_chain.FindLongestInterval(longest) >= 0 && longest > 1e-10 && TooNarrow(rc, need - longest))
+      return false;
+  }
+  CollectTicks(&rc, &model, false, &templRulers, &templRc);
+  m_bArranged = true;
+  return true;
+}
+
 // --- Arrangement and fit -----------------------------------------------------
 
-bool Rulers::Arrange(RC2D* rc, Model2D* model, const Rulers* partner) {
+bool Rulers::Arrange(RC2D* rc, Model2D* model, const Rulers* templRulers, const RC2D* templRc,
+                     const Rulers* partner) {
   if (rc == nullptr || m_bBusy) return false;
+  if (templRulers == nullptr || templRc == nullptr) {
+    templRulers = nullptr;
+    templRc = nullptr;
+  }
   m_bBusy = true;
   for (RulerSide& side : m_sides) side.Clear();
   m_rangeBreak.SetEmpty();
   m_rangeGap.SetEmpty();
   m_nExtraWidth = 0;
-  if (!CollectTicks(rc, model, true)) {
+  const bool templ = templRulers != nullptr;
+  if (!CollectTicks(rc, model, !templ || AlignType(*rc) != 0, templRulers, templRc)) {
     m_bBusy = false;
     return false;
   }
-  const double excess = GetExcess(*rc);
-  if (excess > 1e-10 && Break(*rc, excess, *model, partner)) CollectTicks(rc, model, true);
-  Fit(*rc);
-  SetTickSizes(*rc);
+  if (!templ) {
+    const double excess = GetExcess(*rc);
+    if (excess > 1e-10 && Break(*rc, excess, *model, partner)) CollectTicks(rc, model, true);
+  } else if (!(AlignType(*rc) == 0 ? AlignVertical(*rc, *model, *templRulers, *templRc)
+                                     : AlignHorizontal(*rc, *model, *templRulers, *templRc))) {
+    m_bBusy = false;
+    return false;
+  }
+  Fit(*rc, templRulers, templRc);
+  SetTickSizes(*rc, templRulers, templRc);
   for (RulerSide& side : m_sides) side.MergeTicks();
   m_bBusy = false;
   return true;
 }
 
-void Rulers::Fit(RC2D& rc) {
+void Rulers::Fit(RC2D& rc, const Rulers* templRulers, const RC2D* templRc) {
   rc.MakeIsotropic(true);
   // The ticks sized at the isotropic scale, so that the bands taken into the
   // reference box are those the rulers get once the view is fitted.
-  SetTickSizes(rc);
-  if (rc.m_rangeRulers[0].IsEmpty() && rc.m_rangeRulers[1].IsEmpty()) {
+  SetTickSizes(rc, templRulers, templRc);
+  const RangeR12D& target = rc.m_rangeRulers;
+  if (target[0].IsEmpty() && target[1].IsEmpty()) {
     const int rounds = rc.m_nOutputMode == 1 && rc.m_pDC != nullptr ? 2 : 1;
     for (int r = 0; r < rounds; ++r) {
-      if (r > 0) SetTickSizes(rc);
+      if (r > 0) SetTickSizes(rc, templRulers, templRc);
       rc.IncludeSceneBounds();
       rc.MakeIsotropic(true);
       rc.AddMargin(-1.0);
       rc.MakeIsotropic(true);
     }
+  } else if (m_rangeBreak.IsEmpty() && AlignType(rc) != 0) {
+    const BYTE axis = target[0].IsEmpty() ? 1 : 0;
+    rc.m_rangeView[axis] = target[axis];
+    rc.MakeIsotropic2(axis);
   }
   m_bArranged = true;
 }

@@ -19,6 +19,19 @@
 // metafile or printer output; m_bSkipPrimaryAngles is the view's edge-curve
 // setting (primary points of interpolated curves give no tick).
 //
+// Alignment to a template: the template is another 2D view, passed as its
+// rulers and its render context (both or neither; they are only read).
+// This render context holds, in its ruler bytes (m_abRuler), the alignment
+// type (eRulerAlignType: 0 the y scale and the vertical placement follow the
+// template, any other value the horizontal extent), the widening flag
+// (eRulerWidening: the window was already widened once for a metafile) and
+// the alignment flags that force the ruler bands into the reference box
+// (eRulerSetupHorAlignment, eRulerSetupVertAlignment); its target box
+// (m_rangeRulers) is the template's view range with the freely laid out
+// axis emptied, set by the view before the arrangement.
+// In metafile or printer output an alignment that needs a wider window
+// fails and reports the missing pixels as the extra width.
+//
 // Font part: IVynFont over the rulers' font; its reference count is the
 // owner's (the 2D view that embeds the rulers), none without an owner.
 #pragma once
@@ -48,12 +61,15 @@ class Rulers {
   ~Rulers() = default;
 
   // Empties chains, unbroken positions, both ranges and the extra width,
-  // collects the ticks, breaks an overlong horizontal dimension, fits the
-  // view, sizes and places the rulers and merges close ticks. partner is the
-  // ruler set of a view whose ticks the break must respect (may be null).
-  // False without rc, while an arrangement runs, for an empty model or when
-  // side 0 gets no tick.
-  bool Arrange(RC2D* rc, Model2D* model, const Rulers* partner);
+  // collects the ticks, breaks an overlong horizontal dimension (without
+  // template) or aligns the view to the template (templRulers and templRc,
+  // both null for none), fits the view, sizes and places the rulers and
+  // merges close ticks. partner is the ruler set of a view whose ticks the
+  // break must respect (may be null). False without rc, while an
+  // arrangement runs, for an empty model, when side 0 gets no tick, or when
+  // an alignment in metafile or printer output needs a wider window
+  // (GetExtraWidth then tells how many pixels).
+  bool Arrange(RC2D* rc, Model2D* model, const Rulers* templRulers, const RC2D* templRc, const Rulers* partner);
   // Fits first when not arranged; the break lines, then the four sides.
   void Draw(RC2D* rc);
 
@@ -87,14 +103,19 @@ class Rulers {
   // shared ticks of opposite sides removed; at least two ticks on sides 0
   // and 1; the drawing bounds become rc's drawing and reference boxes (and
   // with fit its view range); tick sizes and placement. False for null rc
-  // or model, an empty model, or no tick on side 0.
-  bool CollectTicks(RC2D* rc, Model2D* model, bool fit);
-  // Tick length: the window's smaller side / 60 pixels, at least 5, times
-  // the tick size factor, as a geometry length; then PlaceRulers. A window
-  // smaller than a pixel changes nothing.
-  void SetTickSizes(RC2D& rc);
-  // Each side beside its drawing edge, rc's reference box with the bands.
-  void PlaceRulers(RC2D& rc);
+  // or model, an empty model, or no tick on side 0. The template (may be
+  // null) sizes and places the ticks as in SetTickSizes.
+  bool CollectTicks(RC2D* rc, Model2D* model, bool fit, const Rulers* templRulers = nullptr,
+                    const RC2D* templRc = nullptr);
+  // Tick length: the window's smaller side / 60 pixels, or with a template
+  // the template's tick half length in its pixels; at least 5; without
+  // template times the tick size factor; as a geometry length; then
+  // PlaceRulers. Without template a window smaller than a pixel changes
+  // nothing.
+  void SetTickSizes(RC2D& rc, const Rulers* templRulers = nullptr, const RC2D* templRc = nullptr);
+  // Each side beside its drawing edge, rc's reference box with the bands;
+  // with a template its label heights are used instead of measuring.
+  void PlaceRulers(RC2D& rc, const Rulers* templRulers = nullptr);
   // How much of the drawing's x length must go for the drawing to fill the
   // window; -1 when breaking is off or the proportions are close enough.
   double GetExcess(const RC2D& rc) const;
@@ -102,11 +123,25 @@ class Rulers {
   // (see the .cpp). True when every network item was broken and the ticks
   // saved as unbroken positions; false, with the model and the ticks as
   // they were, otherwise.
-  bool Break(RC2D& rc, double excess, Model2D& model, const Rulers* partner);
+  // With growByGap (alignment type 1) the excess grows by the gap first.
+  bool Break(RC2D& rc, double excess, Model2D& model, const Rulers* partner, bool growByGap = false);
   // The ticks sized at the isotropic scale; with an empty target box the
   // view fitted around drawing and ruler bands with the default margin
-  // (twice in metafile or printer output with a device); arranged.
-  void Fit(RC2D& rc);
+  // (twice in metafile or printer output with a device); otherwise, without
+  // a break and for an alignment type other than 0, the target box's
+  // non-empty axis becomes the view range of that axis; arranged.
+  void Fit(RC2D& rc, const Rulers* templRulers = nullptr, const RC2D* templRc = nullptr);
+  // Alignment type 0: the template's y scale and left margin, the view's x
+  // range started at the drawing's left less the margin, and a break when
+  // the drawing does not fit the window's width. False only for a metafile
+  // or printer window that is too narrow (the extra width set, the drawing
+  // left unbroken).
+  bool AlignVertical(RC2D& rc, Model2D& model, const Rulers& templRulers, const RC2D& templRc);
+  // Alignment type 1: the template's break and gap, y scale and left
+  // margin; this drawing broken by the length the template cut (or, when
+  // that cannot be, shown over the template's x range). False only for a
+  // metafile or printer window that is too narrow (the extra width set).
+  bool AlignHorizontal(RC2D& rc, Model2D& model, const Rulers& templRulers, const RC2D& templRc);
 
   // ---- the font part
   class XVynFont : public IVynFont {
@@ -172,6 +207,21 @@ class Rulers {
   void CollectNetworkPerSide(NetworkMLine& net);
   // Break steps 2 to 4: the break range for excess, or false.
   bool FindBreakRange(double excess, double gap, const Rulers* partner);
+  // Break steps 2 to 5 with the gap given; false (both ranges empty, model
+  // and ticks as they were) when there is no break.
+  bool BreakWithGap(double excess, double gap, Model2D& model, const Rulers* partner);
+  // Every network item broken over the break range with the gap and the
+  // ticks saved as unbroken positions; false (both ranges empty) when an
+  // item cannot be broken.
+  bool ApplyBreak(Model2D& model, double gap);
+  // AlignHorizontal's last resort: the template's x range, no break, the
+  // ticks collected again without fitting; arranged.
+  bool AlignToTemplateRange(RC2D& rc, Model2D& model, const Rulers& templRulers, const RC2D& templRc);
+  // A window missing `missing` geometry units of width: in metafile or
+  // printer output not yet widened, and for missing above 1e-10, the extra
+  // width becomes its pixel length and the answer is true (the alignment
+  // fails); otherwise false and nothing changes.
+  bool TooNarrow(RC2D& rc, double missing);
   // Every network item of the model broken, all or none.
   static bool BreakItems(Model2D& model, const RangeR1& range, double gap);
   // The width (which 0) or height (1) of the text in the rulers' font, in

@@ -1,11 +1,13 @@
 // BaseModel and Model: entity and view-point lists, clients and their
-// notifications, boxes.
+// notifications, boxes, the extension and the requests it answers.
 #include "tulgme64/Model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "interfaces/ComWrapper.h"
+#include "tulbl64/modules.h"
 #include "tulbl64/nativeobject.h"
 
 OVO_NAMESPACE_BEGIN
@@ -20,11 +22,27 @@ bool BaseModel::SetSurfaceType(int type) {
 }
 
 Model::~Model() {
+  m_pExtension.reset();
   Notify(kSubCodeDeleting, this);
   ReleaseAll();
   std::vector<Client> clients;
   clients.swap(m_clients);
   for (const Client& c : clients) c.notify->Release();
+}
+
+namespace {
+std::atomic<Model::ExtensionHandler> g_extensionHandler{nullptr};
+}  // namespace
+
+void Model::SetExtension(std::unique_ptr<ModelExtension> extension) { m_pExtension = std::move(extension); }
+
+void Model::SetExtensionHandler(ExtensionHandler handler) { g_extensionHandler.store(handler); }
+
+bool Model::ExecuteRequest(QC& q) {
+  const ExtensionHandler handler = g_extensionHandler.load();
+  const bool found = handler != nullptr && IsSameModuleId(q.m_pModuleId, &DMID_GEOMEX) && handler(*this, q);
+  q.ReturnFound(found);
+  return found;
 }
 
 HRESULT Model::QueryInterface(REFIID iid, void** ppv) {

@@ -1,11 +1,13 @@
 // The model: entities and their references, view points, clients and their
-// notices, and the surface type.
+// notices, the surface type, and the extension slot with its requests.
 #include <gtest/gtest.h>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <memory>
 #include <vector>
 
+#include "tulbl64/modules.h"
 #include "tulgme64/Model.h"
 
 namespace {
@@ -130,3 +132,69 @@ TEST(Model, SurfaceTypeTakesSolidAndWireframeOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// An extension that notes, when it goes, whether the model's entity was
+// still alive.
+struct Probe : ModelExtension {
+  Entity* entity;
+  int* aliveAtEnd;
+  Probe(Entity* e, int* alive) : entity(e), aliveAtEnd(alive) {}
+  ~Probe() override { *aliveAtEnd = static_cast<int>(entity->GetRefCount()); }
+};
+
+int g_handled = 0;
+bool CountingHandler(Model&, QC& q) {
+  ++g_handled;
+  return q.m_nCode == 15;
+}
+
+}  // namespace
+
+TEST(ModelExtensionSlot, TheExtensionGoesFirstAndIsReplacedByTheNextOne) {
+  int alive = -1, alive2 = -1;
+  {
+    Model m;
+    Entity* e = Box("a");
+    m.AddEntity(e);
+    e->AddRef();  // keeps the entity readable after the model
+    m.SetExtension(std::make_unique<Probe>(e, &alive));
+    EXPECT_NE(m.GetExtension(), nullptr);
+    m.SetExtension(std::make_unique<Probe>(e, &alive2));
+    EXPECT_EQ(alive, 2);  // the first one went when replaced
+    alive = -1;
+    m.SetExtension(nullptr);
+    EXPECT_EQ(alive2, 2);
+    EXPECT_EQ(m.GetExtension(), nullptr);
+    m.SetExtension(std::make_unique<Probe>(e, &alive));
+    e->Release();
+  }
+  // Destroyed before the model let go of its entity (the model's and the
+  // test's references were both there).
+  EXPECT_EQ(alive, 1);
+}
+
+TEST(ModelExtensionSlot, RequestsReachTheHandlerOnlyForTheExtensionModule) {
+  Model m;
+  QC q(&DMID_GEOMEX);
+  q.m_nCode = 15;
+  EXPECT_FALSE(m.ExecuteRequest(q));  // no handler in this library
+  Model::SetExtensionHandler(&CountingHandler);
+  g_handled = 0;
+  EXPECT_TRUE(m.ExecuteRequest(q));
+  EXPECT_TRUE(q.IsFound());
+  EXPECT_EQ(q.m_hr, S_OK);
+  QC other(&DMID_GEOM);
+  other.m_nCode = 15;
+  EXPECT_FALSE(m.ExecuteRequest(other));
+  QC none;
+  none.m_nCode = 15;
+  EXPECT_FALSE(m.ExecuteRequest(none));
+  EXPECT_EQ(g_handled, 1);
+  QC refused(&DMID_GEOMEX);
+  refused.m_nCode = 14;
+  EXPECT_FALSE(m.ExecuteRequest(refused));
+  EXPECT_FALSE(refused.IsFound());
+  Model::SetExtensionHandler(nullptr);
+}

@@ -14,6 +14,7 @@ class OW {
   // The type codes in use; other codes pass through unchanged.
   enum EType : int {
     eTypeNull = 0,
+    eTypeClipPrism = 11,  // a clipping operation: a Prism (tulgmxe64)
     eTypeCircle2D = 13,
     eTypeRangeR12D = 18,
     eTypeTulPolygon = 19,

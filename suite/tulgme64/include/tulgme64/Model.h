@@ -18,6 +18,10 @@
 //   also content changes of an entity (sub-code 1, the entity as object).
 // - Draw flags: the global axes (SetDrawAxis) and the entities' local
 //   frames (SetLocalFrames).
+// - Extension: at most one object of another library (ModelExtension),
+//   owned by the model and destroyed first when the model goes; requests
+//   aimed at DMID_GEOMEX reach it through the handler its library registers
+//   (ExecuteRequest).
 //
 // Stored form (Persist, version 14; all integers little-endian; counts and
 // lengths unsigned):
@@ -43,6 +47,7 @@
 // through, and leaves the model as it was.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,18 @@
 #include "tulgme64/VynBlob.h"
 
 OVO_NAMESPACE_BEGIN
+
+class Model2D;
+class QC;
+struct ContextProjection;
+
+// What another library attaches to a model (the geometry extension): the
+// model owns at most one and destroys it first when the model goes, before
+// its entities are released.
+class ModelExtension {
+ public:
+  virtual ~ModelExtension() = default;
+};
 
 class BaseModel : public RefObj, public ModifiableBasic {
  public:
@@ -159,6 +176,23 @@ class Model : public BaseModel {
   // lists; loaded is left empty.
   void Append(Model& loaded);
 
+  // The attached extension (owned); null when none. Setting destroys the
+  // one attached before; null detaches.
+  ModelExtension* GetExtension() const { return m_pExtension.get(); }
+  void SetExtension(std::unique_ptr<ModelExtension> extension);
+
+  // Requests aimed at the model. Those for DMID_GEOMEX go to the handler
+  // that the geometry-extension library registers when it loads; the
+  // answer is the handler's and is recorded in the request (ReturnFound).
+  // Other targets, or no handler registered, answer false.
+  using ExtensionHandler = bool (*)(Model& model, QC& q);
+  static void SetExtensionHandler(ExtensionHandler handler);
+  bool ExecuteRequest(QC& q);
+
+  // The hidden-line projection onto the frame's plane (ModelProjector's
+  // drawing of the 2D view) appended to out; its answer.
+  bool Project(const Frame& frame, Model2D& out, const ContextProjection& options);
+
  private:
   friend class Entity;
   struct Client {
@@ -173,6 +207,7 @@ class Model : public BaseModel {
   CObject* m_pView = nullptr;
   bool m_bDrawAxis = false;
   bool m_bLocalFrames = false;
+  std::unique_ptr<ModelExtension> m_pExtension;
 };
 
 OVO_NAMESPACE_END

@@ -31,6 +31,7 @@
 #include "geometry/networks/NetworkMLine.h"
 #include "platform/wintypes.h"
 #include "tulbl64/ovons.h"
+#include "tulgme64/EdgeDrawing.h"
 #include "tulgme64/Model.h"
 #include "tulmt64/Frame.h"
 
@@ -70,7 +71,7 @@ class ModelProjector {
   bool Project(const Model& model, std::vector<ProjectedEntity>& out);
   // The same into the networks that sink hands out, one call per projected
   // entity in that order (a null answer skips the entity).
-  using Sink = std::function<NetworkMLine*(Entity* entity)>;
+  using Sink = DrawingSink;
   bool Project(const Model& model, const Sink& sink);
   // The drawing of the 2D view: one network scene item per projected entity
   // whose visible edges are not none, appended to out (the model holds the
