@@ -157,6 +157,21 @@ TEST(Query2DSpecial, FrameWrapperMadeOnceOverTheViewFrame) {
   frame2->Release();
 }
 
+// A host holding the frame after the view went reads the frame's last state.
+TEST(Query2DSpecial, HeldFrameOutlivesTheView) {
+  auto* ctx = new Derived2DViewCtxt(RGB(255, 255, 255));
+  ctx->m_frame = Frame(SMat(2, 3, 4), SMat(1, 0, 0), SMat(0, 1, 0));
+  IFrame* frame = nullptr;
+  ASSERT_EQ(ctx->QueryInterface(IID_IFrame, reinterpret_cast<void**>(&frame)), S_OK);
+  ctx->Release();
+  double x = 0, y = 0, z = 0;
+  ASSERT_EQ(frame->GetOrigin(&x, &y, &z), S_OK);
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(z, 4);
+  EXPECT_EQ(frame->Release(), 0u);
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
+}
+
 // ---------------------------------------------------------------- I2DView_Tul
 
 // A 200 x 100 pixel window over the geometry box of the frame.
@@ -598,6 +613,20 @@ TEST(Align2D, RefusesForeignTemplatesAndItself) {
   EXPECT_EQ(v.ctx->m_pTemplate, nullptr);
   EXPECT_EQ(v.ctx->m_x2DView2_Tul.Align(nullptr, -1), S_OK);
   EXPECT_EQ(v.ctx->m_rc.m_abRuler[RC2D::eRulerAlignType], 255);
+}
+
+// Views that would hold each other through their templates are refused.
+TEST(Align2D, RefusesATemplateCycle) {
+  {
+    View a, b, c;
+    ASSERT_EQ(a.ctx->m_x2DView2_Tul.Align(b.View2D(), 0), S_OK);
+    ASSERT_EQ(b.ctx->m_x2DView2_Tul.Align(c.View2D(), 0), S_OK);
+    EXPECT_EQ(c.ctx->m_x2DView2_Tul.Align(a.View2D(), 1), kBadArg);
+    EXPECT_EQ(b.ctx->m_x2DView2_Tul.Align(a.View2D(), 1), kBadArg);
+    EXPECT_EQ(c.ctx->m_pTemplate, nullptr);
+    EXPECT_EQ(b.ctx->m_pTemplate, c.ctx);
+  }
+  EXPECT_TRUE(testutil::NoLeaksSoFar());
 }
 
 TEST(Align2D, SetupAlignmentHoldsASettingsCopyOfTheTarget) {

@@ -42,6 +42,15 @@ Derived2DViewCtxt* ContextOf(IUnknown* unknown) {
   return static_cast<Derived2DViewCtxt*>(GetNativeObject(unknown, RUNTIME_CLASS(Derived2DViewCtxt)));
 }
 
+// fn(item) on every item of the model, in list order.
+template <class Fn>
+void ForEachItem(Model2D& model, Fn fn) {
+  for (POSITION p = model.GetHeadPosition(); p != nullptr;) {
+    auto* item = static_cast<SceneItem2D*>(model.GetNext(p));
+    if (item != nullptr) fn(*item);
+  }
+}
+
 // The text child that the items' font is read from: the first child of the
 // model's first item, when it is a text item.
 SceneItem2DText* FirstItemText(const Model2D& model) {
@@ -171,8 +180,11 @@ HRESULT Derived2DViewCtxt::X2DView2_Tul::Align(I2DView_Tul* templ, int type) {
   Derived2DViewCtxt* native = nullptr;
   if (templ != nullptr) {
     native = ContextOf(templ);
-    // A view cannot be its own template: it would hold itself for ever.
-    if (native == nullptr || native == ctx) return kOiBadArgument;
+    if (native == nullptr) return kOiBadArgument;
+    // A view cannot be its own template, nor the template of its template
+    // (at any depth): the views would hold each other for ever.
+    for (const Derived2DViewCtxt* t = native; t != nullptr; t = t->m_pTemplate)
+      if (t == ctx) return kOiBadArgument;
   }
   // Alignment types are 0 and 1; anything else (negative too) changes nothing.
   if (type < 0 || type >= 2) return S_OK;
@@ -301,10 +313,7 @@ HRESULT Derived2DViewCtxt::XDraw::LoadIdentity() { return S_OK; }
 HRESULT Derived2DViewCtxt::XVynFont::SetSize(int size) {
   Derived2DViewCtxt* ctx = m_pOwner;
   const int tenths = PointsToTenths(size);
-  for (POSITION p = ctx->m_model.GetHeadPosition(); p != nullptr;) {
-    auto* item = static_cast<SceneItem2D*>(ctx->m_model.GetNext(p));
-    if (item != nullptr) item->SetFontSize(tenths);
-  }
+  ForEachItem(ctx->m_model, [tenths](SceneItem2D& item) { item.SetFontSize(tenths); });
   RC2D& rc = ctx->m_rc;
   if (rc.m_pSpecsLabel == nullptr) rc.m_pSpecsLabel = new FontSpecs;
   rc.m_pSpecsLabel->SetSize(tenths);
@@ -321,11 +330,7 @@ HRESULT Derived2DViewCtxt::XVynFont::GetSize(int* size) {
 
 HRESULT Derived2DViewCtxt::XVynFont::SetFaceName(char* name) {
   if (name == nullptr) return kOiBadArgument;
-  Derived2DViewCtxt* ctx = m_pOwner;
-  for (POSITION p = ctx->m_model.GetHeadPosition(); p != nullptr;) {
-    auto* item = static_cast<SceneItem2D*>(ctx->m_model.GetNext(p));
-    if (item != nullptr) item->SetFontFaceName(name);
-  }
+  ForEachItem(m_pOwner->m_model, [name](SceneItem2D& item) { item.SetFontFaceName(name); });
   return S_OK;
 }
 

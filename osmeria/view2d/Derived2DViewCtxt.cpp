@@ -58,6 +58,8 @@ Derived2DViewCtxt::~Derived2DViewCtxt() {
   DeleteVertices();
   delete m_pGrid;
   m_pGrid = nullptr;
+  // A host may still hold the frame wrapper: it keeps a copy of the frame.
+  if (m_pFrameOI != nullptr) m_pFrameOI->Detach();
   ReleaseAndNull(m_pFrameOI);
   ReleaseAndNull(m_pSideAnnot);
   DeleteOffscreenDC();

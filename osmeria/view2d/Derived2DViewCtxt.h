@@ -184,6 +184,9 @@ class Derived2DViewCtxt : public DerivedViewCtxt {
     HRESULT STDMETHODCALLTYPE AddText2(double x, double y, char* text, IText** item) override;
   } m_x2DView_Tul{this};
 
+  // Align holds its template (one reference) and refuses one whose chain of
+  // templates leads back to this view; SetupAlignment holds a settings copy
+  // of the target as the partner.
   class X2DView2_Tul : public I2DView2_Tul {
    public:
     OVO_2D_PART_IUNKNOWN(X2DView2_Tul)
@@ -278,7 +281,10 @@ class Derived2DViewCtxt : public DerivedViewCtxt {
   XRange m_xRangeX{this, 0};
   XRange m_xRangeY{this, 1};
 
-  // The scene items.
+  // The scene items. An item that leaves the list (RemoveAt, SetCount, the
+  // item SetAt replaces, RemoveAll) is released, never deleted, so a host
+  // holding it through IItem keeps a live object; InsertAt, Add and SetAt
+  // take over the reference of the item's IItem query.
   class XItems : public IArray2 {
    public:
     OVO_2D_PART_IUNKNOWN(XItems)

@@ -63,7 +63,10 @@ bool Derived2DViewCtxt::UpdateLayout() {
       m_rc.m_rangeRulers[axis].SetEmpty();
     }
   }
-  if (!m_rulers.Arrange(&m_rc, &m_model, m_pPartner != nullptr ? &m_pPartner->m_rulers : nullptr)) return false;
+  const Rulers* templRulers = m_pTemplate != nullptr ? &m_pTemplate->m_rulers : nullptr;
+  const RC2D* templRc = m_pTemplate != nullptr ? &m_pTemplate->m_rc : nullptr;
+  const Rulers* partner = m_pPartner != nullptr ? &m_pPartner->m_rulers : nullptr;
+  if (!m_rulers.Arrange(&m_rc, &m_model, templRulers, templRc, partner)) return false;
   if (m_rc.m_nRangeState < 2) ApplyPendingRange();
   m_bPrepared = true;
   return true;

@@ -21,6 +21,12 @@ IFrame* FrameOI::Create(const Frame* initial) {
   return out;
 }
 
+void FrameOI::Detach() {
+  if (m_pFrame == &m_own) return;
+  m_own.Copy(*m_pFrame);
+  m_pFrame = &m_own;
+}
+
 FrameOI* FrameOI::GetInverse(IUnknown* unknown) {
   return static_cast<FrameOI*>(GetNativeObject(unknown, RUNTIME_CLASS(FrameOI)));
 }

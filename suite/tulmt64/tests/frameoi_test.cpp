@@ -47,6 +47,27 @@ TEST(FrameOI, CreateHandsOutOneReferenceAndBothPartsReachTheSameFrame) {
   EXPECT_EQ(f->Release(), 0u);
 }
 
+// A wrapper detached from a frame that goes away keeps the frame's last
+// state and no longer reaches the old frame.
+TEST(FrameOI, DetachedWrapperOutlivesTheFrame) {
+  auto* held = new Frame(SMat(4, 5, 6), SMat(1, 0, 0), SMat(0, 1, 0));
+  auto* w = new FrameOI(held);
+  IFrame* f = nullptr;
+  ASSERT_EQ(w->QueryInterface(IID_IFrame, reinterpret_cast<void**>(&f)), S_OK);
+  w->Detach();
+  EXPECT_NE(&w->GetFrame(), held);
+  delete held;
+  double x = 0, y = 0, z = 0;
+  ASSERT_EQ(f->GetOrigin(&x, &y, &z), S_OK);
+  EXPECT_EQ(x, 4);
+  EXPECT_EQ(z, 6);
+  ASSERT_EQ(f->SetOrigin(1, 1, 1), S_OK);
+  w->Detach();  // already its own: nothing changes
+  ASSERT_EQ(f->GetOrigin(&x, &y, &z), S_OK);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(f->Release(), 0u);
+}
+
 TEST(FrameOI, RefusalsLeaveTheWrappedFrameAsItWas) {
   Frame frame(SMat(0, 0, 0), SMat(1, 0, 0), SMat(0, 1, 0));
   auto* w = new FrameOI(&frame);

@@ -4,8 +4,8 @@
 // Wrapper rules of the kernel: a wrapper made with new has the count 0; its
 // creator's first QueryInterface makes it 1 and hands that reference on;
 // the last Release deletes it. A wrapper over a given frame never frees it
-// and must not outlive it; one made without a frame holds its own (the
-// global frame at first).
+// and must not outlive it unless Detach ran; one made without a frame holds
+// its own (the global frame at first).
 //
 // Results: a null out pointer or record 0x8002000F; an axis index outside
 // 0 to 2 0x8002000B; a direction the frame refuses (null, or an x or y
@@ -46,6 +46,10 @@ class FrameOI : public RefObj {
   HRESULT QueryInterface(REFIID iid, void** ppv) override;
 
   Frame& GetFrame() { return *m_pFrame; }
+  // For the holder of the given frame before the frame goes: the wrapper
+  // takes a copy of it and refers to that from now on, so that clients still
+  // holding the wrapper read the last state instead of freed memory.
+  void Detach();
   const std::string& GetName() const { return m_strName; }
   bool IsVisible() const { return m_bVisible; }
 
