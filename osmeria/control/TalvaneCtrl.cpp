@@ -3,6 +3,7 @@
 // maps.
 #include "TalvaneCtrl.h"
 
+#include "Derived2DViewCtxt.h"
 #include "TalvaneApp.h"
 
 OVO_NAMESPACE_BEGIN
@@ -17,7 +18,13 @@ const CLSID kPropPages[] = {
 IMPLEMENT_DYNCREATE(TalvaneCtrl, VynGLCtrl)
 
 BEGIN_MESSAGE_MAP(TalvaneCtrl, VynGLCtrl)
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
+
+void TalvaneCtrl::OnSize(UINT nType, int cx, int cy) {
+  TulCtrlDual::OnSize(nType, cx, cy);
+  if (GetViewType() == eViewType2D && m_p2DViewCtxt) m_p2DViewCtxt->OnSize(nType, cx, cy);
+}
 
 // UpdateSurface (9) and UpdateView (13) join with the members they call.
 BEGIN_DISPATCH_MAP(TalvaneCtrl, VynGLCtrl)

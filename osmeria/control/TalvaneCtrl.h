@@ -67,6 +67,9 @@ class TalvaneCtrl : public VynGLCtrl {
   HRESULT GetTypeLib(LCID lcid, ITypeLib** ppTypeLib) override;
 
  protected:
+  // WM_SIZE: the dual control's size handling.
+  void OnSize(UINT nType, int cx, int cy);
+
   DECLARE_MESSAGE_MAP()
   DECLARE_DISPATCH_MAP()
   DECLARE_EVENT_MAP()

@@ -33,7 +33,19 @@ bool IsMouseExType(int type) {
 
 IMPLEMENT_DYNAMIC(VynGLCtrl, TulCtrlDual)
 
+// (The context menu's commands come between the mouse messages and
+// WM_DESTROY.)
 BEGIN_MESSAGE_MAP(VynGLCtrl, TulCtrlDual)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONUP()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_RBUTTONUP()
+  ON_WM_MOUSEMOVE()
+  ON_MESSAGE(kMessageAnswerOne, OnAnswerOne)
+  ON_WM_DESTROY()
+  ON_WM_CHAR()
+  ON_WM_KEYDOWN()
+  ON_WM_KEYUP()
 END_MESSAGE_MAP()
 
 VynGLCtrl::VynGLCtrl() { InitMembers(); }
@@ -81,6 +93,12 @@ void VynGLCtrl::RegisterWithModel(DWORD flags) {
 }
 
 VynGLCtrl::~VynGLCtrl() {
+  if (m_pOverlayEditor) {
+    m_pOverlayEditor->Release();
+    m_pOverlayEditor = nullptr;
+  }
+  DropCurrentMode();
+  Release2DViewCtxt();
   for (Model* model : m_externModels) model->Release();
   m_externModels.clear();
   if (m_hModelSize) {
@@ -148,7 +166,7 @@ void VynGLCtrl::FireMouseEx(int type) {
             static_cast<int>(p.y), 0);
 }
 
-void VynGLCtrl::OnDrawStage(CGC& gc, void* /*data*/) {
+void VynGLCtrl::OnDrawStage(CGC& gc, void* data) {
   switch (gc.GetStage()) {
     case CGC::eStageClient:
       if (IsClientDrawRequested()) FireClientDraw();
@@ -159,11 +177,20 @@ void VynGLCtrl::OnDrawStage(CGC& gc, void* /*data*/) {
       return;
   }
   try {
-    // The information text: the view's. (The current interaction mode and
-    // the overlay editor supply their own texts once the control has them.)
+    // The information text: the current interaction mode's (after it drew
+    // its marks), else the overlay editor's in the 2D view type, else the
+    // view's.
     View* view = GetTulViewEx();
     if (!view) return;
-    const std::string text = view->GetInfoString();
+    std::string text;
+    if (m_pCurrentMode) {
+      m_pCurrentMode->Draw(gc, data);
+      text = m_pCurrentMode->GetInfoString();
+    } else if (m_pOverlayEditor && GetViewType() == eViewType2D) {
+      text = m_pOverlayEditor->GetInfoString();
+    } else {
+      text = view->GetInfoString();
+    }
     if (text.empty()) return;
     gc.SetCurrentFont(view->GetInfoFont());
     int width = 0, height = 0;

@@ -36,14 +36,17 @@
 
 #include "platform/afxctl.h"
 #include "talvane.h"
+#include "tulbl64/modules.h"
 #include "tulbl64/ovons.h"
 #include "tulbl64/pc.h"
 #include "tulcom64/MenuOI.h"
+#include "tulcom64/OverlayEditor.h"
 #include "tulcom64/TalvoModule.h"
 #include "tulcom64/TulCtrlDual.h"
 #include "tulgd64/CGC.h"
 #include "tulgme64/Model.h"
 #include "tulgme64/VynBlob.h"
+#include "tulvw64/Mode.h"
 #include "tulvw64/View.h"
 #include "tulvw64/ViewPointVw.h"
 
@@ -72,6 +75,7 @@ class VynGLCtrl : public TulCtrlDual {
   static constexpr HRESULT kBadArgument = static_cast<HRESULT>(0x8002000F);
   static constexpr HRESULT kNoInterface = static_cast<HRESULT>(0x80004002);
   static constexpr HRESULT kNotImplemented = static_cast<HRESULT>(0x80004001);
+  static constexpr HRESULT kNotAttached = static_cast<HRESULT>(0x8000FFFF);
 
   // Dispatch ids of the events.
   enum EEventDispid : DISPID {
@@ -166,8 +170,13 @@ class VynGLCtrl : public TulCtrlDual {
   // XView's QueryInterface for IView into out (null on failure); true when
   // an interface came back. out must not be null.
   virtual bool QueryView(IView** out);
-  // ExecuteQuery (module requests addressed to the control) comes with the
-  // control's input handling.
+  // Module requests (VynGLCtrlInput.cpp) addressed to the control (a QC of DMID_DATAEXC or
+  // DMID_TALVANE); true when the request was answered. A request whose
+  // text is missing, or whose output word already holds a pointer, answers
+  // false and allocates nothing. The text that code 26 with key 29 hands
+  // out is allocated with CoTaskMemAlloc: the caller frees it with
+  // CoTaskMemFree.
+  virtual bool ExecuteQuery(QC& q);
   // The base's SaveAsMetaFile, OnUpdateGeometry, the bases' PreServerDraw,
   // PostModelDraw, OnAdvise.
   // MouseEx (13) with the type, the cursor in the control window's client
@@ -176,8 +185,9 @@ class VynGLCtrl : public TulCtrlDual {
   virtual void FireMouseEx(int type);
   // Stage 1: ClientDraw (the graphics base runs it between BeginClientDraw
   // and EndClientDraw while client drawing is requested). Stage 3: the
-  // view's information text, in the view's information font, at x = 4 and
-  // y = height - text height - 4. A class-library exception or a thrown
+  // current mode draws its marks and gives the information text (else the
+  // overlay editor in the 2D view type, else the view), drawn in the
+  // view's information font at x = 4 and y = height - text height - 4. A class-library exception or a thrown
   // character string ends the stage; other exceptions pass on.
   void OnDrawStage(CGC& gc, void* data) override;
   // CurrentObjectChanged (11) with a VT_UNKNOWN VARIANT of the section
@@ -264,6 +274,62 @@ class VynGLCtrl : public TulCtrlDual {
   bool IsStructureEventRequested() const { return m_byStructureEvent != 0; }
   bool IsInitialized() const { return m_bInitialized != 0; }
 
+  // ---------------------------------------------------------------- input, 2D sketching, requests
+  // (VynGLCtrlInput.cpp.) The window's mouse, key and character messages
+  // go, by view type, to the current interaction mode, the 2D view context
+  // or the overlay editor, then to the graphics base; the control's own
+  // shortcuts run on the way. Members that a host's code or another part of
+  // the suite reaches across the library boundary are virtual.
+  //
+  // The overlay editor: begun (Begin2DEditor true) on first use, one
+  // reference; ending it (Begin2DEditor false) releases it and clears the
+  // member, so a later begin makes a new editor and nothing reaches a
+  // released one.
+  virtual void Begin2DEditor(bool begin, bool newOverlay);
+  // The 2D sketch (VynGLCtrl2D.cpp): a new 2D view context laid over a
+  // snapshot of the 3D view (its background bitmap), holding a hidden
+  // network item, in stroke mode (6), its decorations hidden. With attach
+  // it becomes the control's (the view type becomes 2) and the context held
+  // before is returned with the control's reference, which the caller then
+  // holds (null when there was none); without attach the new context is
+  // returned with its reference. Null, with nothing changed, when the
+  // snapshot cannot be taken.
+  virtual Derived2DViewCtxt* Begin2DSketch(bool attach);
+  // Only while the 2D view context is in stroke mode: its scene emptied,
+  // its stroke handed to the view (ViewBase::SetMouseStroke), the context
+  // released; then the model's extension gives back the 2D view it keeps
+  // (its last command of kind 17) with its view type, else the view type
+  // becomes 3.
+  virtual void End2DSketch();
+  // The 2D view context is in stroke mode.
+  bool IsSketching() const;
+  OverlayEditor* GetOverlayEditor() const { return m_pOverlayEditor; }
+  // The current interaction mode (owned; null for none). Setting one
+  // deletes the mode held before.
+  Mode* GetCurrentMode() const { return m_pCurrentMode; }
+  void SetCurrentMode(Mode* mode) {
+    if (mode == m_pCurrentMode) return;
+    delete m_pCurrentMode;
+    m_pCurrentMode = mode;
+  }
+
+  // Request codes and keys the control answers (ExecuteQuery).
+  static constexpr LONG kQueryPathText = 20;        // DMID_DATAEXC: a path to load or save
+  static constexpr LONG kQueryModelBlob = 20;       // DMID_TALVANE: a model blob to load
+  static constexpr LONG kQueryModelBlobTag = 0xD5C82D;
+  static constexpr LONG kQueryExpandText = 26;      // DMID_TALVANE with key kQueryExpandKey
+  static constexpr ULONGLONG kQueryExpandKey = 29;
+  static constexpr LONG kSubKindEditor = 17;        // DMID_TALVANE: the overlay editor's requests
+  static constexpr LONG kEditorCodeEvent = 2;       // fire TalvaneEvent 6 with the event-type word
+  static constexpr LONG kEditorCodeEnd = 3;         // with word kEditorEndWord: end the editor
+  static constexpr LONG kEditorEndWord = 4;
+  // TalvaneEvent 6's first argument when the overlay editor begins or ends.
+  static constexpr int kEditorBegins = 1;
+  static constexpr int kEditorEnds = 4;
+  // The view library's view-movement message, and the message answered 1.
+  static constexpr UINT kViewMessageMovement = 1285;
+  static constexpr UINT kMessageAnswerOne = 0x50D;
+
   // Dispatch members (the creatable class's map routes to them).
   // GetModel (6): the XModel part as IUnknown, with a reference.
   LPUNKNOWN GetModel();
@@ -347,9 +413,18 @@ class VynGLCtrl : public TulCtrlDual {
     OVO_PROPERTYARRAY_SLOTS(OVO_SLOT_DECL)
   END_INTERFACE_PART(PropertyArray)
 
+  // Off-screen pictures of the view (VynGLCtrlOffScreen.cpp). Create: the
+  // gateway set up off-screen at the size (its virtual render mode 17 on
+  // meanwhile, then as it was) and its IBitmap, with a reference, into
+  // buffer; a null size or buffer, or a size the gateway refuses, answers
+  // 0x8002000F with the buffer null. Render: the picture drawn (mode 17 on
+  // meanwhile); S_OK. Destroy: the picture freed; S_OK. CreateModelView
+  // does nothing and answers S_OK.
   BEGIN_INTERFACE_PART(VirtualView, IVirtualView)
-#define OVO_VIRTUALVIEW_SLOTS(X) X(1) X(2) X(3) X(4)
-    OVO_VIRTUALVIEW_SLOTS(OVO_SLOT_DECL)
+    STDMETHOD(Create)(PairInt* size, IBitmap** buffer) override;
+    STDMETHOD(Render)() override;
+    STDMETHOD(Destroy)() override;
+    STDMETHOD(CreateModelView)(IModel* model, PairInt* size, IBitmap** buffer) override;
   END_INTERFACE_PART(VirtualView)
 
   // The model's notifications.
@@ -397,6 +472,41 @@ class VynGLCtrl : public TulCtrlDual {
   TalvaneAppCallback m_pAppCallback = nullptr;
   // Whether the context menu is offered (1 at construction).
   BYTE m_byContextMenu = 1;
+  // The message-map handlers (VynGLCtrlInput.cpp).
+  void OnLButtonDown(UINT nFlags, CPoint point);
+  void OnLButtonUp(UINT nFlags, CPoint point);
+  void OnRButtonDown(UINT nFlags, CPoint point);
+  void OnRButtonUp(UINT nFlags, CPoint point);
+  void OnMouseMove(UINT nFlags, CPoint point);
+  LRESULT OnAnswerOne(WPARAM wParam, LPARAM lParam);
+  void OnDestroy();
+  void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+  // The direct callback with a mouse message's name, 1 and the point (x
+  // in the low 16 bits, y in the next 16).
+  void CallBackMouse(const char* name, CPoint point);
+  // The current mode refused an input: it goes.
+  void DropCurrentMode();
+  // TalvaneEvent 6 (the overlay editor) with the code and VT_INT 0.
+  void FireEditorEvent(int code);
+  // The view library's movement message (1285): the gateway's movement,
+  // pivoted at the frame origin of the current entity's family head, moves
+  // the current entity (View::MoveItem) and marks the model modified and
+  // to be stored; 1, also for a movement that moves nothing; 0 without a
+  // current entity.
+  int MoveByView();
+  // Lets go of the 2D view context (the member becomes null first).
+  void Release2DViewCtxt();
+  // End2DSketch, the view's line command ended, a refresh.
+  void EndSketchAndLineCommand();
+  // "l" in modification mode 7: a sketch over the 3D view, recorded with
+  // the previous 2D view by the model's extension (a DMID_GEOMEX request).
+  void BeginLineSketch();
+  // "x" in modification mode 7: the model's extension gives the previous
+  // 2D view back (the present one is released); without one the view type
+  // becomes 3.
+  void RestorePrevious2DView();
 
  public:
   // ---------------------------------------------------------------- the 2D view, input, printing
@@ -421,8 +531,8 @@ class VynGLCtrl : public TulCtrlDual {
   Derived2DViewCtxt* GetActive2DViewCtxt();
   Derived2DViewCtxt* Get2DViewCtxt() const { return m_p2DViewCtxt; }
   // Repaints the view now: in the 2D view type (initialised, no overlay
-  // editor) through OnDraw with the window's DC; otherwise the graphics
-  // base's update.
+  // editor) through OnDraw with the window's DC; otherwise the control is
+  // invalidated and the view updated (VynGLCtrlInput.cpp).
   virtual void RefreshView();
 
  protected:

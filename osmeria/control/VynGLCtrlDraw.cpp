@@ -1,5 +1,6 @@
 // VynGLCtrl: the initialisation on the first paint or activation, the
-// paint, the immediate refresh of the view and in-place activation.
+// paint and in-place activation.
+#include "Derived2DViewCtxt.h"
 #include "VynGLCtrl.h"
 
 OVO_NAMESPACE_BEGIN
@@ -68,6 +69,13 @@ bool VynGLCtrl::InitializeControl(CDC* pDC) {
 void VynGLCtrl::OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid) {
   GraphicsGateway* gateway = GrGateway();
   if (gateway == nullptr) return;
+  // (Without a detached overlay, which this control does not have yet.)
+  if (m_bInitialized && GetViewType() == eViewType2D && !m_pOverlayEditor) {
+    Derived2DViewCtxt* context = Create2DViewCtxt(false, true);
+    CRect bounds = rcBounds;
+    if (context) context->OnDraw(pDC, &bounds, false);
+    return;
+  }
   bool virtualMode = gateway->GetRenderMode(GraphicsGateway::kModeVirtual);
   if (!virtualMode) gateway->SetMedium(GraphicsGateway::kMediumWindow);
   if (gateway->IsInitOK()) {
@@ -90,18 +98,6 @@ void VynGLCtrl::OnDraw(CDC* pDC, const CRect& rcBounds, const CRect& rcInvalid) 
     RenderVirtual(pDC, m_strModelPath.str());
   else
     GrCtrl::OnDraw(pDC, rcBounds, rcInvalid);
-}
-
-void VynGLCtrl::RefreshView() {
-  if (IsInitialized() && GetViewType() == eViewType2D && m_pOverlayEditor == nullptr) {
-    CDC* dc = GetDC();
-    CRect bounds;
-    GetClientRect(&bounds);
-    OnDraw(dc, bounds, CRect());
-    if (dc != nullptr) ReleaseDC(dc);
-    return;
-  }
-  InvalidateControl();
 }
 
 HRESULT VynGLCtrl::OnActivateInPlace(BOOL bUIActivate, LPMSG pMsg) {

@@ -2,11 +2,13 @@
 // loading and saving through the data-exchange library, Save, SaveAs and
 // the model through a temporary file.
 #include "ControlPersist.h"
+#include "Derived2DViewCtxt.h"
 #include "PathMacros.h"
 #include "TalvaneApp.h"
 #include "VynGLCtrl.h"
 #include "common/VynPath.h"
 #include "platform/afxmt.h"
+#include "platform/fileapi.h"
 #include "tuldex64/DataExchangeManager.h"
 #include "tulmod64/DataExchManagerWox.h"
 
@@ -121,9 +123,13 @@ BOOL VynGLCtrl::Save() { return LoadModel(true) ? TRUE : FALSE; }
 BOOL VynGLCtrl::SaveAs(LPCSTR path) {
   const CString target(path);
   if (GetViewType() == eViewType2D && VynPath::HasExtension(target, "emf")) {
-    // The 2D view's metafile needs the 2D view context, which this control
-    // does not make yet: without one the answer is false.
-    return FALSE;
+    if (!m_p2DViewCtxt) return FALSE;
+    // The metafile writer takes the machine's own path form.
+    const std::string native = OvoNativePath(path);
+    CDC* dc = GetDC();
+    const bool written = m_p2DViewCtxt->RenderToMetafile(dc, native.empty() ? path : native.c_str());
+    if (dc) ReleaseDC(dc);
+    return written ? TRUE : FALSE;
   }
   m_strModelPath = target;
   if (!LoadModel(true)) return FALSE;

@@ -1,6 +1,7 @@
 // VynGLCtrl's COM parts: the interface map, each part's counting and
 // query routing, the model's notifications, and the methods the parts do
 // not serve yet.
+#include "Derived2DViewCtxt.h"
 #include "DynaModuleTalvo.h"
 #include "VynGLCtrl.h"
 #include "tulbl64/nativeobject.h"
@@ -66,15 +67,15 @@ BEGIN_INTERFACE_MAP(VynGLCtrl, TulCtrlDual)
 END_INTERFACE_MAP()
 
 // ---------------------------------------------------------------- routing
-bool VynGLCtrl::Query2DView(REFIID iid, void** /*ppv*/, HRESULT& hr) {
+bool VynGLCtrl::Query2DView(REFIID iid, void** ppv, HRESULT& hr) {
   if (!Is(iid, IID_I2DView_Tul)) return false;
   if (GetViewType() != eViewType2D) {
     hr = kNoInterface;
     return true;
   }
-  // In the 2D view type the 2D view context answers, once the control has
-  // one; until then the query goes on.
-  return false;
+  if (!m_p2DViewCtxt) Create2DViewCtxt(false, true);
+  hr = m_p2DViewCtxt ? m_p2DViewCtxt->QueryInterface(iid, ppv) : kNoInterface;
+  return true;
 }
 
 bool VynGLCtrl::QueryGlobalApi(REFIID iid, void** ppv, HRESULT& hr) {
@@ -213,7 +214,6 @@ HRESULT VynGLCtrl::QueryOwnPart(IUnknown* part, REFIID own, bool alsoUnknown, RE
   HRESULT VynGLCtrl::XViewPointArray::Slot##n() { return kNotImplemented; }
 #define OVO_SLOT_NOT_SERVED_PROPERTYARRAY(n) \
   HRESULT VynGLCtrl::XPropertyArray::Slot##n() { return kNotImplemented; }
-#define OVO_SLOT_NOT_SERVED_VIRTUALVIEW(n) HRESULT VynGLCtrl::XVirtualView::Slot##n() { return kNotImplemented; }
 #define OVO_SLOT_NOT_SERVED_VIEW_OVO(n) HRESULT VynGLCtrl::XView_Ovo::Slot##n() { return kNotImplemented; }
 
 // XModel (IModel): the guarded routing.
@@ -247,7 +247,12 @@ HRESULT VynGLCtrl::XView2::QueryInterface(REFIID riid, LPVOID* ppvObj) {
 OVO_VIEW2_SLOTS(OVO_SLOT_NOT_SERVED_VIEW2)
 
 OVO_PART_OWN(ViewIntern, IID_IViewIntern, true)
-OVO_NOT_SERVED(ViewIntern, OnViewMessage, (UINT, ULONG_PTR, LONG_PTR))
+// Only the movement message is handled; every message answers 0.
+HRESULT VynGLCtrl::XViewIntern::OnViewMessage(UINT message, ULONG_PTR, LONG_PTR) {
+  METHOD_PROLOGUE_EX(VynGLCtrl, ViewIntern)
+  if (message == kViewMessageMovement) pThis->MoveByView();
+  return S_OK;
+}
 
 OVO_PART_OWN(ViewModal, IID_IViewModal, true)
 OVO_VIEWMODAL_SLOTS(OVO_SLOT_NOT_SERVED_VIEWMODAL)
@@ -280,18 +285,20 @@ OVO_PART_OWN(PropertyArray, IID_IPropertyArray, false)
 OVO_PROPERTYARRAY_SLOTS(OVO_SLOT_NOT_SERVED_PROPERTYARRAY)
 
 OVO_PART_OWN(VirtualView, IID_IVirtualView, true)
-OVO_VIRTUALVIEW_SLOTS(OVO_SLOT_NOT_SERVED_VIRTUALVIEW)
 
 OVO_PART_OWN(Notify, IID_INotify, true)
 
 // Collision (kind 1): TalvaneEvent 2 with the two sections, which the
 // record hands over and which are released afterwards. Kind 0 with
 // sub-code 2 while structure events are requested: TalvaneEvent 11.
-// (Kind 2 carries a module request for the control, executed once the
-// control answers module requests.)
+// Kind 2 carries a module request (a QC) for the control.
 HRESULT VynGLCtrl::XNotify::OnNotify(VynNotify* record) {
   METHOD_PROLOGUE_EX(VynGLCtrl, Notify)
   if (!record) return kBadArgument;
+  if (record->kind == eNotifyRequest) {
+    if (record->request) pThis->ExecuteQuery(*reinterpret_cast<QC*>(record->request));
+    return S_OK;
+  }
   if (record->kind == eNotifyCollision) {
     VARIANT first, second;
     SetUnknown(first, record->section0);

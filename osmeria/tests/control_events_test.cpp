@@ -392,14 +392,7 @@ TEST_F(ControlEvents, RenderFiresClientDrawWhenRequestedAndPlacesTheInfoText) {
     gc.SetCurrentFont(view->GetInfoFont());
     int tw = 0, th = 0;
     gc.GetTextBounds("Info 12", tw, th);
-    int inside = 0, outside = 0;
-    for (int y = 0; y < cy; ++y)
-      for (int x = 0; x < cx; ++x) {
-        if (GetPixel(dc.GetSafeHdc(), x, y) == kDefaultBack) continue;
-        const bool in = x >= 4 && x < 4 + tw && y >= cy - th - 4 && y < cy - 4;
-        ++(in ? inside : outside);
-      }
-    out["text"] = std::string(inside > 0 ? "drawn" : "missing") + ", " + std::to_string(outside) + " outside";
+    out["text"] = InfoTextPlacement(dc.GetSafeHdc(), cx, cy, view->GetInfoFont(), "Info 12", kDefaultBack);
     out["box"] = std::to_string(tw > 0 && th > 0);
   });
   ASSERT_EQ(r.count("died"), 0u) << r.at("died");

@@ -3,6 +3,7 @@
 #include "tests/support/ControlHost.h"
 
 #include "tulbl64/nativeobject.h"
+#include "tulgd64/CGC.h"
 
 namespace ovotest {
 
@@ -18,6 +19,7 @@ HRESULT EventSink::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPAR
     switch (v.vt) {
       case VT_I2: arg.value = v.iVal; break;
       case VT_I4: arg.value = v.lVal; break;
+      case VT_INT: arg.value = v.intVal; break;
       case VT_UINT: arg.value = v.uintVal; break;
       case VT_BOOL: arg.value = v.boolVal; break;
       case VT_UNKNOWN: arg.unknown = v.punkVal; break;
@@ -72,6 +74,22 @@ Report RunWithControl(Sandbox& box, const ControlBody& body, const std::function
     out["unload"] = Hex(factory.CanUnloadNow());
     if (after) after(out);
   });
+}
+
+std::string InfoTextPlacement(HDC dc, int cx, int cy, const LOGFONTA& font, const char* text, COLORREF background) {
+  Ovo::CGC gc;
+  gc.SetDC(dc);
+  gc.SetCurrentFont(font);
+  int tw = 0, th = 0;
+  gc.GetTextBounds(text, tw, th);
+  int inside = 0, outside = 0;
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x) {
+      if (GetPixel(dc, x, y) == background) continue;
+      const bool in = x >= 4 && x < 4 + tw && y >= cy - th - 4 && y < cy - 4;
+      ++(in ? inside : outside);
+    }
+  return std::string(inside > 0 ? "drawn" : "missing") + ", " + std::to_string(outside) + " outside";
 }
 
 HRESULT Call(IDispatch* d, DISPID id, std::vector<VARIANT> args, VARIANT* result) {

@@ -65,6 +65,13 @@ Report RunWithControl(Sandbox& box, const ControlBody& body, const std::function
 // HRESULT, the result in result when given.
 HRESULT Call(IDispatch* d, DISPID id, std::vector<VARIANT> args, VARIANT* result);
 
+// Where the information text went in a picture of the control (cx x cy
+// pixels on dc): "drawn, N outside" (or "missing, ..."), counting the
+// pixels other than the background inside and outside the text's box at
+// the bottom left (x = 4, 4 pixels above the bottom, the view's
+// information font).
+std::string InfoTextPlacement(HDC dc, int cx, int cy, const LOGFONTA& font, const char* text, COLORREF background);
+
 VARIANT BoolVariant(bool b);
 VARIANT IntVariant(LONG v);
 

@@ -40,4 +40,11 @@ void TulCtrlDual::OnTransparentBackgroundEnabledChanged() {
   InvalidateControl();
 }
 
+void TulCtrlDual::OnSize(UINT, int, int) { InvalidateControl(); }
+
+void TulCtrlDual::OnDestroyTul() {
+  if (ViewBase* view = GetTulView()) view->SetWindowInitialised(false);
+  if (GraphicsGateway* gateway = GrGateway()) gateway->Detach();
+}
+
 OVO_NAMESPACE_END

@@ -186,6 +186,16 @@ void GrCtrl::OnMouseWheel(UINT, short delta, CPoint point) {
   InvalidateControl();
 }
 
+void GrCtrl::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (m_pView) m_pView->OnChar(nChar, nRepCnt, nFlags);
+}
+
+void GrCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+  if (m_pView) m_pView->OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void GrCtrl::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) { CWnd::OnKeyUp(nChar, nRepCnt, nFlags); }
+
 HRESULT GrCtrl::InternalQueryInterface(REFIID iid, void** ppv) {
   if (!ppv) return kBadArgument;
   *ppv = nullptr;

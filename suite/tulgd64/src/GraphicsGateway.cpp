@@ -78,6 +78,38 @@ GraphicsGateway::GraphicsGateway() { ResetView(true); }
 
 GraphicsGateway::~GraphicsGateway() {
   if (m_pSink) m_pSink->Release();
+  DropOffScreenBitmap();
+}
+
+void GraphicsGateway::DropOffScreenBitmap() {
+  if (m_hOffScreen) DeleteObject(m_hOffScreen);
+  m_hOffScreen = nullptr;
+}
+
+void GraphicsGateway::ReleaseOffScreen() {
+  DropOffScreenBitmap();
+  m_renderer.ReleaseImage();
+}
+
+HBITMAP GraphicsGateway::GetOffScreenBitmap(HDC hdc) {
+  if (m_hOffScreen) return m_hOffScreen;
+  if (m_renderer.GetPixels().empty()) return nullptr;
+  HDC mem = CreateCompatibleDC(hdc);
+  if (!mem) return nullptr;
+  HBITMAP bitmap = CreateCompatibleBitmap(hdc ? hdc : mem, m_renderer.GetWidth(), m_renderer.GetHeight());
+  bool ok = false;
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(mem, bitmap);
+    ok = m_renderer.Blit(mem, 0, 0, false);
+    SelectObject(mem, old);
+  }
+  DeleteDC(mem);
+  if (!ok) {
+    if (bitmap) DeleteObject(bitmap);
+    return nullptr;
+  }
+  m_hOffScreen = bitmap;
+  return m_hOffScreen;
 }
 
 HRESULT GraphicsGateway::QueryInterface(REFIID iid, void** ppv) {
@@ -203,6 +235,7 @@ void GraphicsGateway::RunStages(HDC hdc) {
 
 bool GraphicsGateway::Draw(HDC hdc, const RECT& bounds) {
   if (!m_bInit || m_bWorking || !hdc) return false;
+  DropOffScreenBitmap();
   if (!SetWindowSize(bounds.right - bounds.left, bounds.bottom - bounds.top)) return false;
   m_bWorking = true;
   bool ok = m_renderer.Render(m_pModel, m_view, m_nWidth, m_nHeight, RenderOptions()) &&
@@ -214,6 +247,7 @@ bool GraphicsGateway::Draw(HDC hdc, const RECT& bounds) {
 
 bool GraphicsGateway::RenderOffScreen(HDC hdc) {
   if (!m_bInit || m_bWorking) return false;
+  DropOffScreenBitmap();
   m_bWorking = true;
   bool ok = m_renderer.Render(m_pModel, m_view, m_nWidth, m_nHeight, RenderOptions());
   if (ok && hdc) {

@@ -40,4 +40,7 @@ bool ViewBase::CopyToClipboard(const CString& text) {
   return ok;
 }
 
+void ViewBase::OnChar(UINT ch, UINT, UINT) { m_chars.push_back(ch); }
+void ViewBase::OnKeyDown(UINT key, UINT, UINT) { m_keysDown.push_back(key); }
+
 OVO_NAMESPACE_END

@@ -65,4 +65,52 @@ bool View::GetBool(int property) const {
   return it != m_bools.end() && it->second;
 }
 
+
+void View::ResetModsMode(int level) {
+  SetMode(0, 0);
+  if (level == 0) m_bLineCommand = false;
+  ++m_nModsResets;
+}
+
+void View::ResetAll(int level) {
+  ResetModsMode(level);
+  m_bLineCommand = false;
+}
+
+void View::EndLineCommand(int) {
+  m_bLineCommand = false;
+  ++m_nLineCommandEnds;
+}
+
+void View::UpdateModifiedTime() { m_nModified = ModifiableBasic::GetTimeNow(); }
+
+void View::AttachMixedModeOverlay(CObject* overlay, const Frame* frame) {
+  m_pOverlay = overlay;
+  m_pOverlayFrame = overlay ? frame : nullptr;
+}
+
+bool View::Execute(OpC& op) {
+  if (op.m_strObjectType != "View" || op.m_strOperation != "Execute" || op.m_strCommand != "Delete" ||
+      op.m_strTargetKind != "Measurements")
+    return false;
+  ++m_nMeasurementDeletes;
+  return true;
+}
+
+void View::MoveItem(Entity* entity, const Movement& movement) {
+  if (!entity) return;
+  // The movement is global; the entity's frame is written in its parent's
+  // coordinates: placed = parents' placement * frame.
+  gp_Trsf placement;
+  for (const Entity* p = entity->GetParent(); p; p = p->GetParent()) {
+    gp_Trsf toGlobal;
+    toGlobal.SetTransformation(p->GetFrame().GetAx3());
+    placement = toGlobal.Inverted() * placement;
+  }
+  const gp_Trsf local = placement.Inverted() * movement.GetTransformation() * placement;
+  entity->SetFrame(Frame(entity->GetFrame().GetAx3().Transformed(local)));
+}
+
+void View::Update(int) { ++m_nUpdates; }
+
 OVO_NAMESPACE_END

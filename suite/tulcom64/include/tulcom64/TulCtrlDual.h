@@ -45,6 +45,14 @@ class TulCtrlDual : public GrCtrl {
   // The gateway's background transparency follows the property; the
   // control is marked modified and invalidated.
   void OnTransparentBackgroundEnabledChanged();
+  // The window's size changed: the control is invalidated (the gateway
+  // takes the window's size at the next paint).
+  void OnSize(UINT nType, int cx, int cy);
+  // The window goes: the view's window no longer counts as initialised and
+  // the gateway forgets it (its settings stay).
+  void OnDestroyTul();
+  // Asks for a new picture (the control is invalidated).
+  void UpdateView() { InvalidateControl(); }
   BOOL OnDoVerb(LONG iVerb, LPMSG lpMsg, HWND hWndParent, LPCRECT lpRect) override {
     return COleControl::OnDoVerb(iVerb, lpMsg, hWndParent, lpRect);
   }

@@ -114,6 +114,11 @@ class GrCtrl : public TulCtrl {
   void OnRButtonUp(UINT nFlags, CPoint point);
   void OnMouseMove(UINT nFlags, CPoint point);
   void OnMouseWheel(UINT nFlags, short delta, CPoint point);
+  // Characters and keys go to the view (ViewBase's handlers); key up to
+  // the window's default handling.
+  void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
 
   // The gateway's interfaces (ILook, ILookEx, IBitmap, IFrame),
   // IID_NativeObject (this control, no reference), then the class

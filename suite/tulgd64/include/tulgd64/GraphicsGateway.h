@@ -44,6 +44,7 @@
 #include "tulbl64/objects.h"
 #include "tulbl64/ovons.h"
 #include "tulgd64/CGC.h"
+#include "tulgd64/Movement.h"
 #include "tulgd64/SoftRenderer.h"
 #include "tulgme64/Model.h"
 #include "tulmt64/Frustum.h"
@@ -143,6 +144,14 @@ class GraphicsGateway : public RefObj {
   // with a DC also copies it there at (0, 0). False when not initialised or
   // already working.
   bool RenderOffScreen(HDC hdc);
+  // Frees the off-screen picture and its GDI bitmap (IBitmap answers
+  // 0x8000FFFF until the next render); size, medium and settings stay.
+  void ReleaseOffScreen();
+  // The last picture as a GDI bitmap compatible with the device context
+  // (the screen's when null): made on first demand after each render and
+  // kept by the gateway (freed by the next render, ReleaseOffScreen and the
+  // destructor; callers do not delete it). Null without a picture.
+  HBITMAP GetOffScreenBitmap(HDC hdc);
   // Fills the window's rectangle of the DC with the background colour; the
   // code (the message the system would show) and data are not used. False
   // without a DC.
@@ -165,6 +174,9 @@ class GraphicsGateway : public RefObj {
   bool SetDeviationFactor(double factor);
   double GetDeviationFactor() const { return m_dDeviation; }
 
+  // The movement the view's drag asks for (the view library sets it before
+  // it sends its movement message to the view's message sink).
+  Movement& GetMovement() { return m_movement; }
   SoftRenderer& GetRenderer() { return m_renderer; }
   CGC& GetGC() { return m_gc; }
 
@@ -216,6 +228,7 @@ class GraphicsGateway : public RefObj {
 
  private:
   SoftRenderer::Options RenderOptions() const;
+  void DropOffScreenBitmap();
   void RunStages(HDC hdc);
 
   Background m_background;
@@ -233,6 +246,8 @@ class GraphicsGateway : public RefObj {
   Frustum m_view;
   double m_dDeviation = 1;
   SoftRenderer m_renderer;
+  HBITMAP m_hOffScreen = nullptr;
+  Movement m_movement;
   CGC m_gc;
 };
 

@@ -136,6 +136,9 @@ class SoftRenderer {
   COLORREF GetPixel(int x, int y) const;
   // The triangles rasterised by the last render.
   long GetTriangleCount() const { return m_nTriangles; }
+  // Frees the image (GetPixels empty until the next render); the mesh
+  // cache stays.
+  void ReleaseImage() { std::vector<std::uint32_t>().swap(m_pixels); }
 
   // Copies the image to the memory DC at the logical point (x, y); false
   // without an image or when the DC refuses it. transparent leaves the DC's

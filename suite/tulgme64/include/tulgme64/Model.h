@@ -163,6 +163,10 @@ class Model : public BaseModel {
   // a shape cannot be written or entities nest deeper than kMaxDepth below
   // a top entity (the blob then keeps its bytes).
   bool Persist(VynBlob& blob, bool store, DWORD version = kVersion);
+  // Set when the model changed since it was last stored (a view's move of
+  // an entity sets it); the owner clears it after saving.
+  void SetPersistModifiedFlag(bool modified) { m_bPersistModified = modified; }
+  bool GetPersistModifiedFlag() const { return m_bPersistModified; }
 
   // Tells the clients that asked for it (sub-codes above).
   void Notify(LONG subCode, void* object);
@@ -207,6 +211,7 @@ class Model : public BaseModel {
   CObject* m_pView = nullptr;
   bool m_bDrawAxis = false;
   bool m_bLocalFrames = false;
+  bool m_bPersistModified = false;
   std::unique_ptr<ModelExtension> m_pExtension;
 };
 

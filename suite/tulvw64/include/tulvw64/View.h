@@ -21,11 +21,14 @@
 #include <memory>
 #include <string>
 
+#include "tulbl64/modules.h"
 #include "tulbl64/ovons.h"
+#include "tulgd64/Movement.h"
 #include "tulgd64/ViewBase.h"
 #include "tulvw64/MeasurementManager.h"
 #include "tulgme64/Entity.h"
 #include "tulgme64/Model.h"
+#include "tulmt64/Frame.h"
 
 OVO_NAMESPACE_BEGIN
 
@@ -98,6 +101,43 @@ class View : public ViewBase {
   const std::string& GetInfoString() const { return m_strInfo; }
   long GetFrameCount() const { return m_nFrames; }
 
+  // ---- modes, commands and overlays of the control's input
+  // Back to modification mode 0, sub-mode 0; level 0 also forgets the
+  // line command in progress. Counted.
+  void ResetModsMode(int level);
+  // Everything the user started: ResetModsMode (level) and the line
+  // command. Counted.
+  void ResetAll(int level);
+  long GetModsResetCount() const { return m_nModsResets; }
+  // A line command (the 2D line sketch's) starts or ends; ending one
+  // that is not running is harmless. The level is the view library's (1:
+  // the sketch's stroke was handed over).
+  void BeginLineCommand() { m_bLineCommand = true; }
+  void EndLineCommand(int level);
+  bool IsInLineCommand() const { return m_bLineCommand; }
+  long GetLineCommandEndCount() const { return m_nLineCommandEnds; }
+  // Stamps the view as modified now (ModifiableBasic's clock).
+  void UpdateModifiedTime();
+  DWORD GetModifiedTime() const { return m_nModified; }
+  // The overlay drawn over the view with its frame (neither owned; null
+  // detaches).
+  void AttachMixedModeOverlay(CObject* overlay, const Frame* frame);
+  CObject* GetMixedModeOverlay() const { return m_pOverlay; }
+  const Frame* GetMixedModeFrame() const { return m_pOverlayFrame; }
+  // Operations addressed to the view: object type "View", operation
+  // "Execute", command "Delete", target "Measurements" removes the view's
+  // measurements (counted) and answers true; anything else false.
+  bool Execute(OpC& op);
+  long GetMeasurementDeleteCount() const { return m_nMeasurementDeletes; }
+  // Moves the entity by the movement (global coordinates): its frame,
+  // written in its parent's coordinates, is carried along (the entity
+  // hears the change).
+  void MoveItem(Entity* entity, const Movement& movement);
+  // The picture follows a change of the view (hint: what changed, the
+  // view library's number). Counted.
+  void Update(int hint);
+  long GetUpdateCount() const { return m_nUpdates; }
+
  private:
   std::unique_ptr<SceneManager> m_pScene;
   std::unique_ptr<CurrentEntityManager> m_pCurrent;
@@ -106,6 +146,14 @@ class View : public ViewBase {
   std::string m_strInfo;
   bool m_bDrawAxis = false;
   long m_nFrames = 0;
+  long m_nModsResets = 0;
+  bool m_bLineCommand = false;
+  long m_nLineCommandEnds = 0;
+  DWORD m_nModified = 0;
+  CObject* m_pOverlay = nullptr;
+  const Frame* m_pOverlayFrame = nullptr;
+  long m_nMeasurementDeletes = 0;
+  long m_nUpdates = 0;
 };
 
 OVO_NAMESPACE_END
