@@ -10,6 +10,7 @@
 
 #include "DerivedViewCtxt.h"
 #include "GridGDI.h"
+#include "MeasurementMode2D.h"
 #include "platform/clipboard.h"
 #include "scene/items/SceneItem2DText.h"
 #include "support/ContextScene.h"
@@ -69,6 +70,12 @@ TEST(Derived2DViewCtxt, StartsWithTheDocumentedState) {
   // The rulers' font part counts on the context.
   EXPECT_EQ(ctx->m_rulers.GetFont()->AddRef(), 2u);
   EXPECT_EQ(ctx->m_rulers.GetFont()->Release(), 1u);
+  // The measuring mode is made on demand, once; the context deletes it.
+  EXPECT_EQ(ctx->GetMeasurementMode(false), nullptr);
+  MeasurementMode2D* mode = ctx->GetMeasurementMode(true);
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(ctx->GetMeasurementMode(true), mode);
+  EXPECT_EQ(ctx->GetMeasurementMode(false), mode);
   EXPECT_EQ(ctx->Release(), 0u);
 }
 

@@ -163,7 +163,11 @@ TEST_F(Metafiles, RenderToMetafilePaintsInMetafileModeAndRestores) {
   EXPECT_EQ(ctx->GetRenderContext().m_pDC, &dc);
   EXPECT_EQ(ctx->GetRenderContext().m_nOutputMode, 0);
   std::remove(path.c_str());
-  EXPECT_FALSE(ctx->RenderToMetafile(nullptr, "/nonexistent-dir/x.emf") && Exists("/nonexistent-dir/x.emf"));
+  // A file that cannot be written is a failure, and the screen's state
+  // comes back all the same.
+  EXPECT_FALSE(ctx->RenderToMetafile(nullptr, "/nonexistent-dir/x.emf"));
+  EXPECT_EQ(ctx->GetRenderContext().m_pDC, &dc);
+  EXPECT_EQ(ctx->GetRenderContext().m_nOutputMode, 0);
 }
 
 // With a physical size the view is fitted into it; the size written back

@@ -59,9 +59,13 @@ bool Derived2DViewCtxt::RenderToMetafile(CDC* ref, const char* path) {
   m_rc.m_nOutputMode = 1;
   m_rc.m_pDC = &dc;
   Paint(&m_rc, false);
-  ::DeleteEnhMetaFile(::CloseEnhMetaFile(dc.Detach()));
+  // The file is written when the metafile is closed: a path that cannot
+  // be written shows there.
+  HENHMETAFILE written = ::CloseEnhMetaFile(dc.Detach());
   m_rc.m_nOutputMode = oldMode;
   m_rc.m_pDC = oldDC;
+  if (written == nullptr) return false;
+  ::DeleteEnhMetaFile(written);
   return true;
 }
 
