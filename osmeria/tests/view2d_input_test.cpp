@@ -238,6 +238,35 @@ TEST(View2DInput, ClickAfterSubModeChangeWithButtonHeldStartsANewMeasurement) {
   ExpectAt(second->m_pts[1], v.X(300), v.Y(250), v.Tol(), "new second point");
 }
 
+// Measuring left by the right button (the render context goes idle, the
+// measurement mode sees nothing) keeps neither the recorded point nor the
+// selection when measuring begins again.
+TEST(View2DInput, MeasuringAgainAfterTheRightButtonStartsAfresh) {
+  Screen v;
+  SceneItem2DMeasurement* first = v.Distance(CPoint(50, 50), CPoint(150, 50), CPoint(100, 20));
+  first->m_rcText = CRect(80, 14, 120, 26);  // its text box, as a draw leaves it
+  v.Char('m');
+  v.Char('e');
+  v.Click(CPoint(90, 20));  // selects it by its text
+  ASSERT_EQ(v.mode()->GetSelected(), first);
+  v.ctx->OnRButtonDown(0, CPoint(10, 10));
+  v.ctx->OnRButtonUp(0, CPoint(10, 10));
+  ASSERT_EQ(v.rc().m_nState, RC2dBase::eStateIdle);
+  v.Char('m');
+  v.Click(CPoint(60, 60));
+  ASSERT_EQ(v.rc().m_nState, RC2dBase::eStateMeasure);
+  EXPECT_EQ(v.mode()->GetSelected(), nullptr);
+  EXPECT_FALSE(first->IsSelected());
+
+  v.Char('m');  // not idle: goes to the render context only
+  v.ctx->OnRButtonDown(0, CPoint(10, 10));
+  v.ctx->OnRButtonUp(0, CPoint(10, 10));
+  v.Char('m');
+  v.Click(CPoint(200, 200));
+  EXPECT_EQ(v.Count(), 1);  // one point, not a distance from (60, 60)
+  EXPECT_EQ(v.Measurements().size(), 1u);
+}
+
 // ---- point measurements without a control
 
 TEST(View2DInput, PointMeasurementWithoutViewIsDroppedAndDragsNothing) {

@@ -25,7 +25,9 @@ void Derived2DViewCtxt::OnChar(UINT ch, UINT repeat, UINT flags) {
     m_pMeasure->OnChar(ch);
     redraw = true;
   } else if (mode == RC2dBase::eStateIdle && ch == 'm') {
-    GetMeasurementMode(true);
+    // Measuring can be left by the right button, which the measurement mode
+    // does not see: whatever it kept from then starts afresh.
+    GetMeasurementMode(true)->Restart();
     redraw = true;
   }
   m_rc.OnChar(ch, repeat, flags);

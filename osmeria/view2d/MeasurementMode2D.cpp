@@ -71,17 +71,22 @@ void MeasurementMode2D::OnKeyDown(UINT key) {
   m_nCount = 0;
 }
 
+void MeasurementMode2D::Restart() {
+  m_nCount = 0;
+  ForgetIfRemoved(m_pOwner->GetModel(), m_pSelected);
+  if (m_pSelected != nullptr) {
+    m_pSelected->SetSelected(false);
+    m_pSelected = nullptr;
+    m_pOwner->RedrawOwner();
+  }
+}
+
 bool MeasurementMode2D::OnLButtonDown(UINT /*flags*/, CPoint pt) {
   m_ptClick = pt;
   ForgetIfRemoved(m_pOwner->GetModel(), m_pSelected);
   RC2D& rc = m_pOwner->GetRenderContext();
   if (rc.m_nState != RC2dBase::eStateMeasure) {
-    m_nCount = 0;
-    if (m_pSelected != nullptr) {
-      m_pSelected->SetSelected(false);
-      m_pSelected = nullptr;
-      m_pOwner->RedrawOwner();
-    }
+    Restart();
     return false;
   }
   const int sub = rc.m_nSubState;

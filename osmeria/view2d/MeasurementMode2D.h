@@ -39,6 +39,9 @@ class MeasurementMode2D {
   // A distance measurement item without points, sized and coloured like the
   // rulers (the caller owns its one reference).
   SceneItem2DMeasurement* NewDistanceItem();
+  // A new measurement begins: no point recorded, no selection (the view
+  // redrawn when one was dropped).
+  void Restart();
 
   int GetCount() const { return m_nCount; }
   SceneItem2DMeasurement* GetSelected() const { return m_pSelected; }
