@@ -60,11 +60,6 @@ struct ProjectedRc : testutil::RecordingRc {
     const Frame eye(SMat(0, -500 * f.s, 0), SMat(1, 0, 0), SMat(0, 0, 1));
     ASSERT_TRUE(ModelEx::GetEx(&model, true)->Project(eye, ModelEx::eGeomProjection, scene, ContextProjection()));
   }
-  std::vector<std::string> TextStrings() const {
-    std::vector<std::string> out;
-    for (const ovo::gdi::Record* r : Texts()) out.push_back(r->text);
-    return out;
-  }
 };
 
 bool Has(const std::vector<std::string>& v, const std::string& s) {

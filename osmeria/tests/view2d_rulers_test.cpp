@@ -51,11 +51,6 @@ struct RulersRc : testutil::RecordingRc {
     rc.m_rcClip = CRect(0, 0, w, h);
     rc.m_bIsotropic = true;
   }
-  std::vector<std::string> TextStrings() const {
-    std::vector<std::string> out;
-    for (const Record* r : Texts()) out.push_back(r->text);
-    return out;
-  }
   // Vertical line records drawn with a dashed pen, as pixel x positions.
   std::vector<LONG> DashedVerticals() const {
     std::vector<LONG> out;

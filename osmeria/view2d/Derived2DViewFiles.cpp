@@ -1,11 +1,11 @@
 // Derived2DViewCtxt: the view written as an enhanced metafile (EMF) or a
 // Windows metafile (WMF), straight or fitted to a physical size.
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "Derived2DViewCtxt.h"
+#include "common/VynPath.h"
 
 namespace Ovo {
 
@@ -18,17 +18,6 @@ std::string Description() {
   d.push_back('\0');
   d.push_back('\0');
   return d;
-}
-
-// The path's extension after its last dot, lower-cased; empty without one.
-std::string LowerExtension(const char* path) {
-  const std::string p = path != nullptr ? path : "";
-  const size_t dot = p.find_last_of('.');
-  const size_t slash = p.find_last_of("/\\");
-  if (dot == std::string::npos || (slash != std::string::npos && slash > dot)) return {};
-  std::string ext = p.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext;
 }
 
 // The enhanced metafile converted to a Windows metafile written to path.
@@ -70,9 +59,9 @@ bool Derived2DViewCtxt::RenderToMetafile(CDC* ref, const char* path) {
 }
 
 HENHMETAFILE Derived2DViewCtxt::RenderToFile(CDC* ref, const char* path, RECT* rc, float* size) {
-  const std::string ext = LowerExtension(path);
-  const bool emf = ext == "emf";
-  if (!emf && ext != "wmf") return nullptr;
+  if (path == nullptr) return nullptr;
+  const bool emf = VynPath::HasExtension(path, "emf");
+  if (!emf && !VynPath::HasExtension(path, "wmf")) return nullptr;
   if (rc == nullptr && size == nullptr) return nullptr;
   const std::string description = Description();
   HDC refDC = ref != nullptr ? ref->GetSafeHdc() : nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/gdirecording.h"
@@ -29,6 +30,12 @@ struct RecordingRc : ::testing::Test {
     std::vector<const ovo::gdi::Record*> out;
     for (const ovo::gdi::Record& r : rec())
       if (r.op == ovo::gdi::Op::Text) out.push_back(&r);
+    return out;
+  }
+  // The texts of the text records, in drawing order.
+  std::vector<std::string> TextStrings() const {
+    std::vector<std::string> out;
+    for (const ovo::gdi::Record* r : Texts()) out.push_back(r->text);
     return out;
   }
 };
